@@ -22,3 +22,10 @@ View visual();
 const uint8_t* bitmap_font_8x8();
 
 }  // namespace framebuffer
+
+namespace framebuffer {
+
+// The overscan colour as a 6-bit EGA colour value (the BIOS border call).
+void set_border_colour(int ega_colour);
+
+}  // namespace framebuffer

@@ -11,3 +11,7 @@ const uint8_t* bitmap_font_8x8() {
 }
 
 }  // namespace framebuffer
+
+namespace framebuffer {
+void set_border_colour(int) {}
+}  // namespace framebuffer
