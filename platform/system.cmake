@@ -1,0 +1,19 @@
+# Input, time, sound and the two backends of the platform layer.
+target_sources(platform PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/backend.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/headless.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sdl_backend.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/keyboard.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mouse.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/timer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bios_video.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/capture.cpp)
+target_link_libraries(platform PUBLIC PkgConfig::SDL2 PNG::PNG)
+
+add_project_test(NAME platform_input_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/keyboard_test.cpp ${CMAKE_CURRENT_LIST_DIR}/mouse_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/timer_test.cpp ${CMAKE_CURRENT_LIST_DIR}/bios_video_test.cpp
+  LIBS platform)
+add_project_test(NAME platform_headless_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/headless_test.cpp ${CMAKE_CURRENT_LIST_DIR}/capture_test.cpp
+  LIBS platform)
