@@ -23,6 +23,7 @@ MainKey main_key(uint8_t scan) {
   switch (scan) {
     case 0x01: return {27, 27, 27};
     case 0x0E: return {8, 8, 127};
+    case 0x0F: return {9, 0, 0};
     case 0x1A: return {'[', '{', 0x1B};
     case 0x1B: return {']', '}', 0x1D};
     case 0x1C: return {13, 13, 10};
@@ -190,6 +191,7 @@ bool translate(uint8_t scan, const Modifiers& mods, Keystroke& out, bool grey) {
 }
 
 bool key_for_character(uint8_t c, uint8_t& scan_out, bool& shift) {
+  if (c == 0) return false;
   for (uint8_t scan = 0x01; scan <= 0x39; ++scan) {
     if (const char letter = letter_of(scan)) {
       if (c == letter || c == std::toupper(letter)) {
