@@ -17,3 +17,10 @@ add_project_test(NAME platform_input_test
 add_project_test(NAME platform_headless_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/headless_test.cpp ${CMAKE_CURRENT_LIST_DIR}/capture_test.cpp
   LIBS platform)
+
+# A tiny program that echoes keys and clicks, run by the headless end-to-end test.
+add_executable(platform-key-echo ${CMAKE_CURRENT_LIST_DIR}/key_echo.cpp)
+target_link_libraries(platform-key-echo PRIVATE platform)
+add_dependencies(platform_headless_test platform-key-echo)
+target_compile_definitions(platform_headless_test PRIVATE
+  KEY_ECHO_PROGRAM="$<TARGET_FILE:platform-key-echo>")
