@@ -28,8 +28,6 @@ target_compile_definitions(platform_headless_test PRIVATE
 # The SDL window on SDL's offscreen driver (SDL keeps its allocations until exit).
 add_executable(platform_sdl_test ${CMAKE_CURRENT_LIST_DIR}/sdl_backend_test.cpp)
 target_link_libraries(platform_sdl_test PRIVATE platform GTest::gtest GTest::gtest_main)
-gtest_discover_tests(platform_sdl_test
-  DISCOVERY_MODE PRE_TEST
-  DISCOVERY_TIMEOUT 60
-  PROPERTIES TIMEOUT 60 ENVIRONMENT
-    "MORVA_BACKEND=sdl;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0")
+add_test(NAME platform_sdl_smoke COMMAND platform_sdl_test)
+set_tests_properties(platform_sdl_smoke PROPERTIES TIMEOUT 60 ENVIRONMENT
+  "MORVA_BACKEND=sdl;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0")
