@@ -129,32 +129,62 @@ TEST_F(HeadlessTest, ExhaustedScriptEndsWithItsCodeAndAFinalCapture) {
   EXPECT_TRUE(std::ifstream(last).good());
 }
 
-// The same run as a program of its own, driven by a script file through the environment.
-TEST_F(HeadlessTest, ScriptedProgramRunsEndToEnd) {
-  const std::string script_path = temp_path("echo.script");
-  const std::string capture = script_path + ".png";
-  std::remove(capture.c_str());
-  {
-    std::ofstream out(script_path);
-    out << "# keys, then a click\n"
-           "type hi\n"
-           "key Enter F1\n"
-           "idle\n"
-           "click 10 20\n"
-           "idle\n";
+TEST_F(HeadlessTest, ARunThatNeverWaitsEndsAtTheTimeLimit) {
+  setenv("MORVA_TIME_LIMIT", "1", 1);
+  headless::fresh_session();
+  try {
+    for (;;) {
+      keyboard::push(keyboard::Keystroke{0x39, ' '});
+      bios::bioskey(0);
+    }
+  } catch (const platform::ProcessExit& e) {
+    EXPECT_EQ(e.code, headless::kExitTimeLimit);
   }
-  const std::string command = "env MORVA_BACKEND=headless MORVA_SCRIPT='" + script_path +
-                              "' MORVA_CAPTURE= " KEY_ECHO_PROGRAM;
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string output;
-  char buffer[256];
-  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-  const int status = pclose(pipe);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), headless::kExitScriptExhausted);
-  EXPECT_EQ(output, "[68][69][0D][0 3B][click 10 20]");
-  EXPECT_TRUE(std::ifstream(capture).good());
+  unsetenv("MORVA_TIME_LIMIT");
+  EXPECT_GE(headless::now_us(), 1000000);
+}
+
+// The same kind of run as a program of its own, driven by a script file through the
+// environment: what it printed, its exit code and its final capture.
+TEST_F(HeadlessTest, ScriptedProgramRunsEndToEnd) {
+  struct Case {
+    const char* script;
+    int code;
+    const char* output;
+    bool captured;
+  };
+  const Case cases[] = {
+      {"# keys, then a click\n"
+       "type hi\n"
+       "key Enter F1\n"
+       "idle\n"
+       "click 10 20\n"
+       "idle\n",
+       headless::kExitScriptExhausted, "[68][69][0D][0 3B][click 10 20]", true},
+      {"", headless::kExitScriptExhausted, "", true},
+      {"key Nope\n", headless::kExitScriptError, "", false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string script_path = temp_path(("echo" + std::to_string(n++) + ".script").c_str());
+    const std::string capture = script_path + ".png";
+    std::remove(capture.c_str());
+    std::ofstream(script_path) << c.script;
+    const std::string command = "env MORVA_BACKEND=headless MORVA_SCRIPT='" + script_path +
+                                "' MORVA_CAPTURE= " KEY_ECHO_PROGRAM " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[256];
+    while (size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, got);
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status)) << c.script;
+    EXPECT_EQ(WEXITSTATUS(status), c.code) << c.script;
+    EXPECT_EQ(output, c.output) << c.script;
+    EXPECT_EQ(std::ifstream(capture).good(), c.captured) << c.script;
+    std::remove(capture.c_str());
+    std::remove(script_path.c_str());
+  }
 }
 
 }  // namespace
