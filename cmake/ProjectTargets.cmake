@@ -14,7 +14,7 @@ function(add_project_test)
     WORKING_DIRECTORY ${T_WORKING_DIRECTORY}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "MORVA_BACKEND=headless;SDL_AUDIODRIVER=dummy")
+    PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT MORVA_BACKEND=headless)
 endfunction()
 
 # add_project_bench(NAME <name> SOURCES <files...> LIBS <targets...>)
