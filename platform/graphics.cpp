@@ -288,12 +288,22 @@ FontView font_view() {
   return f;
 }
 
-// Font units to pixels at the current size, rounded half away from zero.
+// Font units to pixels at the current size, rounded half away from zero (heights).
 int scale(const FontView& f, int v) {
   const int* s = kStrokeScale[g.char_size];
   int n = v * s[0] * f.blob[12], d = s[1] * f.blob[13];
   return n >= 0 ? (2 * n + d) / (2 * d) : -((-2 * n + d) / (2 * d));
 }
+
+// Horizontal positions round down and widths up, so that every stroke left of a
+// glyph's advance stays inside the text's width.
+int scale_down(const FontView& f, int v) {
+  const int* s = kStrokeScale[g.char_size];
+  int n = v * s[0] * f.blob[12], d = s[1] * f.blob[13];
+  return n >= 0 ? n / d : -((-n + d - 1) / d);
+}
+
+int scale_up(const FontView& f, int v) { return -scale_down(f, -v); }
 
 int stroke_advance_units(const uint8_t* blob, const char* text) {
   int units = 0;
@@ -311,7 +321,7 @@ void draw_stroked(int x0, int top, const char* text, const FontView& f) {
     if (off) {
       int px = 0, py = 0;
       for (const uint8_t* s = f.blob + off; s[0] != 0; s += 3) {
-        int x = x0 + scale(f, pen + static_cast<int8_t>(s[1]));
+        int x = x0 + scale_down(f, pen + static_cast<int8_t>(s[1]));
         int y = baseline + scale(f, static_cast<int8_t>(s[2]));
         if (s[0] == 2) raw_line(px, py, x, y, c, false, 0xFFFF);
         px = x, py = y;
@@ -845,7 +855,7 @@ void settextjustify(int horiz, int vert) {
 int textwidth(const char* text) {
   FontView f = font_view();
   if (!f.blob) return 8 * g.char_size * static_cast<int>(std::strlen(text));
-  return scale(f, stroke_advance_units(f.blob, text));
+  return scale_up(f, stroke_advance_units(f.blob, text));
 }
 
 int textheight(const char*) {

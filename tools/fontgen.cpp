@@ -273,13 +273,20 @@ std::vector<uint8_t> blob(const std::vector<Glyph>& g, int id, int num, int den)
   out[13] = static_cast<uint8_t>(den);
   for (int c = 0; c < 256; ++c) {
     if (!g[c].defined) continue;
+    // Strokes stay inside the advance, so that a text's width holds all its pixels.
+    Glyph gl = g[c];
+    if (!gl.points.empty()) {
+      Extent e = extent(gl);
+      gl.left = std::min(gl.left, e.x0);
+      gl.right = std::max(gl.right, e.x1 + 1);
+    }
     size_t off = out.size();
     out[16 + c * 3] = off & 0xFF;
     out[16 + c * 3 + 1] = (off >> 8) & 0xFF;
-    out[16 + c * 3 + 2] = static_cast<uint8_t>(g[c].right - g[c].left);
-    for (const Point& p : g[c].points) {
+    out[16 + c * 3 + 2] = static_cast<uint8_t>(gl.right - gl.left);
+    for (const Point& p : gl.points) {
       out.push_back(static_cast<uint8_t>(p.op));
-      out.push_back(static_cast<uint8_t>(static_cast<int8_t>(p.x - g[c].left)));
+      out.push_back(static_cast<uint8_t>(static_cast<int8_t>(p.x - gl.left)));
       out.push_back(static_cast<uint8_t>(static_cast<int8_t>(p.y - baseline)));
     }
     out.push_back(0);
