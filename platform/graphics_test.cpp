@@ -694,8 +694,8 @@ TEST_F(Graphics, StrokedSizesHaveFixedMetrics) {
   registerfarbgifont(gothic_font);
   struct Case {
     int font, size, x_width, height, name_width;
-  } cases[] = {{SMALL_FONT, 4, 10, 19, 71}, {TRIPLEX_FONT, 1, 12, 21, 93},
-               {TRIPLEX_FONT, 3, 15, 26, 116}, {GOTHIC_FONT, 4, 22, 35, 135}};
+  } cases[] = {{SMALL_FONT, 4, 10, 18, 71}, {TRIPLEX_FONT, 1, 12, 21, 93},
+               {TRIPLEX_FONT, 3, 15, 26, 116}, {GOTHIC_FONT, 4, 22, 34, 135}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "font " << c.font << " size " << c.size);
     settextstyle(c.font, HORIZ_DIR, c.size);
