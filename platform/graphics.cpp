@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 #include <system_error>
 #include <vector>
 
@@ -258,7 +259,7 @@ void ellipse_outline(int xc, int yc, int rx, int ry, int start, int end, uint8_t
       }
       for (int dx = from; dx <= h; ++dx) {
         double deg = std::atan2(-double(dy) * std::max(rx, 1), double(side * dx) * std::max(ry, 1)) *
-                     180.0 / M_PI;
+                     180.0 / std::numbers::pi;
         if (deg < 0) deg += 360;
         if (angle_in(deg, start, end)) plot(xc + side * dx, yc + dy, c, false);
       }

@@ -165,6 +165,15 @@ TEST_F(Graphics, InitgraphFailures) {
   EXPECT_FALSE(framebuffer::visual().graphics_on);
 }
 
+TEST_F(Graphics, ShippedDriverFilesStartTheirDrivers) {
+  const fs::path beside = fs::read_symlink("/proc/self/exe").parent_path();
+  for (int driver : {CGA, MCGA, EGA, EGA64, EGAMONO, HERCMONO, ATT400, VGA, PC3270}) {
+    int d = driver, mode = driver == CGA ? CGAHI : 0;
+    initgraph(&d, &mode, beside.c_str());
+    EXPECT_EQ(graphresult(), grOk) << driver_file_name(driver);
+  }
+}
+
 TEST_F(Graphics, DetectedDriverStartsThroughDetect) {
   setenv("MORVA_ADAPTER", "EGA64", 1);
   int driver = DETECT, mode = 0;
