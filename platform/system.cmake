@@ -31,3 +31,14 @@ target_link_libraries(platform_sdl_test PRIVATE platform GTest::gtest GTest::gte
 add_test(NAME platform_sdl_smoke COMMAND platform_sdl_test)
 set_tests_properties(platform_sdl_smoke PROPERTIES TIMEOUT 60 ENVIRONMENT
   "MORVA_BACKEND=sdl;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0")
+
+# The demo: every primitive, font, put operation and the pointer (scripts/run.sh demo).
+add_executable(platform-demo ${CMAKE_CURRENT_LIST_DIR}/demo.cpp)
+target_link_libraries(platform-demo PRIVATE platform)
+copy_bgi_drivers(platform-demo)
+# The demo end to end, headless: it must draw, capture and leave through its key with
+# exit code 0.
+add_test(NAME platform_demo_headless
+  COMMAND platform-demo WORKING_DIRECTORY $<TARGET_FILE_DIR:platform-demo>)
+set_tests_properties(platform_demo_headless PROPERTIES TIMEOUT 60 ENVIRONMENT
+  "MORVA_BACKEND=headless;MORVA_SCRIPT=${CMAKE_CURRENT_LIST_DIR}/tests/demo.script")
