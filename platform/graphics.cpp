@@ -1,4 +1,5 @@
 #include "platform/graphics.h"
+#include "platform/dos_files.h"
 
 #include <algorithm>
 #include <cctype>
@@ -477,15 +478,6 @@ std::string driver_file_contents(const char* file_name) {
   return "MORVA BGI driver " + stem + "\r\n\x1a";
 }
 
-std::filesystem::path find_file_nocase(const std::filesystem::path& dir, const std::string& name) {
-  std::error_code ec;
-  std::string wanted = upper(name);
-  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    if (upper(it->path().filename().string()) == wanted && it->is_regular_file(ec)) return it->path();
-  }
-  return {};
-}
-
 void detectgraph(int* graphdriver, int* graphmode) {
   int mode = 0;
   int driver = adapter(&mode);
@@ -513,12 +505,16 @@ void initgraph(int* graphdriver, int* graphmode, const char* pathtodriver) {
   }
   const char* file = driver_file_name(driver);
   if (!file) return fail(grInvalidDriver);
-  std::filesystem::path dir = (pathtodriver && *pathtodriver) ? std::filesystem::path(pathtodriver)
-                                                               : std::filesystem::path(".");
-  std::filesystem::path found = find_file_nocase(dir, file);
-  if (found.empty()) return fail(grFileNotFound);
-  std::ifstream in(found, std::ios::binary);
-  std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The driver file is looked up through DOS, in the given directory or the current one.
+  std::string dos_path = (pathtodriver && *pathtodriver) ? std::string(pathtodriver) : std::string();
+  if (!dos_path.empty() && dos_path.back() != '\\' && dos_path.back() != ':') dos_path += '\\';
+  dos_path += file;
+  dos::Stream* in = dos::fopen(dos_path.c_str(), "rb");
+  if (in == nullptr) return fail(grFileNotFound);
+  std::string contents;
+  char chunk[256];
+  for (std::size_t n; (n = dos::fread(chunk, 1, sizeof chunk, in)) > 0;) contents.append(chunk, n);
+  dos::fclose(in);
   std::string expected = driver_file_contents(file);
   if (contents.compare(0, expected.size() - 1, expected, 0, expected.size() - 1) != 0)
     return fail(grInvalidDriver);

@@ -146,7 +146,6 @@ const char* driver_file_name(int driver);
 // The contents of our own driver file for that name.
 std::string driver_file_contents(const char* file_name);
 // Finds name in dir ignoring case (DOS names); empty when it is not there.
-std::filesystem::path find_file_nocase(const std::filesystem::path& dir, const std::string& name);
 
 // Back to the state before any initgraph (tests).
 void reset_graphics();

@@ -1,3 +1,4 @@
+#include "platform/dos_drives.h"
 #include "platform/graphics.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,9 @@ class Graphics : public ::testing::Test {
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
+    // The drivers are looked up through DOS: drive D: is the test's directory.
+    dos::reset();
+    dos::configure("D=" + dir_.string());
     for (const char* name : {"EGAVGA.BGI", "CGA.BGI", "HERC.BGI", "ATT.BGI", "PC3270.BGI"})
       write_file(name, driver_file_contents(name));
   }
@@ -35,6 +39,7 @@ class Graphics : public ::testing::Test {
     reset_graphics();
     farheap::reset();
     unsetenv("MORVA_ADAPTER");
+    dos::reset();
     fs::remove_all(dir_);
   }
 
@@ -44,7 +49,7 @@ class Graphics : public ::testing::Test {
 
   // initgraph on our driver directory; answers graphresult.
   int start(int driver, int mode) {
-    initgraph(&driver, &mode, dir_.c_str());
+    initgraph(&driver, &mode, "D:\\");
     return graphresult();
   }
   void start_vga() { ASSERT_EQ(start(VGA, VGAMED), grOk); }
@@ -167,9 +172,11 @@ TEST_F(Graphics, InitgraphFailures) {
 
 TEST_F(Graphics, ShippedDriverFilesStartTheirDrivers) {
   const fs::path beside = fs::read_symlink("/proc/self/exe").parent_path();
+  dos::reset();
+  dos::configure("E=" + beside.string());
   for (int driver : {CGA, MCGA, EGA, EGA64, EGAMONO, HERCMONO, ATT400, VGA, PC3270}) {
     int d = driver, mode = driver == CGA ? CGAHI : 0;
-    initgraph(&d, &mode, beside.c_str());
+    initgraph(&d, &mode, "E:\\");
     EXPECT_EQ(graphresult(), grOk) << driver_file_name(driver);
   }
 }
@@ -177,7 +184,7 @@ TEST_F(Graphics, ShippedDriverFilesStartTheirDrivers) {
 TEST_F(Graphics, DetectedDriverStartsThroughDetect) {
   setenv("MORVA_ADAPTER", "EGA64", 1);
   int driver = DETECT, mode = 0;
-  initgraph(&driver, &mode, dir_.c_str());
+  initgraph(&driver, &mode, "D:\\");
   EXPECT_EQ(graphresult(), grOk);
   EXPECT_EQ(driver, EGA64);
   EXPECT_EQ(mode, EGA64HI);
