@@ -1,0 +1,2 @@
+#include "draughts/perft.h"
+#include <gtest/gtest.h>
