@@ -1,5 +1,7 @@
 #include "draughts/move_generation.h"
 
+#include <cstring>
+
 namespace draughts {
 
 namespace {
@@ -99,13 +101,122 @@ struct CaptureSearch {
   }
 };
 
+// The four diagonal neighbours of a playing cell as one word: byte 0 is cell - 6,
+// byte 1 cell - 5, byte 2 cell + 5, byte 3 cell + 6 (all inside the array).
+inline uint32_t neighbours(const Board& b, int cell) {
+  uint16_t up, down;
+  std::memcpy(&up, &b[cell - 6], 2);
+  std::memcpy(&down, &b[cell + 5], 2);
+  return static_cast<uint32_t>(up) | static_cast<uint32_t>(down) << 16;
+}
+
+constexpr uint32_t LOW_BITS = 0x01010101u;
+
+// Bit 0 of each byte set where that byte holds CELL_EMPTY: every other code has
+// bit 0 or bit 1 set.
+inline uint32_t empty_bytes(uint32_t x) { return ~(x | x >> 1) & LOW_BITS; }
+
+// Bit 0 of each byte set where that byte holds a piece of the side's opponent:
+// black pieces (-1, -3) have bit 7 set; white pieces (1, 3) have bit 0 set and bit 7
+// clear, which tells them from CELL_OFF_BOARD (2).
+template <bool White>
+inline uint32_t enemy_bytes(uint32_t x) {
+  if constexpr (White)
+    return x >> 7 & LOW_BITS;
+  else
+    return x & ~(x >> 7) & LOW_BITS;
+}
+
 // True when the man on cell has a first jump (the full search is needed only then).
-inline bool man_can_capture(const Board& b, int cell, PieceCode enemy_man, PieceCode enemy_king) {
-  for (int d : STEPS) {
-    const PieceCode code = b[cell + d];
-    if ((code == enemy_man || code == enemy_king) && b[cell + 2 * d] == CELL_EMPTY) return true;
+// enemies: its enemy neighbours as from enemy_bytes; a cell behind an enemy piece is
+// always inside the array.
+inline bool man_can_capture(const Board& b, int cell, uint32_t enemies) {
+  return ((enemies & 0x00000001u) && b[cell - 12] == CELL_EMPTY) ||
+         ((enemies & 0x00000100u) && b[cell - 10] == CELL_EMPTY) ||
+         ((enemies & 0x00010000u) && b[cell + 10] == CELL_EMPTY) ||
+         ((enemies & 0x01000000u) && b[cell + 12] == CELL_EMPTY);
+}
+
+inline void put_step(SimpleMove* list, int index, int from, int to) {
+  const uint16_t v = static_cast<uint16_t>(static_cast<uint8_t>(from) | static_cast<uint8_t>(to) << 8);
+  std::memcpy(static_cast<void*>(&list[index]), &v, sizeof v);
+}
+
+template <bool White>
+MoveCounts generate(BoardState& s, const MoveListRefs& out) {
+  constexpr int16_t side = White ? WHITE : BLACK;
+  const PieceList& men = White ? s.white_men : s.black_men;
+  const PieceList& kings = White ? s.white_kings : s.black_kings;
+  const int men_count = White ? s.white_men_count : s.black_men_count;
+  const int kings_count = White ? s.white_kings_count : s.black_kings_count;
+  Board& board = s.game_board;
+
+  // One pass over the men, from the side's back rows forward, lists the man steps
+  // and tells whether any man has a first jump; only then are captures searched
+  // and the steps dropped. White tries -5 (byte 1) then -6 (byte 0), black +6
+  // (byte 3) then +5 (byte 2).
+  constexpr int first_step = White ? -5 : 6;
+  constexpr int second_step = White ? -6 : 5;
+  constexpr int first_byte = White ? 1 : 3;
+  constexpr int second_byte = White ? 0 : 2;
+  MoveCounts r;
+  int16_t steps = 0;
+  uint32_t adjacent = 0;
+  const bool room = 2 * men_count <= out.man_step_capacity;
+  for (int n = 0; n < men_count; ++n) {
+    const int cell = White ? men[men_count - 1 - n] : men[n];
+    const uint32_t near = neighbours(board, cell);
+    adjacent |= enemy_bytes<White>(near);
+    const uint32_t free = empty_bytes(near);
+    const int first = free >> (8 * first_byte) & 1;
+    const int second = free >> (8 * second_byte) & 1;
+    if (room) {  // written always, kept when the target is empty
+      put_step(out.man_steps, steps, cell, cell + first_step);
+      steps = static_cast<int16_t>(steps + first);
+      put_step(out.man_steps, steps, cell, cell + second_step);
+      steps = static_cast<int16_t>(steps + second);
+      continue;
+    }
+    const int targets[2][2] = {{first, cell + first_step}, {second, cell + second_step}};
+    for (const auto& t : targets) {
+      if (!t[0]) continue;
+      if (steps < out.man_step_capacity)
+        out.man_steps[steps++] = {static_cast<int8_t>(cell), static_cast<int8_t>(t[1])};
+      else
+        r.truncated = true;
+    }
   }
-  return false;
+
+  CaptureSearch cs{board, out.captures, out.capture_capacity, static_cast<PieceCode>(-side),
+                   static_cast<PieceCode>(-3 * side)};
+  if (adjacent != 0) {
+    for (int i = 0; i < men_count; ++i) {
+      const int cell = men[i];
+      const uint32_t enemies = enemy_bytes<White>(neighbours(board, cell));
+      if (enemies == 0 || !man_can_capture(board, cell, enemies)) continue;
+      cs.current_path.start = static_cast<int8_t>(cell);
+      cs.current_path.is_king = 0;
+      board[cell] = CELL_EMPTY;
+      cs.current_jumps = 0;
+      cs.search_man_captures();
+      board[cell] = static_cast<PieceCode>(side);
+    }
+  }
+  for (int i = 0; i < kings_count; ++i) cs.start_king_captures(kings[i], static_cast<PieceCode>(3 * side));
+  if (cs.found) {
+    r = MoveCounts{};
+    r.capture_length = cs.longest_jumps;
+    r.capture_count = cs.longest_count;
+    r.truncated = cs.truncated;
+    return r;
+  }
+  r.man_step_count = steps;
+
+  int16_t slides = 0;
+  for (int i = 0; i < kings_count; ++i)
+    if (!add_king_slides(board, kings[i], out.king_moves, out.king_move_capacity, slides)) r.truncated = true;
+  r.king_move_count = slides;
+  return r;
 }
 
 }  // namespace
@@ -131,59 +242,7 @@ bool add_king_slides(const Board& b, int cell, SimpleMove* list, int16_t capacit
 }
 
 MoveCounts generate_moves(BoardState& s, int16_t side, const MoveListRefs& out) {
-  const bool white = side == WHITE;
-  const PieceList& men = white ? s.white_men : s.black_men;
-  const PieceList& kings = white ? s.white_kings : s.black_kings;
-  const int men_count = white ? s.white_men_count : s.black_men_count;
-  const int kings_count = white ? s.white_kings_count : s.black_kings_count;
-  const auto enemy_man = static_cast<PieceCode>(-side);
-  const auto enemy_king = static_cast<PieceCode>(-3 * side);
-  Board& board = s.game_board;
-
-  CaptureSearch cs{board, out.captures, out.capture_capacity, enemy_man, enemy_king};
-  for (int i = 0; i < men_count; ++i) {
-    const int cell = men[i];
-    if (!man_can_capture(board, cell, enemy_man, enemy_king)) continue;
-    cs.current_path.start = static_cast<int8_t>(cell);
-    cs.current_path.is_king = 0;
-    board[cell] = CELL_EMPTY;
-    cs.current_jumps = 0;
-    cs.search_man_captures();
-    board[cell] = static_cast<PieceCode>(side);
-  }
-  for (int i = 0; i < kings_count; ++i) cs.start_king_captures(kings[i], static_cast<PieceCode>(3 * side));
-
-  MoveCounts r;
-  if (cs.found) {
-    r.capture_length = cs.longest_jumps;
-    r.capture_count = cs.longest_count;
-    r.truncated = cs.truncated;
-    return r;
-  }
-
-  // Man steps, from the side's back rows forward.
-  const int first_step = white ? -5 : 6;
-  const int second_step = white ? -6 : 5;
-  int16_t steps = 0;
-  auto add_step = [&](int from, int to) {
-    if (board[to] != CELL_EMPTY) return;
-    if (steps < out.man_step_capacity)
-      out.man_steps[steps++] = {static_cast<int8_t>(from), static_cast<int8_t>(to)};
-    else
-      r.truncated = true;
-  };
-  for (int n = 0; n < men_count; ++n) {
-    const int cell = white ? men[men_count - 1 - n] : men[n];
-    add_step(cell, cell + first_step);
-    add_step(cell, cell + second_step);
-  }
-  r.man_step_count = steps;
-
-  int16_t slides = 0;
-  for (int i = 0; i < kings_count; ++i)
-    if (!add_king_slides(board, kings[i], out.king_moves, out.king_move_capacity, slides)) r.truncated = true;
-  r.king_move_count = slides;
-  return r;
+  return side == WHITE ? generate<true>(s, out) : generate<false>(s, out);
 }
 
 const MoveCounts& generate_moves(BoardState& s, int16_t side, MoveList& list) {
