@@ -162,28 +162,32 @@ MoveCounts generate(BoardState& s, const MoveListRefs& out) {
   MoveCounts r;
   int16_t steps = 0;
   uint32_t adjacent = 0;
-  const bool room = 2 * men_count <= out.man_step_capacity;
-  for (int n = 0; n < men_count; ++n) {
-    const int cell = White ? men[men_count - 1 - n] : men[n];
-    const uint32_t near = neighbours(board, cell);
-    adjacent |= enemy_bytes<White>(near);
-    const uint32_t free = empty_bytes(near);
-    const int first = free >> (8 * first_byte) & 1;
-    const int second = free >> (8 * second_byte) & 1;
-    if (room) {  // written always, kept when the target is empty
-      put_step(out.man_steps, steps, cell, cell + first_step);
-      steps = static_cast<int16_t>(steps + first);
-      put_step(out.man_steps, steps, cell, cell + second_step);
-      steps = static_cast<int16_t>(steps + second);
-      continue;
+  SimpleMove* const step_out = out.man_steps;
+  const auto man_at = [&](int n) -> int { return White ? men[men_count - 1 - n] : men[n]; };
+  if (2 * men_count <= out.man_step_capacity) {
+    for (int n = 0; n < men_count; ++n) {  // both steps written, kept when the target is empty
+      const int cell = man_at(n);
+      const uint32_t near = neighbours(board, cell);
+      adjacent |= enemy_bytes<White>(near);
+      const uint32_t free = empty_bytes(near);
+      put_step(step_out, steps, cell, cell + first_step);
+      steps = static_cast<int16_t>(steps + (free >> (8 * first_byte) & 1));
+      put_step(step_out, steps, cell, cell + second_step);
+      steps = static_cast<int16_t>(steps + (free >> (8 * second_byte) & 1));
     }
-    const int targets[2][2] = {{first, cell + first_step}, {second, cell + second_step}};
-    for (const auto& t : targets) {
-      if (!t[0]) continue;
-      if (steps < out.man_step_capacity)
-        out.man_steps[steps++] = {static_cast<int8_t>(cell), static_cast<int8_t>(t[1])};
-      else
-        r.truncated = true;
+  } else {
+    for (int n = 0; n < men_count; ++n) {
+      const int cell = man_at(n);
+      const uint32_t near = neighbours(board, cell);
+      adjacent |= enemy_bytes<White>(near);
+      const uint32_t free = empty_bytes(near);
+      for (const int step : {first_step, second_step}) {
+        if (!(free >> (8 * (step == first_step ? first_byte : second_byte)) & 1)) continue;
+        if (steps < out.man_step_capacity)
+          put_step(step_out, steps++, cell, cell + step);
+        else
+          r.truncated = true;
+      }
     }
   }
 
