@@ -73,7 +73,8 @@ int16_t moving_code(const CapturePath& p, int16_t side) {
 
 class Perft {
  public:
-  Perft(BoardState& s, int depth) : s_(s), levels_(std::make_unique<MoveList[]>(depth)), classes_(depth) {}
+  Perft(BoardState& s, int depth)
+      : s_(s), depth_(depth), levels_(std::make_unique<MoveList[]>(depth)), classes_(depth) {}
 
   PerftCounts count(int16_t side, int depth) {
     MoveList& list = levels_[depth - 1];
@@ -118,8 +119,9 @@ class Perft {
     return child;
   }
 
-  MoveList& root() { return levels_[0]; }
-  std::vector<CaptureClass>& root_classes() { return classes_[0]; }
+  // The lists of the top ply (ply lists are indexed by the depth left).
+  MoveList& root() { return levels_[depth_ - 1]; }
+  std::vector<CaptureClass>& root_classes() { return classes_[depth_ - 1]; }
 
  private:
   static void add(PerftCounts& total, const PerftCounts& c) {
@@ -129,6 +131,7 @@ class Perft {
   }
 
   BoardState& s_;
+  int depth_;
   std::unique_ptr<MoveList[]> levels_;
   std::vector<std::vector<CaptureClass>> classes_;
 };
