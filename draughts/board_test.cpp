@@ -144,7 +144,8 @@ TEST(MakeUnmake, PromotionBySteps) {
   const Case cases[] = {
       {"W:W7:B50", 7, 2, WHITE_KING, 2},
       {"B:W1:B44", 44, 50, BLACK_KING, -2},
-      {"W:W17:B50", 17, 12, WHITE_MAN, 0},
+      {"W:W12:B50", 12, 7, WHITE_MAN, 0},  // row 2
+      {"B:W1:B39", 39, 44, BLACK_MAN, 0},  // row 9
   };
   for (const Case& c : cases) {
     int16_t side;
@@ -170,6 +171,8 @@ TEST(MakeUnmake, PromotionByCapturesDependsOnTheFinalSquareOnly) {
   const Case cases[] = {
       {"W:W13:B8,7", 11, WHITE_MAN},   // passes square 2, ends on row 3
       {"W:W37:B42", 48, WHITE_MAN},    // backward onto its own back row
+      {"W:W19:B14", 10, WHITE_MAN},    // ends on row 2
+      {"W:W12:B7", 1, WHITE_KING},     // ends on row 1
       {"B:W9:B14", 3, BLACK_MAN},      // the same for black
       {"B:W44:B39", 50, BLACK_KING},   // ends on row 10
       {"B:W43,44:B38", 40, BLACK_MAN}, // passes square 49, ends on row 8
