@@ -1,5 +1,6 @@
 #include "draughts/move_generation.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace draughts {
@@ -138,7 +139,7 @@ inline bool man_can_capture(const Board& b, int cell, uint32_t enemies) {
 }
 
 inline void put_step(SimpleMove* list, int index, int from, int to) {
-  const uint16_t v = static_cast<uint16_t>(static_cast<uint8_t>(from) | static_cast<uint8_t>(to) << 8);
+  const auto v = static_cast<uint16_t>(from + (to << 8));  // cells are 0..65
   std::memcpy(static_cast<void*>(&list[index]), &v, sizeof v);
 }
 
@@ -152,34 +153,38 @@ MoveCounts generate(BoardState& s, const MoveListRefs& out) {
   Board& board = s.game_board;
 
   // One pass over the men, from the side's back rows forward, lists the man steps
-  // and tells whether any man has a first jump; only then are captures searched
-  // and the steps dropped. White tries -5 (byte 1) then -6 (byte 0), black +6
-  // (byte 3) then +5 (byte 2).
+  // and notes the men next to an enemy piece; only when one of those has a first
+  // jump are captures searched and the steps dropped. White tries -5 (byte 1) then
+  // -6 (byte 0), black +6 (byte 3) then +5 (byte 2).
   constexpr int first_step = White ? -5 : 6;
   constexpr int second_step = White ? -6 : 5;
   constexpr int first_byte = White ? 1 : 3;
   constexpr int second_byte = White ? 0 : 2;
   MoveCounts r;
-  int16_t steps = 0;
-  uint32_t adjacent = 0;
+  int steps = 0;
+  int near_enemy = 0;
+  std::array<uint8_t, PIECE_LIST_SLOTS> candidates;  // in the order visited
   SimpleMove* const step_out = out.man_steps;
-  const auto man_at = [&](int n) -> int { return White ? men[men_count - 1 - n] : men[n]; };
-  if (2 * men_count <= out.man_step_capacity) {
-    for (int n = 0; n < men_count; ++n) {  // both steps written, kept when the target is empty
+  const int count = std::min(men_count, PIECE_LIST_MAX);
+  const auto man_at = [&](int n) -> int { return White ? men[count - 1 - n] : men[n]; };
+  if (2 * count <= out.man_step_capacity) {
+    for (int n = 0; n < count; ++n) {  // both steps written, kept when the target is empty
       const int cell = man_at(n);
       const uint32_t near = neighbours(board, cell);
-      adjacent |= enemy_bytes<White>(near);
+      candidates[near_enemy] = static_cast<uint8_t>(cell);
+      near_enemy += enemy_bytes<White>(near) != 0;
       const uint32_t free = empty_bytes(near);
       put_step(step_out, steps, cell, cell + first_step);
-      steps = static_cast<int16_t>(steps + (free >> (8 * first_byte) & 1));
+      steps += free >> (8 * first_byte) & 1;
       put_step(step_out, steps, cell, cell + second_step);
-      steps = static_cast<int16_t>(steps + (free >> (8 * second_byte) & 1));
+      steps += free >> (8 * second_byte) & 1;
     }
   } else {
-    for (int n = 0; n < men_count; ++n) {
+    for (int n = 0; n < count; ++n) {
       const int cell = man_at(n);
       const uint32_t near = neighbours(board, cell);
-      adjacent |= enemy_bytes<White>(near);
+      candidates[near_enemy] = static_cast<uint8_t>(cell);
+      near_enemy += enemy_bytes<White>(near) != 0;
       const uint32_t free = empty_bytes(near);
       for (const int step : {first_step, second_step}) {
         if (!(free >> (8 * (step == first_step ? first_byte : second_byte)) & 1)) continue;
@@ -193,18 +198,15 @@ MoveCounts generate(BoardState& s, const MoveListRefs& out) {
 
   CaptureSearch cs{board, out.captures, out.capture_capacity, static_cast<PieceCode>(-side),
                    static_cast<PieceCode>(-3 * side)};
-  if (adjacent != 0) {
-    for (int i = 0; i < men_count; ++i) {
-      const int cell = men[i];
-      const uint32_t enemies = enemy_bytes<White>(neighbours(board, cell));
-      if (enemies == 0 || !man_can_capture(board, cell, enemies)) continue;
-      cs.current_path.start = static_cast<int8_t>(cell);
-      cs.current_path.is_king = 0;
-      board[cell] = CELL_EMPTY;
-      cs.current_jumps = 0;
-      cs.search_man_captures();
-      board[cell] = static_cast<PieceCode>(side);
-    }
+  for (int i = 0; i < near_enemy; ++i) {
+    const int cell = White ? candidates[near_enemy - 1 - i] : candidates[i];  // ascending cells
+    if (!man_can_capture(board, cell, enemy_bytes<White>(neighbours(board, cell)))) continue;
+    cs.current_path.start = static_cast<int8_t>(cell);
+    cs.current_path.is_king = 0;
+    board[cell] = CELL_EMPTY;
+    cs.current_jumps = 0;
+    cs.search_man_captures();
+    board[cell] = static_cast<PieceCode>(side);
   }
   for (int i = 0; i < kings_count; ++i) cs.start_king_captures(kings[i], static_cast<PieceCode>(3 * side));
   if (cs.found) {
@@ -214,7 +216,7 @@ MoveCounts generate(BoardState& s, const MoveListRefs& out) {
     r.truncated = cs.truncated;
     return r;
   }
-  r.man_step_count = steps;
+  r.man_step_count = static_cast<int16_t>(steps);
 
   int16_t slides = 0;
   for (int i = 0; i < kings_count; ++i)
