@@ -149,7 +149,7 @@ MoveCounts generate(BoardState& s, const MoveListRefs& out) {
   const PieceList& men = White ? s.white_men : s.black_men;
   const PieceList& kings = White ? s.white_kings : s.black_kings;
   const int men_count = White ? s.white_men_count : s.black_men_count;
-  const int kings_count = White ? s.white_kings_count : s.black_kings_count;
+  const int kings_count = std::min<int>(White ? s.white_kings_count : s.black_kings_count, PIECE_LIST_MAX);
   Board& board = s.game_board;
 
   // One pass over the men, from the side's back rows forward, lists the man steps
