@@ -1,6 +1,7 @@
 #include "draughts/move_generation.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace draughts {
@@ -101,6 +102,8 @@ struct CaptureSearch {
     board[cell] = own_code;
   }
 };
+
+static_assert(std::endian::native == std::endian::little, "neighbours() reads cells as little-endian words");
 
 // The four diagonal neighbours of a playing cell as one word: byte 0 is cell - 6,
 // byte 1 cell - 5, byte 2 cell + 5, byte 3 cell + 6 (all inside the array).
