@@ -11,7 +11,9 @@
 #include <deque>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/cp437.h"
+#include "platform/headless.h"
 #include "platform/runtime.h"
 #include "platform/sound.h"
 
@@ -86,6 +88,8 @@ void write(const char* bytes, std::size_t length) {
     std::fwrite(host.data(), 1, host.size(), stdout);
     std::fflush(stdout);
   }
+  // Headless runs keep what the program printed in their log, beside beeps and captures.
+  if (!host.empty() && backend::kind() == backend::Kind::headless) headless::log_line("console " + host);
 }
 
 void write(const std::string& bytes) { write(bytes.data(), bytes.size()); }

@@ -373,7 +373,8 @@ std::string final_capture_path() {
 }
 
 void log_line(const std::string& line) {
-  const std::string& path = st().log_path;
+  // Output printed before the first poll (a start-up failure) is logged too.
+  const std::string path = st().log_path.empty() ? platform::option("MORVA_LOG") : st().log_path;
   if (path.empty()) return;
   if (FILE* f = std::fopen(path.c_str(), "a")) {
     std::fprintf(f, "%s\n", line.c_str());

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "platform/keyboard.h"
@@ -170,8 +171,11 @@ TEST_F(HeadlessTest, ScriptedProgramRunsEndToEnd) {
     const std::string capture = script_path + ".png";
     std::remove(capture.c_str());
     std::ofstream(script_path) << c.script;
+    const std::string log_path = script_path + ".log";
+    std::remove(log_path.c_str());
     const std::string command = "env MORVA_BACKEND=headless MORVA_SCRIPT='" + script_path +
-                                "' MORVA_CAPTURE= " KEY_ECHO_PROGRAM " 2>/dev/null";
+                                "' MORVA_LOG='" + log_path + "' MORVA_CAPTURE= " KEY_ECHO_PROGRAM
+                                " 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string output;
@@ -182,6 +186,14 @@ TEST_F(HeadlessTest, ScriptedProgramRunsEndToEnd) {
     EXPECT_EQ(WEXITSTATUS(status), c.code) << c.script;
     EXPECT_EQ(output, c.output) << c.script;
     EXPECT_EQ(std::ifstream(capture).good(), c.captured) << c.script;
+    // The run log holds what the program printed.
+    std::stringstream log;
+    log << std::ifstream(log_path).rdbuf();
+    std::string printed;
+    for (std::string line; std::getline(log, line);)
+      if (line.rfind("console ", 0) == 0) printed += line.substr(8);
+    EXPECT_EQ(printed, c.output) << c.script;
+    std::remove(log_path.c_str());
     std::remove(capture.c_str());
     std::remove(script_path.c_str());
   }
