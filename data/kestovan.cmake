@@ -37,4 +37,6 @@ add_project_test(NAME kestovan_data_test
   LIBS platform)
 add_dependencies(kestovan_data_test kestovan_data)
 target_compile_definitions(kestovan_data_test PRIVATE
-  KESTOVAN_RUN_DIR="${KESTOVAN_RUN_DIR}" KESTOVAN_TEXT_COUNT=${KESTOVAN_TEXT_COUNT})
+  KESTOVAN_RUN_DIR="${KESTOVAN_RUN_DIR}" KESTOVAN_TEXT_COUNT=${KESTOVAN_TEXT_COUNT}
+  BGI_DRIVER_DIR="${BGI_DRIVER_DIR}")
+add_dependencies(kestovan_data_test bgi_drivers)

@@ -2,6 +2,9 @@
 // the program's readers and screens need, with readers of their own.
 #include <gtest/gtest.h>
 
+#include "platform/dos_drives.h"
+#include "platform/graphics.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -615,11 +618,6 @@ struct Display {
 };
 const Display kDisplays[] = {{"CGA", 639, 199}, {"EGA/VGA", 639, 349}, {"Hercules", 719, 347}};
 
-// Bounds of the stroked fonts as the title and About screens use them: the widest
-// character and the height of "X" (with room under the base line for descenders).
-constexpr int kGothic4Width = 32, kGothic4Height = 30;
-constexpr int kTriplex1Width = 13, kTriplex1Height = 11, kTriplex1Descent = 4;
-
 struct Box {
   const char* what;
   int left, top, right, bottom;
@@ -629,9 +627,35 @@ bool overlap(const Box& a, const Box& b) {
   return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 
-Box centred_text(const char* what, int cx, int bottom, size_t length, int char_width, int height, int descent) {
-  const int half = static_cast<int>(length) * char_width / 2;
-  return {what, cx - half, bottom - height + 1, cx + half, bottom + descent};
+// The pixels text really sets when it is drawn centred and bottom-justified at
+// (cx, bottom) in the given font and size: drawn once on a scratch screen and measured.
+Box centred_text(const char* what, int font, int size, int cx, int bottom, const std::string& text) {
+  static const bool started = [] {
+    dos::configure(std::string("D=") + BGI_DRIVER_DIR);
+    int driver = bgi::VGA, mode = bgi::VGAMED;
+    bgi::initgraph(&driver, &mode, "D:\\");
+    bgi::registerfarbgifont(bgi::triplex_font);
+    bgi::registerfarbgifont(bgi::small_font);
+    bgi::registerfarbgifont(bgi::gothic_font);
+    return bgi::graphresult() == bgi::grOk;
+  }();
+  EXPECT_TRUE(started);
+  constexpr int kX = 320, kY = 200;
+  bgi::cleardevice();
+  bgi::setcolor(15);
+  bgi::settextstyle(font, bgi::HORIZ_DIR, size);
+  bgi::settextjustify(bgi::CENTER_TEXT, bgi::BOTTOM_TEXT);
+  bgi::outtextxy(kX, kY, text.c_str());
+  Box box{what, 10000, 10000, -10000, -10000};
+  for (int y = 0; y <= bgi::getmaxy(); ++y)
+    for (int x = 0; x <= bgi::getmaxx(); ++x)
+      if (bgi::getpixel(x, y) != 0) {
+        box.left = std::min(box.left, x - kX + cx);
+        box.right = std::max(box.right, x - kX + cx);
+        box.top = std::min(box.top, y - kY + bottom);
+        box.bottom = std::max(box.bottom, y - kY + bottom);
+      }
+  return box;
 }
 
 void expect_apart(const std::vector<Box>& boxes, const Box& screen) {
@@ -657,16 +681,16 @@ TEST_F(Screens, TitleScreenLayoutFitsEveryDisplay) {
       const std::vector<std::string>& t = (*blocks_)[b].texts;
       const int y0 = d.max_y * 3 / 20;
       std::vector<Box> boxes;
-      boxes.push_back(centred_text("text 3", d.max_x / 2, y0, t[3].size(), kGothic4Width, kGothic4Height, 0));
+      boxes.push_back(centred_text("text 3", bgi::GOTHIC_FONT, 4, d.max_x / 2, y0, t[3]));
       const int px = (d.max_x - title.w) / 2;
       boxes.push_back({"title picture", px, 2 * y0, px + title.w, 2 * y0 + title.h});
       int y = 3 * y0 + title.h;
-      // Line 6 stands one "X" height below line 5, so line 5's descenders may reach
-      // into it, as in any two lines of that font; only line 6's are checked.
-      boxes.push_back(centred_text("text 5", d.max_x / 2, y, t[5].size(), kTriplex1Width, kTriplex1Height, 0));
-      y += kTriplex1Height;
-      boxes.push_back(centred_text("text 6", d.max_x / 2, y, t[6].size(), kTriplex1Width, kTriplex1Height, kTriplex1Descent));
-      boxes.push_back(centred_text("text 2", d.max_x / 2, d.max_y * 9 / 10, t[2].size(), 8, 8, 0));
+      // Line 6 stands one "X" height below line 5.
+      boxes.push_back(centred_text("text 5", bgi::TRIPLEX_FONT, 1, d.max_x / 2, y, t[5]));
+      bgi::settextstyle(bgi::TRIPLEX_FONT, bgi::HORIZ_DIR, 1);
+      y += bgi::textheight("X");
+      boxes.push_back(centred_text("text 6", bgi::TRIPLEX_FONT, 1, d.max_x / 2, y, t[6]));
+      boxes.push_back(centred_text("text 2", bgi::DEFAULT_FONT, 1, d.max_x / 2, d.max_y * 9 / 10, t[2]));
       const int sy = (d.max_y - side.h) / 2;
       boxes.push_back({"left side picture", 0, sy, side.w, sy + side.h});
       boxes.push_back({"right side picture", d.max_x - side.w, sy, d.max_x, sy + side.h});
@@ -692,17 +716,18 @@ TEST_F(Screens, AboutBoxLayoutFitsEveryDisplay) {
       EXPECT_LE(right, d.max_x);
       EXPECT_LE(bottom, d.max_y);
       std::vector<Box> boxes;
-      int y = top + kGothic4Height + 6;
-      boxes.push_back(centred_text("text 3", d.max_x / 2, y, t[3].size(), kGothic4Width, kGothic4Height, 0));
+      bgi::settextstyle(bgi::GOTHIC_FONT, bgi::HORIZ_DIR, 4);
+      int y = top + bgi::textheight("X") + 6;
+      boxes.push_back(centred_text("text 3", bgi::GOTHIC_FONT, 4, d.max_x / 2, y, t[3]));
       y += 12;
       const int px = d.max_x / 2 - title.w / 2;
       boxes.push_back({"picture", px, y, px + title.w, y + title.h});
       y = y + title.h + 8 + 12;
-      boxes.push_back(centred_text("text 5", d.max_x / 2, y, t[5].size(), 8, 8, 0));
+      boxes.push_back(centred_text("text 5", bgi::DEFAULT_FONT, 1, d.max_x / 2, y, t[5]));
       y += 8;
-      boxes.push_back(centred_text("text 6", d.max_x / 2, y, t[6].size(), 8, 8, 0));
+      boxes.push_back(centred_text("text 6", bgi::DEFAULT_FONT, 1, d.max_x / 2, y, t[6]));
       y += 16;
-      boxes.push_back(centred_text("text 2", d.max_x / 2, y, t[2].size(), 8, 8, 0));
+      boxes.push_back(centred_text("text 2", bgi::DEFAULT_FONT, 1, d.max_x / 2, y, t[2]));
       const int half = (static_cast<int>(t[36].size()) + 3) * 4;
       boxes.push_back({"OK button", d.max_x / 2 - half - 1, bottom - 25, d.max_x / 2 + half + 1, bottom - 13});
       // Everything inside the 3-pixel frame.
