@@ -80,7 +80,7 @@ class Kestovan : public go::EngineHooks {
   void use_default_preferences();
 
   // The computer's move (stand-in until the engine's move choice is built).
-  Point choose_computer_move(Colour colour);
+  virtual Point choose_computer_move(Colour colour);
   void set_search_budget();
 
   // ---- game record ----
