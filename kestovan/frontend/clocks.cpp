@@ -25,7 +25,7 @@ void Kestovan::format_clock_time(std::int32_t s, ClockHms* hms, char* text) {
   hms->hours = static_cast<std::uint8_t>((s / 3600) % 100);
   hms->minutes = static_cast<std::uint8_t>((s % 3600) / 60);
   hms->seconds = static_cast<std::uint8_t>(s % 60);
-  std::snprintf(text, 9, "%02u:%02u:%02u", static_cast<unsigned>(hms->hours),
+  std::snprintf(text, 12, "%02u:%02u:%02u", static_cast<unsigned>(hms->hours),
                 static_cast<unsigned>(hms->minutes), static_cast<unsigned>(hms->seconds));
 }
 

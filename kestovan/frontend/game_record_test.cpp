@@ -160,7 +160,7 @@ TEST_F(GameRecordTest, HandicapStonesAreTheFirstMovesAndTakeBackStopsAfterThem) 
   EXPECT_EQ(program->bs().current_move, 5);
   EXPECT_EQ(program->colour_to_move(), go::WHITE);
   EXPECT_EQ(program->gss().kind_to_move, KIND_COMPUTER);
-  EXPECT_EQ(program->bells(), 0);  // no pass messages or anything else shown
+  EXPECT_EQ(bells(), 0);  // no pass messages or anything else shown
   program->take_back_move();
   EXPECT_EQ(program->bs().current_move, 5);
   // White (the computer) moves, then the person; go_to_move(1) shows move 5 only.

@@ -36,8 +36,9 @@ void Kestovan::lay_out_board() {
     screen.board_bottom =
         static_cast<std::int16_t>(2 * screen.board_origin_y + ch + (size - 1) * screen.cell_h);
     screen.panel_left = static_cast<std::int16_t>(screen.board_right + screen.cell_w / 2);
+    // The subtitle must fit the panel, and the board with its coordinates the screen.
     if (subtitle <= static_cast<unsigned>(display.max_x - screen.panel_left) &&
-        display.max_x >= screen.panel_left) {
+        display.max_x >= screen.panel_left && screen.board_bottom <= display.max_y) {
       break;
     }
     // The subtitle may never fit: stop at the smallest board rather than at nothing.
@@ -88,7 +89,7 @@ void Kestovan::draw_game_screen() {
       char letter[2] = {static_cast<char>('A' + i + (i >= 8 ? 1 : 0)), '\0'};
       bgi::settextjustify(bgi::CENTER_TEXT, bgi::BOTTOM_TEXT);
       bgi::outtextxy(x, screen.board_bottom - 3, letter);
-      char number[4];
+      char number[8];
       std::snprintf(number, sizeof number, "%d", size - i);
       bgi::settextjustify(bgi::LEFT_TEXT, bgi::CENTER_TEXT);
       bgi::outtextxy(1, y, number);
