@@ -1,13 +1,12 @@
-// The program's data files, found in the current directory whatever the case of
-// their names on the host.
+// The program's data files, read through the DOS file services (names are found in
+// the current directory whatever their case on the host).
 #pragma once
 
-#include <cstdio>
+#include "platform/dos_files.h"
 
 namespace kestovan {
 
-// Opens a file of the current directory by its name, matched without regard to case.
-std::FILE* open_data_file(const char* name, const char* mode);
-long data_file_length(std::FILE* f);
+// Length of an open file, or -1; the position is kept.
+long data_file_length(dos::Stream* f);
 
 }  // namespace kestovan

@@ -10,6 +10,7 @@
 #include "kestovan/frontend/kestovan.h"
 #include "platform/bios_video.h"
 #include "platform/console.h"
+#include "platform/dos_drives.h"
 #include "platform/farheap.h"
 #include "platform/graphics.h"
 #include "platform/runtime.h"
@@ -97,7 +98,12 @@ void Kestovan::init_graphics(int argc, const char* const* argv) {
     exit_program(2);
   }
   ui.menu_bar_enabled = 1;
-  // Ctrl-Break does nothing; disk errors are reported by the failing calls.
+  // Disk errors never prompt: the failing call reports them and the flag is set.
+  dos::harderr([this](const dos::CriticalError&) {
+    display.critical_error_flag = 1;
+    return dos::CriticalReply{dos::CriticalAction::Fail, dos::ERROR_FILE_NOT_FOUND};
+  });
+  // Ctrl-Break does nothing.
   platform::set_break_handler([] {});
 }
 
@@ -135,7 +141,7 @@ void Kestovan::restore_screen_rect(std::int16_t left, std::int16_t top) {
 
 std::uint8_t* Kestovan::load_icon_image(const char* name, std::int16_t* width, std::int16_t* height) {
   set_wait_pointer();
-  std::FILE* f = open_data_file(name, "rb");
+  dos::Stream* f = dos::fopen(name, "rb");
   if (f == nullptr) {
     char message[160];
     std::snprintf(message, sizeof message, get_text(76), name);
@@ -145,7 +151,7 @@ std::uint8_t* Kestovan::load_icon_image(const char* name, std::int16_t* width, s
   }
   long length = data_file_length(f);
   unsigned char header[4];
-  bool ok = length >= 4 && std::fread(header, 1, 4, f) == 4;
+  bool ok = length >= 4 && dos::fread(header, 1, 4, f) == 4;
   std::uint16_t stored_w = static_cast<std::uint16_t>(header[0] | (header[1] << 8));
   std::uint16_t stored_h = static_cast<std::uint16_t>(header[2] | (header[3] << 8));
   // Rows hold (width + 7) / 8 bytes; the header must agree with the file's length.
@@ -156,18 +162,18 @@ std::uint8_t* Kestovan::load_icon_image(const char* name, std::int16_t* width, s
   std::uint8_t* image = nullptr;
   if (ok) image = static_cast<std::uint8_t*>(farmalloc(4 + row_bytes * rows * planes));
   if (image == nullptr) {
-    std::fclose(f);
+    dos::fclose(f);
     set_arrow_pointer();
     return nullptr;
   }
   std::memcpy(image, header, 4);
   std::uint8_t* out = image + 4;
   for (unsigned long r = 0; r < rows; ++r) {
-    if (std::fread(out, 1, row_bytes, f) != row_bytes) std::memset(out, 0, row_bytes);
+    if (dos::fread(out, 1, row_bytes, f) != row_bytes) std::memset(out, 0, row_bytes);
     for (int p = 1; p < planes; ++p) std::memcpy(out + p * row_bytes, out, row_bytes);
     out += row_bytes * planes;
   }
-  std::fclose(f);
+  dos::fclose(f);
   *width = static_cast<std::int16_t>(stored_w);
   *height = static_cast<std::int16_t>(stored_h);
   set_arrow_pointer();

@@ -2,6 +2,7 @@
 #include "kestovan/frontend/kestovan.h"
 
 int main(int argc, char** argv) {
-  static kestovan::Kestovan program;
-  program.run_program(argc, argv);
+  // The program lives until the process ends; it never returns from here.
+  auto* program = new kestovan::Kestovan;
+  program->run_program(argc, argv);
 }

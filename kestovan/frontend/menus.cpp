@@ -9,9 +9,9 @@ namespace kestovan {
 
 namespace {
 
-std::int16_t read_link(std::FILE* f, bool* ok) {
+std::int16_t read_link(dos::Stream* f, bool* ok) {
   unsigned char b[2];
-  if (std::fread(b, 1, 2, f) != 2) {
+  if (dos::fread(b, 1, 2, f) != 2) {
     *ok = false;
     return 0;
   }
@@ -32,23 +32,23 @@ std::uint8_t Kestovan::read_menu_file(const char* stem) {
   ui.menu_count = 0;
   char name[32];
   std::snprintf(name, sizeof name, "%s.MNU", stem);
-  std::FILE* f = open_data_file(name, "rb");
+  dos::Stream* f = dos::fopen(name, "rb");
   if (f == nullptr) return MENU_LOAD_FAILED;
   bool ok = true;
   std::int16_t link = read_link(f, &ok);
   for (int lang = 0; ok && lang < text_table.ui_language; ++lang) {
-    if (link < 0 || std::fseek(f, link, SEEK_SET) != 0) ok = false;
+    if (link < 0 || dos::fseek(f, link, SEEK_SET) != 0) ok = false;
     if (ok) link = read_link(f, &ok);
   }
   if (!ok) {
-    std::fclose(f);
+    dos::fclose(f);
     return MENU_LOAD_FAILED;
   }
   int menus_left = -1;  // not yet known
   int column = 2;
   while (menus_left != 0) {
     unsigned char record[MENU_RECORD_SIZE];
-    if (std::fread(record, 1, MENU_RECORD_SIZE, f) != MENU_RECORD_SIZE) break;
+    if (dos::fread(record, 1, MENU_RECORD_SIZE, f) != MENU_RECORD_SIZE) break;
     if (menus_left < 0) menus_left = record[21];
     if (menus_left == 0) break;
     // More menus than the bar holds are not read.
@@ -57,7 +57,7 @@ std::uint8_t Kestovan::read_menu_file(const char* stem) {
     copy_record_text(menu.title, record);
     int items = record[22];
     if (items > MAX_MENU_ITEMS) {
-      std::fclose(f);
+      dos::fclose(f);
       return MENU_LOAD_FAILED;
     }
     menu.item_count = static_cast<std::uint8_t>(items);
@@ -66,8 +66,8 @@ std::uint8_t Kestovan::read_menu_file(const char* stem) {
     menu.end_col = static_cast<std::int16_t>(column + title_length);
     column += title_length + 2;
     for (int i = 0; i < items; ++i) {
-      if (std::fread(record, 1, MENU_RECORD_SIZE, f) != MENU_RECORD_SIZE) {
-        std::fclose(f);
+      if (dos::fread(record, 1, MENU_RECORD_SIZE, f) != MENU_RECORD_SIZE) {
+        dos::fclose(f);
         return MENU_LOAD_FAILED;
       }
       PulldownItem& item = menu.items[i];
@@ -80,7 +80,7 @@ std::uint8_t Kestovan::read_menu_file(const char* stem) {
     ++ui.menu_count;
     --menus_left;
   }
-  std::fclose(f);
+  dos::fclose(f);
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "kestovan/frontend/kestovan.h"
 #include "platform/farheap.h"
 #include "platform/graphics.h"
+#include "platform/dos_drives.h"
 #include "platform/mouse.h"
 
 namespace kestovan {
@@ -64,6 +65,7 @@ Kestovan::Kestovan() {
 }
 
 Kestovan::~Kestovan() {
+  dos::harderr(nullptr);
   farfree(pointer.save_buffer);
   farfree(display.saved_rect);
   free_texts();

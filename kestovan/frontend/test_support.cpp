@@ -10,6 +10,7 @@
 #include "kestovan/engine/test_support.h"
 #include "platform/capture.h"
 #include "platform/console.h"
+#include "platform/dos_drives.h"
 #include "platform/farheap.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
@@ -159,6 +160,7 @@ void FrontendTest::SetUp() {
   std::filesystem::create_directories(directory);
   old_directory = std::filesystem::current_path().string();
   std::filesystem::current_path(directory);
+  dos::reset();  // drive C: is the test's directory
   for (const char* driver : {"EGAVGA.BGI", "CGA.BGI", "HERC.BGI"}) {
     write_file(driver, bgi::driver_file_contents(driver));
   }

@@ -15,9 +15,9 @@ namespace kestovan {
 
 namespace {
 
-bool read_u16(std::FILE* f, std::uint16_t* value) {
+bool read_u16(dos::Stream* f, std::uint16_t* value) {
   unsigned char b[2];
-  if (std::fread(b, 1, 2, f) != 2) return false;
+  if (dos::fread(b, 1, 2, f) != 2) return false;
   *value = static_cast<std::uint16_t>(b[0] | (b[1] << 8));
   return true;
 }
@@ -39,7 +39,7 @@ void Kestovan::choose_language() {
 
 std::uint8_t Kestovan::load_texts() {
   choose_language();
-  std::FILE* f = open_data_file("KESTOVAN.STR", "rb");
+  dos::Stream* f = dos::fopen("KESTOVAN.STR", "rb");
   if (f == nullptr) return 0;
   long file_length = data_file_length(f);
   std::uint16_t start = 0;
@@ -49,15 +49,15 @@ std::uint8_t Kestovan::load_texts() {
     // Every link must point forward and inside the file, or the chain is broken.
     if (next <= start || next >= file_length) { ok = false; break; }
     start = next;
-    ok = std::fseek(f, start, SEEK_SET) == 0 && read_u16(f, &next);
+    ok = dos::fseek(f, start, SEEK_SET) == 0 && read_u16(f, &next);
   }
   unsigned char count = 0;
-  ok = ok && next > start && next <= file_length && std::fread(&count, 1, 1, f) == 1;
+  ok = ok && next > start && next <= file_length && dos::fread(&count, 1, 1, f) == 1;
   // The block holds its link, its count, 2N offsets and at least N zero bytes.
   long length = static_cast<long>(next) - start;
   if (ok && length < 3 + 3L * count) ok = false;
   if (!ok) {
-    std::fclose(f);
+    dos::fclose(f);
     return 0;
   }
   // The Part's L - 2N counts the link and count bytes too: the three bytes after the
@@ -68,7 +68,7 @@ std::uint8_t Kestovan::load_texts() {
   if (offsets == nullptr || area == nullptr) {
     farfree(offsets);
     farfree(area);
-    std::fclose(f);
+    dos::fclose(f);
     return 0;
   }
   text_table.text_offsets = offsets;
@@ -80,9 +80,9 @@ std::uint8_t Kestovan::load_texts() {
     if (!read_u16(f, &offsets[i])) offsets[i] = 0;
   }
   std::memset(area, 0, area_size + 1);
-  std::size_t got = std::fread(area, 1, area_size, f);
+  std::size_t got = dos::fread(area, 1, area_size, f);
   (void)got;  // the last block ends with the file: a shorter read is expected
-  std::fclose(f);
+  dos::fclose(f);
   // A text whose offset lies outside the block reads as the empty text.
   std::uint32_t texts_size = static_cast<std::uint32_t>(length - 3 - 2L * count);
   for (int i = 0; i < count; ++i) {
