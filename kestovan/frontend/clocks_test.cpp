@@ -59,6 +59,17 @@ TEST_F(ClocksTest, TakeBackShowsTheRecordedClocks) {
   EXPECT_EQ(white(), 7);
 }
 
+TEST_F(ClocksTest, ANewBoardClearsTheHistory) {
+  program->play_human_move(point(3, 3));
+  pass_seconds(7);
+  program->play_human_move(point(5, 5));
+  program->reset_board_for_size(1);
+  for (const ClockHms& entry : program->screen.move_time_history) {
+    ASSERT_EQ(entry, ClockHms{});
+  }
+  EXPECT_EQ(white(), 0);
+}
+
 TEST_F(ClocksTest, ClockTextsWrapAtOneHundredHours) {
   ClockHms hms;
   char text[12];

@@ -153,7 +153,7 @@ TEST_F(GameRecordTest, KoCaptureThenPassClearsTheKoAndTakeBackRestoresIt) {
 
 TEST_F(GameRecordTest, HandicapStonesAreTheFirstMovesAndTakeBackStopsAfterThem) {
   program->gs().handicap = 4;
-  program->engine.reset_board_for_size(1);
+  program->reset_board_for_size(1);
   program->draw_game_screen();
   program->place_handicap_stones();
   EXPECT_EQ(program->gs().first_game_move, 5);

@@ -19,7 +19,7 @@ class GameScreenTest : public FrontendTest {
   void new_board(int size, bool coordinates) {
     program->bs().board_size = static_cast<std::int16_t>(size);
     program->screen.show_coordinates = coordinates ? 1 : 0;
-    program->engine.reset_board_for_size(1);
+    program->reset_board_for_size(1);
     program->draw_game_screen();
   }
 };
@@ -173,7 +173,7 @@ TEST_F(GameScreenTest, IllegalClicksShowTheirMessageAndChangeNothing) {
 TEST_F(GameScreenTest, HandicapGameListsWhitesFirstMoveOnTheFirstRow) {
   start_program({"/VGA"});
   program->gs().handicap = 2;
-  program->engine.reset_board_for_size(1);
+  program->reset_board_for_size(1);
   program->draw_game_screen();
   program->place_handicap_stones();
   program->bs().two_humans = 1;

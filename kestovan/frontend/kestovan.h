@@ -77,6 +77,8 @@ class Kestovan : public go::EngineHooks {
   void redraw_changed_points();
   void play_human_move(Point point);
   void place_handicap_stones();
+  // A new board for board_size (the engine's reset) with the clock history cleared.
+  void reset_board_for_size(std::uint8_t flag);
   void use_default_preferences();
 
   // The computer's move (stand-in until the engine's move choice is built).

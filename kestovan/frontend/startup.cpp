@@ -39,6 +39,13 @@ void Kestovan::redraw_changed_points() {
   }
 }
 
+void Kestovan::reset_board_for_size(std::uint8_t flag) {
+  engine.reset_board_for_size(flag);
+  // The clock history goes with the clocks, so that a move number no move led to
+  // reads 00:00:00.
+  for (ClockHms& entry : screen.move_time_history) entry = ClockHms{};
+}
+
 void Kestovan::place_handicap_stones() {
   gss().abort_flag = ABORT_QUIET_PLACEMENT;
   for (const HandicapPoint& hp : handicap_points(bs().board_size, gs().handicap)) {
@@ -95,7 +102,7 @@ void Kestovan::start_up(int argc, const char* const* argv) {
   gs().black_player_kind = KIND_HUMAN;
   gs().computer_colour = 2;
   gs().white_player_kind = KIND_COMPUTER;
-  engine.reset_board_for_size(1);
+  reset_board_for_size(1);
   screen.last_charged_second = static_cast<std::int32_t>(dos::clock() / 18);
   draw_game_screen();
   place_handicap_stones();
