@@ -35,7 +35,7 @@ void wait_us(int64_t us);
 // the previous one's end, counts as the program waiting for input.
 struct IdleRule {
   int polls = 300;
-  int64_t gap_us = 5;
+  int64_t gap_us = 3;
 };
 IdleRule idle_rule();
 void set_idle_rule(IdleRule rule);

@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -105,7 +107,10 @@ bool write_png(const Frame& frame, const std::string& path, std::string* error) 
     colours[i].green = static_cast<png_byte>(frame.palette[i] >> 8);
     colours[i].blue = static_cast<png_byte>(frame.palette[i]);
   }
-  png_set_PLTE(png, info, colours, frame.colours);
+  // Every index in the picture needs its palette entry.
+  int entries = std::clamp(frame.colours, 1, 16);
+  for (const uint8_t p : frame.pixels) entries = std::max(entries, std::min(p + 1, 16));
+  png_set_PLTE(png, info, colours, entries);
   png_write_info(png, info);
   for (int y = 0; y < frame.height; ++y) {
     png_write_row(png, const_cast<png_bytep>(&frame.pixels[static_cast<size_t>(y) * frame.width]));

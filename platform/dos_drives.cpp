@@ -463,6 +463,7 @@ COUNTRY* country(int, COUNTRY* cp) {
 }
 
 std::string program_path(const char* argv0) {
+  state();  // the layer starts here, before the program's first key
   const std::string forced = platform::option("MORVA_PROGRAM_PATH");
   if (!forced.empty()) return forced;
   const std::string fallback = argv0 != nullptr ? argv0 : "";

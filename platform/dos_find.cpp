@@ -20,9 +20,9 @@ using namespace detail;
 namespace {
 
 struct Entry {
-  std::string key;  // sort key: "." and ".." first
-  std::string name;
-  struct stat st;
+  std::string key;   // sort key: "." and ".." first
+  std::string name;  // DOS name
+  std::string host;  // host path
 };
 
 std::string sort_key(const std::string& name) {
@@ -31,7 +31,8 @@ std::string sort_key(const std::string& name) {
   return name;
 }
 
-// The directory's visible entries in search order; 0 or a DOS error.
+// The directory's names in search order (not yet checked for their kind); 0 or a
+// DOS error.
 int list_directory(const Resolved& dir, std::vector<Entry>& out) {
   out.clear();
   DIR* d = nullptr;
@@ -43,7 +44,7 @@ int list_directory(const Resolved& dir, std::vector<Entry>& out) {
     if (error != 0) return error;
   }
   if (!dir.parts.empty()) {
-    for (const char* name : {".", ".."}) out.push_back({sort_key(name), name, dir.st});
+    for (const char* name : {".", ".."}) out.push_back({sort_key(name), name, dir.host});
   }
   std::vector<std::pair<std::string, std::string>> names;  // DOS name, host name
   std::string dos_name;
@@ -54,10 +55,7 @@ int list_directory(const Resolved& dir, std::vector<Entry>& out) {
   std::sort(names.begin(), names.end());
   for (const auto& [name, host] : names) {
     if (!out.empty() && out.back().name == name) continue;  // "go" and "GO": the first
-    struct stat st;
-    if (::lstat((dir.host + "/" + host).c_str(), &st) != 0) continue;
-    if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;
-    out.push_back({sort_key(name), name, st});
+    out.push_back({sort_key(name), name, dir.host + "/" + host});
   }
   return 0;
 }
@@ -112,12 +110,14 @@ int next_entry(ffblk* block) {
   if (const int error = list_directory(dir, entries)) return fail(error);
   const FcbName pattern = to_fcb(block->ff_pattern);
   for (const Entry& e : entries) {
-    if (e.key <= block->ff_last) continue;
-    const int attrib = attributes_of(e.st);
+    if (e.key <= block->ff_last || !fcb_match(pattern, to_fcb(e.name))) continue;
+    struct stat st;
+    if (::lstat(e.host.c_str(), &st) != 0) continue;
+    if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;  // links and devices
+    const int attrib = attributes_of(st);
     if ((attrib & FA_DIREC) && !(block->ff_search_attrib & FA_DIREC)) continue;
-    if (!fcb_match(pattern, to_fcb(e.name))) continue;
     std::snprintf(block->ff_last, sizeof block->ff_last, "%s", e.key.c_str());
-    fill_block(block, e.name, attrib, &e.st);
+    fill_block(block, e.name, attrib, &st);
     return 0;
   }
   return fail(ERROR_NO_MORE_FILES);

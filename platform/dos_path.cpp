@@ -20,7 +20,7 @@ bool is_separator(char c) { return c == '\\' || c == '/'; }
 void copy_bounded(char* out, std::size_t size, std::string_view text) {
   if (out == nullptr) return;
   const std::size_t n = text.size() < size - 1 ? text.size() : size - 1;
-  std::memcpy(out, text.data(), n);
+  if (n > 0) std::memcpy(out, text.data(), n);
   out[n] = '\0';
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 #include <system_error>
 #include <vector>
 
@@ -126,6 +127,17 @@ void hspan(int y, int x0, int x1, uint8_t c, bool xor_mode) {
   }
 }
 
+// Eight pixels of one plane byte (MSB leftmost) as eight 0/1 bytes in memory order.
+struct PlaneBytes {
+  uint64_t of[256];
+  constexpr PlaneBytes() : of() {
+    for (int b = 0; b < 256; ++b)
+      for (int i = 0; i < 8; ++i)
+        if (b & (0x80 >> i)) of[b] |= uint64_t(1) << (8 * i);
+  }
+};
+constexpr PlaneBytes kPlaneBytes;
+
 // Run x0..x1 of row y in the fill pattern, aligned to the screen.
 void fill_span(int y, int x0, int x1) {
   if (y < 0 || y >= g.height) return;
@@ -140,9 +152,12 @@ void fill_span(int y, int x0, int x1) {
     std::memset(p + x0, bits ? g.fill_colour : 0, static_cast<size_t>(x1 - x0 + 1));
     return;
   }
-  uint8_t cycle[8];
-  for (int i = 0; i < 8; ++i) cycle[i] = (bits & (0x80 >> i)) ? g.fill_colour : 0;
-  for (int x = x0; x <= x1; ++x) p[x] = cycle[x & 7];
+  // Eight pixels of the pattern row as one word, written at screen-aligned addresses.
+  const uint64_t word = kPlaneBytes.of[bits] * g.fill_colour;
+  int x = x0;
+  for (; x <= x1 && (x & 7); ++x) p[x] = (bits & (0x80 >> (x & 7))) ? g.fill_colour : 0;
+  for (; x + 7 <= x1; x += 8) std::memcpy(p + x, &word, 8);
+  for (; x <= x1; ++x) p[x] = (bits & (0x80 >> (x & 7))) ? g.fill_colour : 0;
 }
 
 // A one-pixel line with both end points, in the given colour and mode; pattern bits
@@ -244,7 +259,7 @@ void ellipse_outline(int xc, int yc, int rx, int ry, int start, int end, uint8_t
       }
       for (int dx = from; dx <= h; ++dx) {
         double deg = std::atan2(-double(dy) * std::max(rx, 1), double(side * dx) * std::max(ry, 1)) *
-                     180.0 / M_PI;
+                     180.0 / std::numbers::pi;
         if (deg < 0) deg += 360;
         if (angle_in(deg, start, end)) plot(xc + side * dx, yc + dy, c, false);
       }
@@ -288,12 +303,22 @@ FontView font_view() {
   return f;
 }
 
-// Font units to pixels at the current size, rounded half away from zero.
+// Font units to pixels at the current size, rounded half away from zero (heights).
 int scale(const FontView& f, int v) {
   const int* s = kStrokeScale[g.char_size];
   int n = v * s[0] * f.blob[12], d = s[1] * f.blob[13];
   return n >= 0 ? (2 * n + d) / (2 * d) : -((-2 * n + d) / (2 * d));
 }
+
+// Horizontal positions round down and widths up, so that every stroke left of a
+// glyph's advance stays inside the text's width.
+int scale_down(const FontView& f, int v) {
+  const int* s = kStrokeScale[g.char_size];
+  int n = v * s[0] * f.blob[12], d = s[1] * f.blob[13];
+  return n >= 0 ? n / d : -((-n + d - 1) / d);
+}
+
+int scale_up(const FontView& f, int v) { return -scale_down(f, -v); }
 
 int stroke_advance_units(const uint8_t* blob, const char* text) {
   int units = 0;
@@ -311,7 +336,7 @@ void draw_stroked(int x0, int top, const char* text, const FontView& f) {
     if (off) {
       int px = 0, py = 0;
       for (const uint8_t* s = f.blob + off; s[0] != 0; s += 3) {
-        int x = x0 + scale(f, pen + static_cast<int8_t>(s[1]));
+        int x = x0 + scale_down(f, pen + static_cast<int8_t>(s[1]));
         int y = baseline + scale(f, static_cast<int8_t>(s[2]));
         if (s[0] == 2) raw_line(px, py, x, y, c, false, 0xFFFF);
         px = x, py = y;
@@ -332,10 +357,12 @@ void draw_bitmap_text(int x0, int y0, const char* text) {
       if (!bits) continue;
       for (int sy = 0; sy < s; ++sy) {
         int y = y0 + r * s + sy;
-        if (inside && s == 1) {
+        if (inside && s == 1) {  // the whole glyph row as one masked word
           uint8_t* d = row(y) + x0;
-          for (int b = 0; b < 8; ++b)
-            if (bits & (0x80 >> b)) d[b] = c;
+          uint64_t set = kPlaneBytes.of[bits] * 0xFF, v;
+          std::memcpy(&v, d, 8);
+          v = (v & ~set) | (set & (0x0101010101010101ull * c));
+          std::memcpy(d, &v, 8);
           continue;
         }
         for (int b = 0; b < 8; ++b)
@@ -731,6 +758,29 @@ unsigned long imagesize(int l, int t, int r, int b) {
   return 4 + static_cast<unsigned long>(planes()) * ((w + 7) / 8) * h;
 }
 
+namespace {
+
+// Image row planes to colour indices (colours holds bpr * 8 bytes).
+void decode_row(const uint8_t* in, int planes, int bpr, uint8_t* colours) {
+  for (int k = 0; k < bpr; ++k) {
+    uint64_t v = 0;
+    for (int p = 0; p < planes; ++p) v |= kPlaneBytes.of[in[p * bpr + k]] << p;
+    std::memcpy(colours + 8 * k, &v, 8);
+  }
+}
+
+// Colour indices to image row planes; gathers bit p of eight pixel bytes into one byte.
+void encode_row(const uint8_t* colours, int planes, int bpr, uint8_t* out) {
+  for (int k = 0; k < bpr; ++k) {
+    uint64_t v;
+    std::memcpy(&v, colours + 8 * k, 8);
+    for (int p = 0; p < planes; ++p)
+      out[p * bpr + k] = static_cast<uint8_t>((((v >> p) & 0x0101010101010101ull) * 0x8040201008040201ull) >> 56);
+  }
+}
+
+}  // namespace
+
 void getimage(int l, int t, int r, int b, void* bitmap) {
   if (!g.open) return;
   if (l > r) std::swap(l, r);
@@ -740,18 +790,13 @@ void getimage(int l, int t, int r, int b, void* bitmap) {
   out[0] = (w - 1) & 0xFF, out[1] = ((w - 1) >> 8) & 0xFF;
   out[2] = (h - 1) & 0xFF, out[3] = ((h - 1) >> 8) & 0xFF;
   out += 4;
-  std::vector<uint8_t> colours(static_cast<size_t>(w));
-  for (int y = t; y <= b; ++y) {
-    std::fill(colours.begin(), colours.end(), 0);
-    if (y >= 0 && y < g.height) {
-      int x0 = std::max(l, 0), x1 = std::min(r, g.width - 1);
-      if (x0 <= x1) std::memcpy(colours.data() + (x0 - l), row(y) + x0, size_t(x1 - x0 + 1));
-    }
-    for (int plane = 0; plane < p; ++plane, out += bpr) {
-      std::memset(out, 0, size_t(bpr));
-      for (int i = 0; i < w; ++i)
-        if (colours[i] & (1 << plane)) out[i >> 3] |= static_cast<uint8_t>(0x80 >> (i & 7));
-    }
+  std::vector<uint8_t> colours(static_cast<size_t>(bpr) * 8);
+  const int x0 = std::max(l, 0), x1 = std::min(r, g.width - 1);
+  for (int y = t; y <= b; ++y, out += size_t(p) * bpr) {
+    std::fill(colours.begin(), colours.end(), 0);  // off the screen and padding read as 0
+    if (y >= 0 && y < g.height && x0 <= x1)
+      std::memcpy(colours.data() + (x0 - l), row(y) + x0, size_t(x1 - x0 + 1));
+    encode_row(colours.data(), p, bpr, out);
   }
 }
 
@@ -761,28 +806,23 @@ void putimage(int left, int top, const void* bitmap, int op) {
   int w = (in[0] | (in[1] << 8)) + 1, h = (in[2] | (in[3] << 8)) + 1;
   int p = planes(), bpr = (w + 7) / 8;
   in += 4;
-  int x0 = std::max(left, 0), x1 = std::min(left + w - 1, g.width - 1);
-  std::vector<uint8_t> colours(static_cast<size_t>(w));
+  const int x0 = std::max(left, 0), x1 = std::min(left + w - 1, g.width - 1);
+  if (x0 > x1) return;
+  std::vector<uint8_t> colours(static_cast<size_t>(bpr) * 8);
+  const uint8_t m = static_cast<uint8_t>(g.maxcolor);
   for (int r = 0; r < h; ++r, in += size_t(p) * bpr) {
     int y = top + r;
-    if (y < 0 || y >= g.height || x0 > x1) continue;
-    std::fill(colours.begin(), colours.end(), 0);
-    for (int plane = 0; plane < p; ++plane) {
-      const uint8_t* bits = in + size_t(plane) * bpr;
-      for (int i = x0 - left; i <= x1 - left; ++i)
-        if (bits[i >> 3] & (0x80 >> (i & 7))) colours[i] |= static_cast<uint8_t>(1 << plane);
-    }
-    uint8_t* d = row(y);
-    const uint8_t m = static_cast<uint8_t>(g.maxcolor);
-    for (int x = x0; x <= x1; ++x) {
-      uint8_t s = colours[x - left];
-      switch (op) {
-        case COPY_PUT: d[x] = s; break;
-        case XOR_PUT: d[x] ^= s; break;
-        case OR_PUT: d[x] |= s; break;
-        case AND_PUT: d[x] &= s; break;
-        case NOT_PUT: d[x] = static_cast<uint8_t>(~s & m); break;
-      }
+    if (y < 0 || y >= g.height) continue;
+    decode_row(in, p, bpr, colours.data());
+    const uint8_t* s = colours.data() + (x0 - left);
+    uint8_t* d = row(y) + x0;
+    const int n = x1 - x0 + 1;
+    switch (op) {
+      case COPY_PUT: std::memcpy(d, s, size_t(n)); break;
+      case XOR_PUT: for (int i = 0; i < n; ++i) d[i] ^= s[i]; break;
+      case OR_PUT: for (int i = 0; i < n; ++i) d[i] |= s[i]; break;
+      case AND_PUT: for (int i = 0; i < n; ++i) d[i] &= s[i]; break;
+      case NOT_PUT: for (int i = 0; i < n; ++i) d[i] = static_cast<uint8_t>(~s[i] & m); break;
     }
   }
 }
@@ -845,7 +885,7 @@ void settextjustify(int horiz, int vert) {
 int textwidth(const char* text) {
   FontView f = font_view();
   if (!f.blob) return 8 * g.char_size * static_cast<int>(std::strlen(text));
-  return scale(f, stroke_advance_units(f.blob, text));
+  return scale_up(f, stroke_advance_units(f.blob, text));
 }
 
 int textheight(const char*) {

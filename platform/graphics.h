@@ -113,6 +113,16 @@ void setpalette(int colournum, int colour);
 void getpalette(palettetype* palette);
 void setallpalette(const palettetype* palette);
 
+// Text. The default font is 8x8 per size step (textwidth 8 x size x length, textheight
+// 8 x size). A stroked font of size n draws its units scaled by 3/5, 2/3, 3/4, 1, 4/3,
+// 5/3, 2, 8/3, 3 or 4 (sizes 1..10; 0 means 4); the small font's unit is half a Hershey
+// unit, the others' a whole one. textheight is the whole font's ascent plus descent
+// (accents and descenders included) plus one, whatever the text; textwidth is the sum
+// of the advances, rounded up. At the sizes the programs use, "X" is 10 wide and the
+// height 18 in small 4, 12 and 21 in triplex 1, 15 and 26 in triplex 3, 22 and 34 in
+// gothic 4. Justification boxes, with w and h those values: LEFT x..x+w-1, CENTER from
+// x-w/2; TOP y..y+h-1, BOTTOM y-h..y-1, CENTER from y-h/2. Strokes are one-pixel solid
+// lines; text is transparent, ignores the write mode and is always drawn horizontally.
 void settextstyle(int font, int direction, int charsize);
 void settextjustify(int horiz, int vert);
 void outtextxy(int x, int y, const char* textstring);

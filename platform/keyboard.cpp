@@ -71,7 +71,7 @@ uint8_t ctrl_cursor_scan(uint8_t scan) {
   }
 }
 
-// The next keystroke, or none; DOS's break check on the way.
+// A break seen since the last keyboard call reaches the program's handler now.
 void deliver_break() {
   auto& s = state();
   if (!s.break_pending) return;
@@ -79,6 +79,7 @@ void deliver_break() {
   platform::raise_break();
 }
 
+// One look at the buffer: every status, peek and wait goes through here.
 bool check() {
   backend::pump(backend::Poll::keyboard);
   deliver_break();

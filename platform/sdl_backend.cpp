@@ -33,6 +33,8 @@ struct Window {
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
   int64_t last_events = -kEventIntervalUs;
   int64_t last_refresh = -kRefreshIntervalUs;
+  bool force = true;          // the window needs drawing even if the picture is the same
+  capture::Frame shown_frame;  // the picture on the window now
   bool text_pending = false;  // a printable key waits for its text event
   keyboard::Keystroke pending{};
 };
@@ -203,6 +205,7 @@ void handle(const SDL_Event& e) {
     }
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) mouse::host_buttons(0);
+      w.force = true;
       w.last_refresh = -kRefreshIntervalUs;
       break;
     default:
@@ -252,7 +255,14 @@ bool start() {
 void refresh_now() {
   Window& w = win();
   if (!w.open) return;
-  const capture::Frame f = capture::compose(true);
+  capture::Frame f = capture::compose(true);
+  w.last_refresh = now_us();
+  // An unchanged picture is not drawn again: a waiting program costs next to nothing.
+  const capture::Frame& old = w.shown_frame;
+  if (!w.force && f.width == old.width && f.height == old.height && f.border == old.border &&
+      std::equal(f.palette, f.palette + 16, old.palette) && f.pixels == old.pixels)
+    return;
+  w.force = false;
   if (f.width != w.texture_w || f.height != w.texture_h || w.texture == nullptr) {
     if (w.texture != nullptr) SDL_DestroyTexture(w.texture);
     w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
@@ -283,7 +293,7 @@ void refresh_now() {
   SDL_RenderClear(w.renderer);
   if (w.texture != nullptr) SDL_RenderCopy(w.renderer, w.texture, nullptr, &w.shown);
   SDL_RenderPresent(w.renderer);
-  w.last_refresh = now_us();
+  w.shown_frame = std::move(f);
 }
 
 void pump(Poll) {

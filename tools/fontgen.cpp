@@ -157,35 +157,32 @@ Extent extent(const Glyph& g) {
 
 enum Accent { kAcute, kGrave, kCircumflex, kDiaeresis, kRing, kTilde, kCedilla };
 
-// Accent strokes around centre cx, sitting on row base (y grows downwards).
-std::vector<Point> accent_strokes(Accent a, int cx, int base) {
+// Accent strokes around centre cx, sitting on row base (y grows downwards), drawn
+// k times the nominal size (fonts shown smaller than their units get larger accents).
+std::vector<Point> accent_strokes(Accent a, int cx, int base, int k) {
+  std::vector<Point> unit;
   switch (a) {
-    case kAcute: return {{1, cx - 1, base}, {2, cx + 2, base - 4}};
-    case kGrave: return {{1, cx + 1, base}, {2, cx - 2, base - 4}};
-    case kCircumflex: return {{1, cx - 3, base}, {2, cx, base - 3}, {2, cx + 3, base}};
-    case kDiaeresis: {
-      std::vector<Point> p;
+    case kAcute: unit = {{1, -1, 0}, {2, 2, -4}}; break;
+    case kGrave: unit = {{1, 1, 0}, {2, -2, -4}}; break;
+    case kCircumflex: unit = {{1, -3, 0}, {2, 0, -3}, {2, 3, 0}}; break;
+    case kDiaeresis:
       for (int dx : {-3, 2}) {
-        p.push_back({1, cx + dx, base - 1});
-        p.push_back({2, cx + dx + 1, base - 1});
-        p.push_back({2, cx + dx + 1, base});
-        p.push_back({2, cx + dx, base});
-        p.push_back({2, cx + dx, base - 1});
+        unit.push_back({1, dx, -1});
+        unit.push_back({2, dx + 1, -1});
+        unit.push_back({2, dx + 1, 0});
+        unit.push_back({2, dx, 0});
+        unit.push_back({2, dx, -1});
       }
-      return p;
-    }
+      break;
     case kRing:
-      return {{1, cx - 1, base}, {2, cx - 2, base - 1}, {2, cx - 2, base - 2}, {2, cx - 1, base - 3},
-              {2, cx + 1, base - 3}, {2, cx + 2, base - 2}, {2, cx + 2, base - 1}, {2, cx + 1, base},
-              {2, cx - 1, base}};
-    case kTilde:
-      return {{1, cx - 3, base - 1}, {2, cx - 2, base - 2}, {2, cx - 1, base - 2}, {2, cx + 1, base - 1},
-              {2, cx + 2, base - 1}, {2, cx + 3, base - 2}};
-    case kCedilla:
-      return {{1, cx, base}, {2, cx, base + 2}, {2, cx + 2, base + 3}, {2, cx + 1, base + 5},
-              {2, cx - 1, base + 5}};
+      unit = {{1, -1, 0}, {2, -2, -1}, {2, -2, -2}, {2, -1, -3}, {2, 1, -3},
+              {2, 2, -2},  {2, 2, -1},  {2, 1, 0},   {2, -1, 0}};
+      break;
+    case kTilde: unit = {{1, -3, -1}, {2, -2, -2}, {2, -1, -2}, {2, 1, -1}, {2, 2, -1}, {2, 3, -2}}; break;
+    case kCedilla: unit = {{1, 0, 0}, {2, 0, 2}, {2, 2, 3}, {2, 1, 5}, {2, -1, 5}}; break;
   }
-  return {};
+  for (Point& p : unit) p = {p.op, cx + p.x * k, base + p.y * k};
+  return unit;
 }
 
 struct Composition {
@@ -206,7 +203,7 @@ const Composition kComposed[] = {
 };
 
 // Adds the accented letters and sharp s (drawn as "ss", its usual substitute).
-void compose(std::vector<Glyph>& g, bool bold) {
+void compose(std::vector<Glyph>& g, bool bold, int k) {
   int x_top = extent(g['x']).y0;
   int cap_top = extent(g['X']).y0;
   int baseline = extent(g['X']).y1;
@@ -227,8 +224,11 @@ void compose(std::vector<Glyph>& g, bool bold) {
     }
     Extent e = extent(out);
     int cx = (e.x0 + e.x1) / 2;
-    int base = c.accent == kCedilla ? baseline : (lower ? x_top : cap_top) - 2;
-    std::vector<Point> a = accent_strokes(c.accent, cx, base);
+    // Lower-case accents get the larger size; capital accents and the cedilla keep the
+    // nominal size and sit close, so that they add little to the font's height.
+    int size = lower && c.accent != kCedilla ? k : 1;
+    int base = c.accent == kCedilla ? baseline : lower ? x_top - 2 * size : cap_top - 1;
+    std::vector<Point> a = accent_strokes(c.accent, cx, base, size);
     out.points.insert(out.points.end(), a.begin(), a.end());
     if (bold && c.accent != kDiaeresis) {
       for (Point p : a) {
@@ -273,13 +273,20 @@ std::vector<uint8_t> blob(const std::vector<Glyph>& g, int id, int num, int den)
   out[13] = static_cast<uint8_t>(den);
   for (int c = 0; c < 256; ++c) {
     if (!g[c].defined) continue;
+    // Strokes stay inside the advance, so that a text's width holds all its pixels.
+    Glyph gl = g[c];
+    if (!gl.points.empty()) {
+      Extent e = extent(gl);
+      gl.left = std::min(gl.left, e.x0);
+      gl.right = std::max(gl.right, e.x1 + 1);
+    }
     size_t off = out.size();
     out[16 + c * 3] = off & 0xFF;
     out[16 + c * 3 + 1] = (off >> 8) & 0xFF;
-    out[16 + c * 3 + 2] = static_cast<uint8_t>(g[c].right - g[c].left);
-    for (const Point& p : g[c].points) {
+    out[16 + c * 3 + 2] = static_cast<uint8_t>(gl.right - gl.left);
+    for (const Point& p : gl.points) {
       out.push_back(static_cast<uint8_t>(p.op));
-      out.push_back(static_cast<uint8_t>(static_cast<int8_t>(p.x - g[c].left)));
+      out.push_back(static_cast<uint8_t>(static_cast<int8_t>(p.x - gl.left)));
       out.push_back(static_cast<uint8_t>(static_cast<int8_t>(p.y - baseline)));
     }
     out.push_back(0);
@@ -340,7 +347,7 @@ int main(int argc, char** argv) {
   for (const Stroked& f : fonts) {
     std::vector<Glyph> g;
     if (!hershey_font(f.path, g)) return 1;
-    compose(g, f.bold);
+    compose(g, f.bold, f.den);
     std::vector<uint8_t> b = blob(g, f.id, f.num, f.den);
     write_array(o, f.name, b.data(), b.size());
   }

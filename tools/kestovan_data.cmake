@@ -11,3 +11,12 @@ endforeach()
 add_project_test(NAME kestovan_source_text_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/kestovan_data/source_text_test.cpp
   LIBS kestovan_data_source)
+
+add_project_test(NAME kestovan_builders_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/kestovan_data/builders_test.cpp
+  LIBS)
+add_dependencies(kestovan_builders_test kestovan_make_strings kestovan_make_menus kestovan_make_picture)
+target_compile_definitions(kestovan_builders_test PRIVATE
+  MAKE_STRINGS="$<TARGET_FILE:kestovan_make_strings>"
+  MAKE_MENUS="$<TARGET_FILE:kestovan_make_menus>"
+  MAKE_PICTURE="$<TARGET_FILE:kestovan_make_picture>")

@@ -397,6 +397,29 @@ TEST_F(StringsFile, PathMessagesFitWithTheLongestShownPath) {
   }
 }
 
+TEST_F(StringsFile, InputBoxesHoldTheirButtons) {
+  // The level (3 digits) and the names (10 characters): the panel is
+  // (prompt + length + 6) x 8 wide around the screen's middle, with OK 48 pixels
+  // left of it and Cancel 48 right, each (label + 3) x 4 wide on either side.
+  struct Prompt {
+    int text;
+    int length;
+  };
+  const Prompt prompts[] = {{80, 3}, {81, 10}, {82, 10}};
+  for (size_t b = 0; b < blocks_->size(); ++b) {
+    const std::vector<std::string>& t = (*blocks_)[b].texts;
+    const int ok_half = (static_cast<int>(t.at(36).size()) + 3) * 4;
+    const int cancel_half = (static_cast<int>(t.at(37).size()) + 3) * 4;
+    EXPECT_LT(ok_half + cancel_half, 96) << kLanguages[b] << ": OK and Cancel touch";
+    for (const Prompt& p : prompts) {
+      const int half = (static_cast<int>(t.at(p.text).size()) + p.length + 6) * 4;
+      // Inside the panel's double outline (8 pixels) on either side, and on the screen.
+      EXPECT_LE(48 + std::max(ok_half, cancel_half) + 8, half) << kLanguages[b] << " text " << p.text;
+      EXPECT_LE(2 * half, 640) << kLanguages[b] << " text " << p.text;
+    }
+  }
+}
+
 TEST_F(StringsFile, AccentsAreStoredInThePcCharacterSet) {
   ASSERT_EQ(blocks_->size(), 3u);
   // "déjà" and "weiß" as code page 437 bytes.

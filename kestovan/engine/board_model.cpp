@@ -16,11 +16,6 @@ void add_distinct(std::array<std::int16_t, 4>& list, std::int16_t& count, std::i
 }
 }  // namespace
 
-EngineHooks& null_hooks() {
-  static EngineHooks hooks;
-  return hooks;
-}
-
 std::int16_t GoEngine::next_mark_stamp() {
   auto& b = board_state;
   if (++b.mark_stamp > STAMP_LIMIT) {

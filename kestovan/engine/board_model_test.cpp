@@ -13,6 +13,7 @@ namespace go {
 namespace {
 
 using testing::board_diagram;
+using testing::corner_diagram;
 using testing::make_engine;
 using testing::position_difference;
 using testing::setup_position;
@@ -178,7 +179,11 @@ INSTANTIATE_TEST_SUITE_P(AllSizes, BoardModelDifferential,
                          ::testing::Values(DifferentialCase{9, 11, false}, DifferentialCase{9, 12, true},
                                            DifferentialCase{9, 13, false}, DifferentialCase{13, 21, false},
                                            DifferentialCase{13, 22, true}, DifferentialCase{19, 31, false},
-                                           DifferentialCase{19, 32, true}));
+                                           DifferentialCase{19, 32, true}),
+                         [](const ::testing::TestParamInfo<DifferentialCase>& info) {
+                           return "size" + std::to_string(info.param.size) + "_seed" + std::to_string(info.param.seed) +
+                                  (info.param.track_influence ? "_influence" : "");
+                         });
 
 // Puts a stone, checks the tables against the model, takes it back and checks that
 // everything is restored.
@@ -331,10 +336,8 @@ TEST(BoardModel, KoNoteOnlyForASingleCaptureByALoneStone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<std::string> rows(9, ".........");
-    for (std::size_t i = 0; i < c.top_rows.size(); ++i) rows[i].replace(0, c.top_rows[i].size(), c.top_rows[i]);
     auto e = make_engine(9);
-    setup_position(*e, rows);
+    setup_position(*e, corner_diagram(9, c.top_rows));
     e->put_stone(BLACK, e->point_at(c.x, c.y));
     ASSERT_GT(e->undo_stack.white_captured, 0);
     ASSERT_EQ(check_strings(*e), "");

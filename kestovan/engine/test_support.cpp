@@ -1,5 +1,6 @@
 #include "kestovan/engine/test_support.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace go::testing {
@@ -24,6 +25,14 @@ void setup_position(GoEngine& engine, const std::vector<std::string>& rows) {
   }
   engine.rebuild_strings_from_board();
   engine.rebuild_stone_influence();
+}
+
+std::vector<std::string> corner_diagram(int size, const std::vector<std::string>& top_rows) {
+  std::vector<std::string> rows(static_cast<std::size_t>(size), std::string(static_cast<std::size_t>(size), '.'));
+  for (std::size_t i = 0; i < top_rows.size() && i < rows.size(); ++i) {
+    rows[i].replace(0, std::min(top_rows[i].size(), rows[i].size()), top_rows[i], 0, rows[i].size());
+  }
+  return rows;
 }
 
 std::string board_diagram(const GoEngine& engine) {

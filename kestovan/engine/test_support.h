@@ -20,6 +20,9 @@ std::unique_ptr<GoEngine> make_engine(int size);
 // tables, the undo stack and the influence maps are rebuilt from the stones.
 void setup_position(GoEngine& engine, const std::vector<std::string>& rows);
 
+// Rows of a size x size diagram whose top left corner is top_rows; the rest is empty.
+std::vector<std::string> corner_diagram(int size, const std::vector<std::string>& top_rows);
+
 // The board as rows of '.', 'X', 'O'.
 std::string board_diagram(const GoEngine& engine);
 
