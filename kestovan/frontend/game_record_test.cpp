@@ -31,6 +31,49 @@ class GameRecordTest : public FrontendTest {
   std::string board() { return go::testing::board_diagram(program->engine); }
 };
 
+TEST(HandicapTable, PointsForEverySizeAndCount) {
+  // x, y pairs in playing order, y = 1 the top row.
+  const std::vector<std::vector<int>> all = {
+      {3, 3, 7, 7, 7, 3, 3, 7, 3, 5, 7, 5, 5, 3, 5, 7, 5, 5},
+      {3, 3, 11, 11, 11, 3, 3, 11, 3, 7, 11, 7, 7, 3, 7, 11, 7, 7},
+      {4, 4, 16, 16, 16, 4, 4, 16, 4, 10, 16, 10, 10, 4, 10, 16, 10, 10}};
+  // Indices into the nine points above for each count.
+  const std::vector<std::vector<int>> order = {
+      {0, 1}, {0, 1, 2}, {0, 1, 2, 3}, {0, 1, 2, 3, 8}, {0, 1, 2, 3, 4, 5},
+      {0, 1, 2, 3, 4, 5, 8}, {0, 1, 2, 3, 4, 5, 6, 7}, {0, 1, 2, 3, 4, 5, 6, 7, 8}};
+  const int sizes[3] = {9, 13, 19};
+  for (int s = 0; s < 3; ++s) {
+    for (int stones = 2; stones <= 9; ++stones) {
+      std::vector<HandicapPoint> got = handicap_points(sizes[s], stones);
+      const std::vector<int>& want = order[static_cast<std::size_t>(stones - 2)];
+      ASSERT_EQ(got.size(), want.size()) << sizes[s] << " " << stones;
+      for (std::size_t i = 0; i < want.size(); ++i) {
+        std::size_t k = static_cast<std::size_t>(want[i]) * 2;
+        EXPECT_EQ(got[i].x, all[static_cast<std::size_t>(s)][k]) << sizes[s] << " " << stones << " " << i;
+        EXPECT_EQ(got[i].y, all[static_cast<std::size_t>(s)][k + 1]) << sizes[s] << " " << stones << " " << i;
+      }
+    }
+    EXPECT_TRUE(handicap_points(sizes[s], 0).empty());
+    EXPECT_TRUE(handicap_points(sizes[s], 1).empty());
+    EXPECT_TRUE(handicap_points(sizes[s], 10).empty());
+  }
+}
+
+TEST_F(GameRecordTest, HandicapFiveOnThirteenLines) {
+  program->bs().board_size = 13;
+  program->gs().handicap = 5;
+  program->reset_board_for_size(1);
+  program->draw_game_screen();
+  program->place_handicap_stones();
+  const Point want[5] = {point(3, 3), point(11, 11), point(11, 3), point(3, 11), point(7, 7)};
+  for (int k = 0; k < 5; ++k) {
+    EXPECT_EQ(program->bs().move_point[k + 1], want[k]);
+    EXPECT_EQ(program->bs().move_colour[k + 1], go::BLACK);
+  }
+  EXPECT_EQ(program->colour_to_move(), go::WHITE);
+  EXPECT_EQ(program->gss().kind_to_move, KIND_COMPUTER);
+}
+
 TEST_F(GameRecordTest, StartsOnAnEmptyNineLineBoardWithBlackToPlay) {
   EXPECT_EQ(program->bs().board_size, 9);
   EXPECT_EQ(program->bs().current_move, 1);
@@ -86,6 +129,11 @@ TEST_F(GameRecordTest, TwoPassesEndTheGameAndShowTheResult) {
   EXPECT_EQ(program->gss().abort_flag, 1);
   EXPECT_EQ(program->gss().result_shown, 1);
   EXPECT_EQ(program->gss().kind_to_move, KIND_NOBODY);
+  // Two pass messages, then black's win over the whole board.
+  ASSERT_EQ(program->messages.size(), 3u);
+  EXPECT_EQ(program->messages[0], program->get_text(45));
+  EXPECT_EQ(program->messages[1], program->get_text(45));
+  EXPECT_EQ(program->messages[2], "   EN result 43 by 81[!OK]");
   EXPECT_EQ(program->bs().current_move, 4);
   EXPECT_EQ(program->bs().last_move(), 3);
   // A reply already being computed is not played while the flag holds.

@@ -127,6 +127,8 @@ TEST_F(GameScreenTest, ClicksOnTheBoard) {
   answer_boxes(1);
   click_at(px, py);
   EXPECT_EQ(this->bells(), bells + 1);
+  ASSERT_EQ(program->messages.size(), 1u);
+  EXPECT_EQ(program->messages[0], program->get_text(64));
   EXPECT_EQ(go::testing::board_diagram(program->engine), before);
   EXPECT_EQ(program->bs().current_move, 3);
   // Off the board: nothing at all.
@@ -156,7 +158,12 @@ TEST_F(GameScreenTest, IllegalClicksShowTheirMessageAndChangeNothing) {
   program->bs().two_humans = 1;
   program->gs().human_colour = 2;  // white to play at the suicide point and the ko
   program->bs().ko_point = point(3, 2);
-  for (Point p : {point(3, 2), point(7, 2), point(2, 1)}) {
+  struct Case {
+    Point p;
+    int text;
+  };
+  for (const Case& c : {Case{point(3, 2), 62}, Case{point(7, 2), 63}, Case{point(2, 1), 64}}) {
+    Point p = c.p;
     std::string before = go::testing::board_diagram(program->engine);
     std::int16_t current = program->bs().current_move;
     int bells = this->bells();
@@ -165,6 +172,8 @@ TEST_F(GameScreenTest, IllegalClicksShowTheirMessageAndChangeNothing) {
     point_pixel(p % program->bs().stride, p / program->bs().stride, &px, &py);
     click_at(px, py);
     EXPECT_EQ(this->bells(), bells + 1) << p;
+    ASSERT_FALSE(program->messages.empty());
+    EXPECT_EQ(program->messages.back(), program->get_text(static_cast<std::int16_t>(c.text))) << p;
     EXPECT_EQ(go::testing::board_diagram(program->engine), before) << p;
     EXPECT_EQ(program->bs().current_move, current) << p;
   }

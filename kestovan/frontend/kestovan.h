@@ -150,7 +150,7 @@ class Kestovan : public go::EngineHooks {
   void draw_button(const char* label, std::int16_t x, std::int16_t y, bool is_default,
                    bool pressed);
   void draw_panel(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom);
-  std::uint8_t show_message_box(const char* text, std::uint8_t timed);
+  virtual std::uint8_t show_message_box(const char* text, std::uint8_t timed);
 
   // ---- command poll ----
   void handle_input(std::int16_t y) override;

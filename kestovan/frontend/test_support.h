@@ -25,7 +25,12 @@ class TestProgram : public Kestovan {
     ++engine_calls;
     return Kestovan::choose_computer_move(colour);
   }
+  std::uint8_t show_message_box(const char* text, std::uint8_t timed) override {
+    messages.emplace_back(text);
+    return Kestovan::show_message_box(text, timed);
+  }
   std::function<void(int)> on_poll;
+  std::vector<std::string> messages;  // every message box shown, in order
   int polls = 0;
   int engine_calls = 0;
 };
