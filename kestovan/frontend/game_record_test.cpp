@@ -141,6 +141,36 @@ TEST_F(GameRecordTest, TwoPassesEndTheGameAndShowTheResult) {
   EXPECT_EQ(program->bs().current_move, 4);
 }
 
+TEST_F(GameRecordTest, ResultShowsEachSidesTerritory) {
+  set_position({
+      "..XO.....",
+      "..XO.....",
+      "..XO.....",
+      "..XO.....",
+      "..XO.....",
+      "..XO.....",
+      "..XO.....",
+      "..XO.....",
+      "..XO.....",
+  });
+  two_people();
+  std::string shot;
+  program->on_poll = [&](int) {
+    if (!program->gss().result_shown) return;
+    if (shot.empty()) shot = capture("result");
+    program->gss().abort_flag = 1;
+  };
+  answer_boxes(3);
+  program->play_human_move(0);
+  program->play_human_move(0);
+  EXPECT_FALSE(shot.empty());
+  EXPECT_EQ(program->messages.back(), "   EN result 42 by 27[!OK]");  // white 45, black 18
+  // The territory marks are on the screen, not on the board.
+  EXPECT_EQ(program->bs().board[point(1, 1)], go::EMPTY);
+  EXPECT_EQ(program->gs().displayed_board[point(1, 1)], go::TERRITORY_BLACK);
+  EXPECT_EQ(program->gs().displayed_board[point(9, 9)], go::TERRITORY_WHITE);
+}
+
 TEST_F(GameRecordTest, TakeBackAndReplayStepThroughTheRecord) {
   two_people();
   program->play_human_move(point(3, 3));
