@@ -45,6 +45,9 @@ MessageText parse_message_text(const char* text);
 
 // In place: runs of blanks become one blank, a trailing blank goes.
 void squeeze_blanks(char* s);
+// Makes a DOS path (at most 80 characters) absolute and upper case, in place, with
+// ".\\" and "dir\\..\\" removed.
+void normalize_path(char* path);
 // Appends blanks up to width characters.
 void pad_with_blanks(char* s, std::uint8_t width);
 

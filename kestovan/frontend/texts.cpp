@@ -2,11 +2,15 @@
 // string helpers.
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
+#include <string>
 
 #include "kestovan/frontend/data_files.h"
 #include "kestovan/frontend/kestovan.h"
 #include "platform/console.h"
+#include "platform/dos_drives.h"
+#include "platform/dos_path.h"
 #include "platform/farheap.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
@@ -132,6 +136,40 @@ const char* Kestovan::repeat_char(char ch, std::uint8_t n) {
   std::memset(key_pushback.repeat_buffer, ch, n);
   key_pushback.repeat_buffer[n] = '\0';
   return key_pushback.repeat_buffer;
+}
+
+void normalize_path(char* path) {
+  char upper[dos::MAXPATH];
+  std::snprintf(upper, sizeof upper, "%s", path);
+  for (char* c = upper; *c != '\0'; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+  char drive[dos::MAXDRIVE] = {}, dir[dos::MAXDIR] = {}, name[dos::MAXFILE] = {}, ext[dos::MAXEXT] = {};
+  dos::fnsplit(upper, drive, dir, name, ext);
+  if (drive[0] == '\0') {
+    drive[0] = static_cast<char>('A' + dos::getdisk());
+    drive[1] = ':';
+    drive[2] = '\0';
+  }
+  std::string d = dir;
+  if (d.empty() || d[0] != '\\') {
+    char current[dos::MAXDIR] = {};
+    dos::getcurdir(drive[0] - 'A' + 1, current);
+    std::string prefix = "\\";
+    if (current[0] != '\0') prefix += std::string(current) + "\\";
+    d = prefix + d;
+  }
+  // "..\" takes the directory before it with it; at the root there is none to take.
+  for (std::size_t at = d.find("..\\"); at != std::string::npos; at = d.find("..\\")) {
+    d.erase(at, 3);
+    if (at >= 2) {
+      std::size_t before = d.rfind('\\', at - 2);
+      std::size_t from = before == std::string::npos ? 0 : before + 1;
+      d.erase(from, at - from);
+    }
+  }
+  for (std::size_t at = d.find("\\.\\"); at != std::string::npos; at = d.find("\\.\\")) d.erase(at + 1, 2);
+  for (std::size_t at = d.find("\\\\"); at != std::string::npos; at = d.find("\\\\")) d.erase(at, 1);
+  std::string joined = std::string(drive) + d + name + ext;
+  std::snprintf(path, dos::MAXPATH, "%s", joined.c_str());
 }
 
 void Kestovan::push_key(std::uint8_t key) {

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "kestovan/frontend/test_support.h"
 #include "platform/console.h"
+#include "platform/dos_files.h"
 #include "platform/farheap.h"
 #include "platform/headless.h"
 
@@ -102,6 +104,25 @@ TEST_F(TextsTest, KeyStackIsLastInFirstOutAndBounded) {
   for (int i = 0; i < 25; ++i) program->push_key(static_cast<std::uint8_t>(i + 1));
   EXPECT_EQ(program->key_pushback.pushed_key_count, 19);
   EXPECT_EQ(program->get_key(), 19);
+}
+
+TEST_F(TextsTest, PathsBecomeAbsolute) {
+  std::filesystem::create_directories("PROGS/GO");
+  ASSERT_EQ(dos::chdir("\\PROGS"), 0);
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  for (const Case& c : {Case{"games\\..\\go\\game1", "C:\\PROGS\\GO\\GAME1"},
+                        Case{"a:\\.\\b.c", "A:\\B.C"},
+                        Case{"game.19", "C:\\PROGS\\GAME.19"},
+                        Case{"\\x\\..\\..\\y.9", "C:\\Y.9"},
+                        Case{".\\go\\.\\*.??", "C:\\PROGS\\GO\\*.??"}}) {
+    char path[80];
+    std::snprintf(path, sizeof path, "%s", c.in);
+    normalize_path(path);
+    EXPECT_STREQ(path, c.out) << c.in;
+  }
 }
 
 TEST(TextHelpers, SqueezeAndPad) {
