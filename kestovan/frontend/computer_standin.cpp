@@ -1,8 +1,8 @@
-// Stand-ins for the engine's move choice and final scoring until those are built:
-// the move is a legal point chosen by a fixed pseudo-random order (never filling one of
-// its own eyes), the score counts stones and the empty regions that only one colour
-// touches. Replace these by the engine's choose_computer_move, set_search_budget,
-// evaluate_score and count_score.
+// Stand-ins for the engine's move choice and final scoring until those are built.
+// The move is a legal point taken in a fixed pseudo-random order, away from the edge
+// where it can, never filling one of its own eyes; the score counts the stones and
+// the empty regions that only one colour touches. Replace these by the engine's
+// choose_computer_move, set_search_budget, evaluate_score and count_score.
 #include <vector>
 
 #include "kestovan/frontend/kestovan.h"
@@ -21,22 +21,25 @@ Point Kestovan::choose_computer_move(Colour colour) {
   const int step = 37;
   int start = (b.current_move * 7919) % span;
   Point choice = 0;
-  for (int i = 0; i < span; ++i) {
-    if (i % 32 == 0) {
-      handle_input(POINTER_READ_Y);
-      if (gss().abort_flag) return 0;
+  // Points away from the edge first, then the second line, then any.
+  for (int min_line = 3; min_line >= 1 && choice == 0; --min_line) {
+    for (int i = 0; i < span; ++i) {
+      if (i % 32 == 0) {
+        handle_input(POINTER_READ_Y);
+        if (gss().abort_flag) return 0;
+      }
+      auto p = static_cast<Point>(first + (start + static_cast<long>(i) * step) % span);
+      if (b.board[p] != go::EMPTY || b.edge_line_min[p] < min_line) continue;
+      if (engine.check_move(colour, p) != go::MOVE_LEGAL) continue;
+      bool own_eye = true;
+      for (int d = 0; d < 4; ++d) {
+        std::uint8_t n = b.board[p + b.dir_offset[d]];
+        if (n != colour && n != go::OFF_BOARD) own_eye = false;
+      }
+      if (own_eye) continue;
+      choice = p;
+      break;
     }
-    auto p = static_cast<Point>(first + (start + static_cast<long>(i) * step) % span);
-    if (b.board[p] != go::EMPTY) continue;
-    if (engine.check_move(colour, p) != go::MOVE_LEGAL) continue;
-    bool own_eye = true;
-    for (int d = 0; d < 4; ++d) {
-      std::uint8_t n = b.board[p + b.dir_offset[d]];
-      if (n != colour && n != go::OFF_BOARD) own_eye = false;
-    }
-    if (own_eye) continue;
-    choice = p;
-    break;
   }
   set_arrow_pointer();
   handle_input(POINTER_READ_Y);
