@@ -11,7 +11,7 @@ std::int32_t clock_second() { return static_cast<std::int32_t>(dos::clock() / 18
 }  // namespace
 
 void Kestovan::set_menu_item_states() {
-  if (gss().kind_to_move == KIND_COMPUTER || hint_search_running_) {
+  if (gss().kind_to_move == KIND_COMPUTER || hint_search_running) {
     for (std::uint8_t id : {8, 9, 2, 33, 23}) disable_menu_item(id);
   } else {
     for (std::uint8_t id : {2, 23, 33}) enable_menu_item(id);

@@ -102,6 +102,7 @@ class Kestovan : public go::EngineHooks {
   void choose_language();
   const char* get_text(std::int16_t n) const;
   void free_texts();
+  void forget_texts_owner();
   void push_key(std::uint8_t key);
   std::uint8_t get_key();
   std::uint8_t is_key_waiting();
@@ -165,7 +166,7 @@ class Kestovan : public go::EngineHooks {
   void carry_out_command(std::uint8_t id);
   void swap_colours_for_command();
   // Set while a hint search runs: the poll then treats the game as the computer's turn.
-  bool hint_search_running_ = false;
+  bool hint_search_running = false;
 
   // ---- game screen ----
   void lay_out_board();

@@ -69,6 +69,7 @@ Kestovan::~Kestovan() {
   farfree(pointer.save_buffer);
   farfree(display.saved_rect);
   free_texts();
+  forget_texts_owner();
 }
 
 std::uint16_t Kestovan::reset_mouse_driver() {

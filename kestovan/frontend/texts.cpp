@@ -19,6 +19,9 @@ namespace kestovan {
 
 namespace {
 
+// The program whose texts the exit routine frees; none once it is gone.
+Kestovan* texts_owner = nullptr;
+
 bool read_u16(dos::Stream* f, std::uint16_t* value) {
   unsigned char b[2];
   if (dos::fread(b, 1, 2, f) != 2) return false;
@@ -79,7 +82,10 @@ std::uint8_t Kestovan::load_texts() {
   text_table.text_area = area;
   text_table.text_count = count;
   text_table.area_size = static_cast<std::uint32_t>(area_size);
-  platform::register_exit_routine([this] { free_texts(); });
+  texts_owner = this;
+  platform::register_exit_routine([] {
+    if (texts_owner != nullptr) texts_owner->free_texts();
+  });
   for (int i = 0; i < count; ++i) {
     if (!read_u16(f, &offsets[i])) offsets[i] = 0;
   }
@@ -99,6 +105,10 @@ std::uint8_t Kestovan::load_texts() {
 const char* Kestovan::get_text(std::int16_t n) const {
   if (text_table.text_area == nullptr || n < 0 || n >= text_table.text_count) return "";
   return text_table.text_area + text_table.text_offsets[n];
+}
+
+void Kestovan::forget_texts_owner() {
+  if (texts_owner == this) texts_owner = nullptr;
 }
 
 void Kestovan::free_texts() {
