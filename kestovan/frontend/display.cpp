@@ -169,7 +169,13 @@ std::uint8_t* Kestovan::load_icon_image(const char* name, std::int16_t* width, s
   std::memcpy(image, header, 4);
   std::uint8_t* out = image + 4;
   for (unsigned long r = 0; r < rows; ++r) {
-    if (dos::fread(out, 1, row_bytes, f) != row_bytes) std::memset(out, 0, row_bytes);
+    if (dos::fread(out, 1, row_bytes, f) != row_bytes) {
+      // A read that fails halfway gives no picture rather than half of one.
+      farfree(image);
+      dos::fclose(f);
+      set_arrow_pointer();
+      return nullptr;
+    }
     for (int p = 1; p < planes; ++p) std::memcpy(out + p * row_bytes, out, row_bytes);
     out += row_bytes * planes;
   }

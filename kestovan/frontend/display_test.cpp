@@ -6,6 +6,8 @@
 #include "kestovan/frontend/test_support.h"
 #include "platform/capture.h"
 #include "platform/console.h"
+#include "platform/dos_drives.h"
+#include "platform/headless.h"
 #include "platform/farheap.h"
 #include "platform/graphics.h"
 #include "platform/runtime.h"
@@ -62,6 +64,24 @@ TEST_F(DisplayTest, BrokenOrMissingPicturesGiveNone) {
   EXPECT_EQ(program->load_icon_image("NONE.ICN", &w, &h), nullptr);
   EXPECT_EQ(this->bells(), bells + 1);  // the missing-picture message
   EXPECT_EQ(program->pointer.wait_pointer_shown, 0);
+}
+
+TEST_F(DisplayTest, DiskErrorsFailTheCallAndSetTheFlag) {
+  start_program({"/VGA"});
+  write_file("PICTURE.ICN", build_icon_file(16, 4));
+  dos::inject_fault(dos::Fault::Read, "PICTURE.ICN");
+  std::int16_t w = 0, h = 0;
+  EXPECT_EQ(program->load_icon_image("PICTURE.ICN", &w, &h), nullptr);
+  EXPECT_EQ(program->display.critical_error_flag, 1);
+  dos::clear_faults();
+}
+
+TEST_F(DisplayTest, BreakKeysDoNothing) {
+  start_program({"/VGA"});
+  headless::push_break(true);
+  headless::push_break(false);
+  for (int i = 0; i < 20; ++i) program->is_key_waiting();  // no exit
+  SUCCEED();
 }
 
 TEST_F(DisplayTest, SavedAreaComesBackAndASecondSaveReplacesTheFirst) {
