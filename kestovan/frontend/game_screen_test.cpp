@@ -179,6 +179,51 @@ TEST_F(GameScreenTest, IllegalClicksShowTheirMessageAndChangeNothing) {
   }
 }
 
+TEST_F(GameScreenTest, ThinkingMarksHideStonesUntilThePointIsDrawnEmpty) {
+  start_program({"/VGA"});
+  Point p = point(4, 4);
+  std::int16_t px = 0, py = 0;
+  point_pixel(4, 4, &px, &py);
+  auto inside = [&] { return bgi::getpixel(px + program->screen.stone_rx / 2, py + program->screen.stone_ry / 2); };
+  program->bs().board[p] = go::BLACK;
+  program->draw_board_point(p);
+  EXPECT_EQ(inside(), 0u);  // a black stone
+  program->bs().board[p] = go::MARK_BEST;
+  program->draw_board_point(p);
+  program->bs().board[p] = go::BLACK;
+  EXPECT_EQ(program->gss().stone_overlay[3][3], OVERLAY_MARKED);
+  program->draw_board_point(p);
+  EXPECT_EQ(inside(), program->display.board_colour);  // drawn as an empty point
+  program->bs().board[p] = go::EMPTY;
+  program->draw_board_point(p);
+  EXPECT_EQ(program->gss().stone_overlay[3][3], 0);
+  program->bs().board[p] = go::WHITE;
+  program->draw_board_point(p);
+  EXPECT_EQ(inside(), 15u);  // a white stone again
+  EXPECT_EQ(program->gs().displayed_board[p], go::WHITE);
+}
+
+TEST_F(GameScreenTest, CapturesUpdateThePrisoners) {
+  start_program({"/VGA"});
+  set_position({
+      ".X.......",
+      "XO.......",
+      ".X.......",
+      ".........",
+      ".........",
+      ".........",
+      ".........",
+      ".........",
+      ".........",
+  });
+  program->bs().two_humans = 1;
+  program->gs().human_colour = 1;
+  program->play_human_move(point(3, 2));
+  EXPECT_EQ(program->engine.undo_stack.white_captured, 1);
+  EXPECT_EQ(program->screen.shown_black_prisoners, 1);
+  EXPECT_EQ(program->gs().displayed_board[point(2, 2)], go::EMPTY);
+}
+
 TEST_F(GameScreenTest, HandicapGameListsWhitesFirstMoveOnTheFirstRow) {
   start_program({"/VGA"});
   program->gs().handicap = 2;
