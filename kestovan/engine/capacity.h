@@ -41,3 +41,18 @@ inline constexpr int UNIT_CAPACITY = MAX_BOARD_STONES + 1;
 
 #define ENGINE_CHECK(cond) \
   ((cond) ? static_cast<void>(0) : ::go::engine_check_failed(#cond, __FILE__, __LINE__))
+
+namespace go {
+
+// The shallow reader's stack: depths 1..119 and move slots 1..499. An attacker move
+// that would take a line past them fails.
+inline constexpr int READER_DEPTH_CAPACITY = 120;
+inline constexpr int READER_SLOT_CAPACITY = 500;
+// The deep reader's stack: its first list may hold every candidate point, and each
+// defender list up to 100 moves.
+inline constexpr int READING_DEPTH_CAPACITY = 120;
+inline constexpr int READING_SLOT_CAPACITY = 1024;
+// Moves of one list of the deep reader (1-based): every point and a pass.
+inline constexpr int MOVE_LIST_CAPACITY = BOARD_POINTS + 1;
+
+}  // namespace go

@@ -8,6 +8,7 @@
 #include "kestovan/engine/board_records.h"
 #include "kestovan/engine/engine_hooks.h"
 #include "kestovan/engine/frontend_records.h"
+#include "kestovan/engine/reading_records.h"
 
 namespace go {
 
@@ -33,6 +34,10 @@ class GoEngine {
   EvaluationState evaluation_state{};
   // Working copy of the board while rebuild_strings_from_board replays it.
   BoardMap board_copy{};
+  ReaderState reader_state{};
+  ReadingStack reading_stack{};
+  UnitTable unit_table{};
+  UnitTactics unit_tactics{};
 
   // Front-end records the engine reads and writes.
   GameScreenState game_screen{};
@@ -88,12 +93,43 @@ class GoEngine {
   void stamp_reach_kernel(Colour colour, int x, int y);
   void rebuild_stone_influence();
 
+  // --- Shallow tactical reading and the per-string assessment.
+  std::int16_t read_capture(Point point, Colour side_to_move);
+  void assess_all_strings();
+  void copy_string_status_to_units();
+  std::int16_t has_shared_atari_neighbour(Point head_a, Point head_b);
+  void collect_capture_candidates(Point point);
+  void collect_diagonal_candidates(Point point);
+
+  // --- Deep tactical reading.
+  std::int16_t read_string_status(Point point, Colour side_to_move);
+
  private:
   void remove_captured_string(Point head, Colour capturer);
   void restore_captured_strings(Colour colour);
   std::int16_t count_liberties_after_join(Point head, Point point) const;
   void list_liberties_into(Point head, std::array<std::int16_t, LIBERTY_LIST_CAPACITY + 1>& list);
   void push_value(std::int16_t value);
+  // Shallow reader.
+  void add_reader_candidate(Point point);
+  void next_reader_stamp();
+  std::int16_t build_capture_replies(Point target, std::int16_t first_slot);
+  void run_capture_search_step(Point target);
+  void rate_attacker_move(Point target, Point move);
+  void rate_defender_move(Point target, Point move);
+  void double_threat_pass();
+  // Deep reader.
+  void run_reading_step(Point target);
+  std::int16_t test_after_attacker_move(Point target);
+  std::int16_t test_after_defender_move(Point target);
+  std::int16_t compute_liberty_gain(Point point);
+  void order_attack_moves();
+  void order_defence_moves();
+  void sort_move_list();
+  std::int16_t is_branching_exceeded() const;
+  void build_reply_list(Colour replier);
+  void append_move(std::int16_t move, std::int16_t score);
+  bool string_in_atari_next_to(Point point, std::uint8_t colour) const;
   std::int16_t pop_value();
 
   EngineHooks* hooks_ = &null_hooks();
