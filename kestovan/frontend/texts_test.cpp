@@ -1,0 +1,160 @@
+// The strings file, the language prompt, the key stack and the string helpers.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "kestovan/frontend/test_support.h"
+#include "platform/console.h"
+#include "platform/dos_files.h"
+#include "platform/farheap.h"
+#include "platform/headless.h"
+
+namespace kestovan::testing {
+namespace {
+
+class TextsTest : public FrontendTest {
+ protected:
+  bool load_with_key(const std::string& key) {
+    std::string error;
+    EXPECT_TRUE(headless::load_script_text("key " + key + "\n", &error)) << error;
+    return program->load_texts() == 1;
+  }
+};
+
+TEST_F(TextsTest, EachFunctionKeyLoadsItsLanguagesBlock) {
+  write_file("KESTOVAN.STR", build_strings_file({{"one", "two"}, {"un", "deux"}, {"eins", "zwei", "drei"}}));
+  struct Case {
+    const char* key;
+    int language;
+    const char* text1;
+  };
+  for (const Case& c : {Case{"F1", 0, "two"}, Case{"F2", 1, "deux"}, Case{"F3", 2, "zwei"}}) {
+    program = std::make_unique<TestProgram>();
+    ASSERT_TRUE(load_with_key(c.key)) << c.key;
+    EXPECT_EQ(program->text_table.ui_language, c.language);
+    EXPECT_STREQ(program->get_text(1), c.text1);
+  }
+  EXPECT_STREQ(program->get_text(2), "drei");
+}
+
+TEST_F(TextsTest, PromptIgnoresOrdinaryAndOtherExtendedKeys) {
+  write_file("KESTOVAN.STR", build_strings_file({{"en"}, {"fr"}, {"de"}}));
+  ASSERT_TRUE(load_with_key("a Enter F5 Down F2"));
+  EXPECT_STREQ(program->get_text(0), "fr");
+  const std::string& out = console::transcript();
+  EXPECT_NE(out.find(" F1 : English\n\n F2 : Fran\x87" "ais\n\n F3 : Deutsch"), std::string::npos);
+}
+
+TEST_F(TextsTest, OffsetsOfOneTwoAndEmptyTexts) {
+  std::string file = build_strings_file({{"a", "bc", ""}});
+  // link, count, then offsets 0, 2 and 5
+  EXPECT_EQ(file.substr(3, 6), std::string("\0\0\2\0\5\0", 6));
+  write_file("KESTOVAN.STR", file);
+  ASSERT_TRUE(load_with_key("F1"));
+  EXPECT_STREQ(program->get_text(0), "a");
+  EXPECT_STREQ(program->get_text(1), "bc");
+  EXPECT_STREQ(program->get_text(2), "");
+}
+
+TEST_F(TextsTest, BrokenFilesAreRefused) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* key;
+  };
+  std::string good = build_strings_file({{"x"}, {"y"}});
+  std::string bad_link = good;
+  bad_link[0] = static_cast<char>(0xF0);  // first link past the end
+  std::string bad_offset = build_strings_file({{"x", "y"}});
+  bad_offset[5] = static_cast<char>(0x7F);  // second text's offset far out
+  for (const Case& c : {Case{"link past the end", bad_link, "F2"},
+                        Case{"no third block", good, "F3"},
+                        Case{"too short", std::string("\x05", 1), "F1"}}) {
+    program = std::make_unique<TestProgram>();
+    write_file("KESTOVAN.STR", c.bytes);
+    EXPECT_FALSE(load_with_key(c.key)) << c.what;
+  }
+  program = std::make_unique<TestProgram>();
+  write_file("KESTOVAN.STR", bad_offset);
+  ASSERT_TRUE(load_with_key("F1"));
+  EXPECT_STREQ(program->get_text(1), "");  // an offset outside the block reads as empty
+  EXPECT_STREQ(program->get_text(200), "");
+}
+
+TEST_F(TextsTest, MissingFileOrMemoryFails) {
+  EXPECT_FALSE(load_with_key("F1"));
+  write_file("kestovan.str", build_strings_file({{"lower case name"}}));
+  program = std::make_unique<TestProgram>();
+  EXPECT_TRUE(load_with_key("F1"));
+  EXPECT_STREQ(program->get_text(0), "lower case name");
+  program = std::make_unique<TestProgram>();
+  farheap::set_budget(4);
+  EXPECT_FALSE(load_with_key("F1"));
+}
+
+TEST_F(TextsTest, KeyStackIsLastInFirstOutAndBounded) {
+  program->push_key(1);
+  program->push_key(2);
+  program->push_key(3);
+  EXPECT_EQ(program->get_key(), 3);
+  EXPECT_EQ(program->get_key(), 2);
+  EXPECT_EQ(program->get_key(), 1);
+  EXPECT_EQ(program->is_key_waiting(), 0);
+  for (int i = 0; i < 25; ++i) program->push_key(static_cast<std::uint8_t>(i + 1));
+  EXPECT_EQ(program->key_pushback.pushed_key_count, 19);
+  EXPECT_EQ(program->get_key(), 19);
+}
+
+TEST_F(TextsTest, PathsBecomeAbsolute) {
+  std::filesystem::create_directories("PROGS/GO");
+  ASSERT_EQ(dos::chdir("\\PROGS"), 0);
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  for (const Case& c : {Case{"games\\..\\go\\game1", "C:\\PROGS\\GO\\GAME1"},
+                        Case{"a:\\.\\b.c", "A:\\B.C"},
+                        Case{"game.19", "C:\\PROGS\\GAME.19"},
+                        Case{"\\x\\..\\..\\y.9", "C:\\Y.9"},
+                        Case{".\\go\\.\\*.??", "C:\\PROGS\\GO\\*.??"}}) {
+    char path[80];
+    std::snprintf(path, sizeof path, "%s", c.in);
+    normalize_path(path);
+    EXPECT_STREQ(path, c.out) << c.in;
+  }
+}
+
+TEST(TextHelpers, SqueezeAndPad) {
+  char s[32] = "  A   B  ";
+  squeeze_blanks(s);
+  EXPECT_STREQ(s, " A B");
+  char t[8] = "ab";
+  pad_with_blanks(t, 5);
+  EXPECT_STREQ(t, "ab   ");
+  pad_with_blanks(t, 2);
+  EXPECT_STREQ(t, "ab   ");
+  char u[8] = "ab";
+  pad_with_blanks(u, 1);
+  EXPECT_STREQ(u, "ab");
+}
+
+TEST(TextHelpers, MessageTextsGiveLinesLabelsAndDefault) {
+  MessageText m = parse_message_text("   First|Second[!Yes][No]");
+  ASSERT_EQ(m.lines.size(), 2u);
+  EXPECT_EQ(m.lines[1], "Second");
+  ASSERT_EQ(m.labels.size(), 2u);
+  EXPECT_EQ(m.labels[0], "Yes");
+  EXPECT_EQ(m.default_button, 0);
+  EXPECT_EQ(m.width_w, 4 + 2 + 5 - 1);
+  MessageText ok = parse_message_text("   ab[!OK]");
+  EXPECT_EQ(ok.width_w, 2);
+  MessageText none = parse_message_text("   just text");
+  EXPECT_EQ(none.labels.size(), 1u);  // a box always has a button
+  MessageText many = parse_message_text("   1|2|3|4[a][b][c][d][e][f]");
+  EXPECT_EQ(many.lines.size(), 3u);
+  EXPECT_EQ(many.labels.size(), 5u);
+}
+
+}  // namespace
+}  // namespace kestovan::testing
