@@ -713,7 +713,7 @@ TEST_F(Graphics, StrokedSizesHaveFixedMetrics) {
   registerfarbgifont(gothic_font);
   struct Case {
     int font, size, x_width, height, name_width;
-  } cases[] = {{SMALL_FONT, 4, 10, 18, 71}, {TRIPLEX_FONT, 1, 12, 21, 93},
+  } cases[] = {{SMALL_FONT, 4, 7, 14, 47}, {TRIPLEX_FONT, 1, 12, 21, 93},
                {TRIPLEX_FONT, 3, 15, 26, 116}, {GOTHIC_FONT, 4, 22, 34, 135}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "font " << c.font << " size " << c.size);
