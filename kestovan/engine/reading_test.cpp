@@ -79,6 +79,10 @@ const std::vector<ReadingCase> kCases = {
     // Read on without end, the attacker's two best replies would capture this stone;
     // the defender's summed branching reaches the limit first.
     {"the branching limit", {"", ".XO"}, 100, 2, 2, WHITE, Reader::kDeep, STATUS_LIVES},
+    {"two eyes with the attacker to move", {".X.XO", "XXXXO", "OOOO"}, 100, 2, 1, WHITE, Reader::kDeep,
+     STATUS_LIVES},
+    {"two eyes with the defender to move", {".X.XO", "XXXXO", "OOOO"}, 100, 2, 1, BLACK, Reader::kDeep,
+     STATUS_LIVES},
 };
 
 class TacticalReading : public ::testing::TestWithParam<ReadingCase> {};
@@ -141,6 +145,20 @@ TEST(TacticalReading, DefenderPassesWhenBothExtensionsAreSelfAtari) {
   setup_position(*e, corner_diagram(9, {"X.O", ".O", "OX"}));
   ASSERT_EQ(e->read_string_status(e->point_at(1, 1), BLACK), STATUS_DIES);
   EXPECT_EQ(e->reading_stack.node_move[1], PASS_MOVE) << "the pass, scored 99, is tried first";
+}
+
+// The defender passes; every attacker reply is suicide, yet the list is not left
+// empty: the last point tested is played, and fails.
+TEST(TacticalReading, ReplyListIsNeverEmpty) {
+  auto e = std::make_unique<GoEngine>();
+  setup_position(*e, corner_diagram(9, {".X.XO", "XXXXO", "OOOO"}));
+  ASSERT_EQ(e->read_string_status(e->point_at(2, 1), BLACK), STATUS_LIVES);
+  const auto& rk = e->reading_stack;
+  EXPECT_EQ(rk.node_move[1], PASS_MOVE);
+  const int first_reply = rk.level_last[1] + 2;
+  EXPECT_EQ(rk.level_last[2], first_reply) << "one attacker reply";
+  EXPECT_TRUE(rk.node_move[static_cast<std::size_t>(first_reply)] == e->point_at(1, 1) ||
+              rk.node_move[static_cast<std::size_t>(first_reply)] == e->point_at(3, 1));
 }
 
 TEST(TacticalReading, StampWrapClearsEveryPointStamp) {
