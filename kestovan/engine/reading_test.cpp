@@ -186,6 +186,46 @@ TEST(TacticalReading, LongLadderOnTheLargeBoard) {
   EXPECT_EQ(position_difference(*e, *before), "");
 }
 
+// Random crowded positions: every reader call, and the whole assessment, leaves the
+// position exactly as it found it.
+TEST(TacticalReading, RandomPositionsAreRestored) {
+  std::uint32_t state = 12345;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state;
+  };
+  for (int round = 0; round < 60; ++round) {
+    const int size = round % 3 == 2 ? 13 : 9;
+    auto e = testing::make_engine(size);
+    for (int move = 0; move < size * size * 2 / 3; ++move) {
+      const Colour colour = static_cast<Colour>(1 + (move & 1));
+      const Point p = e->point_at(1 + static_cast<int>(next() % static_cast<std::uint32_t>(size)),
+                                  1 + static_cast<int>(next() % static_cast<std::uint32_t>(size)));
+      if (e->check_move(colour, p) != MOVE_LEGAL) continue;
+      e->put_stone(colour, p);
+      e->board_state.ko_point = e->evaluation_state.last_ko_point;
+    }
+    e->rebuild_strings_from_board();
+    const auto before = std::make_unique<GoEngine>(*e);
+    const auto& b = e->board_state;
+    for (int p = b.first_point; p <= b.last_point; ++p) {
+      if (b.board[p] != BLACK && b.board[p] != WHITE) continue;
+      for (const Colour side : {BLACK, WHITE}) {
+        const std::int16_t shallow = e->read_capture(static_cast<Point>(p), side);
+        ASSERT_EQ(position_difference(*e, *before), "") << "shallow, round " << round << " point " << p;
+        const std::int16_t deep = e->read_string_status(static_cast<Point>(p), side);
+        ASSERT_EQ(position_difference(*e, *before), "") << "deep, round " << round << " point " << p;
+        ASSERT_TRUE(shallow == STATUS_DIES || shallow == STATUS_LIVES);
+        ASSERT_TRUE(deep == STATUS_DIES || deep == STATUS_LIVES);
+      }
+    }
+    e->assess_all_strings();
+    ASSERT_EQ(position_difference(*e, *before), "") << "assessment, round " << round;
+  }
+}
+
 struct StatusCase {
   const char* name;
   std::vector<std::string> top_rows;
