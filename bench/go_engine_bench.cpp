@@ -1,8 +1,10 @@
-// Random playouts on 19x19 with put and take-back: stones per second.
+// Random playouts on 19x19 with put and take-back (stones per second), and the
+// tactical assessment of crowded 19x19 positions (positions per second).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "kestovan/engine/go_engine.h"
 
@@ -50,7 +52,44 @@ void playouts(benchmark::State& state, bool track_influence) {
 void BM_PlayoutsPutAndTakeBack(benchmark::State& state) { playouts(state, false); }
 void BM_PlayoutsWithInfluenceTracking(benchmark::State& state) { playouts(state, true); }
 
+// Crowded middle-game positions: 140 random legal stones on 19x19, several seeds.
+std::vector<std::unique_ptr<go::GoEngine>> crowded_positions() {
+  std::vector<std::unique_ptr<go::GoEngine>> positions;
+  for (std::uint32_t seed = 1; seed <= 8; ++seed) {
+    auto engine = std::make_unique<go::GoEngine>();
+    engine->board_state.board_size = 19;
+    engine->reset_board_for_size(0);
+    Rng rng{seed * 2654435761u};
+    for (int move = 0; move < 140; ++move) {
+      const go::Colour colour = static_cast<go::Colour>(1 + (move & 1));
+      for (int tries = 0; tries < 50; ++tries) {
+        const go::Point q = engine->point_at(1 + static_cast<int>(rng.next() % 19), 1 + static_cast<int>(rng.next() % 19));
+        if (engine->check_move(colour, q) == go::MOVE_LEGAL) {
+          engine->put_stone(colour, q);
+          engine->board_state.ko_point = engine->evaluation_state.last_ko_point;
+          break;
+        }
+      }
+    }
+    engine->rebuild_strings_from_board();
+    engine->game_state.play_level = 100;
+    positions.push_back(std::move(engine));
+  }
+  return positions;
+}
+
+void BM_AssessAllStringsLevel100(benchmark::State& state) {
+  const auto positions = crowded_positions();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    positions[i % positions.size()]->assess_all_strings();
+    ++i;
+  }
+  state.counters["positions/s"] = benchmark::Counter(static_cast<double>(i), benchmark::Counter::kIsRate);
+}
+
 }  // namespace
 
 BENCHMARK(BM_PlayoutsPutAndTakeBack);
+BENCHMARK(BM_AssessAllStringsLevel100);
 BENCHMARK(BM_PlayoutsWithInfluenceTracking);

@@ -465,3 +465,21 @@ TEST(BoardModel, StampWrapAcrossBoardSizes) {
 
 }  // namespace
 }  // namespace go
+
+namespace go {
+namespace {
+
+// A full table stops the engine instead of overwriting what lies beyond it, in
+// release builds too.
+TEST(BoardModelDeathTest, FullUndoStackStopsTheEngine) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto e = testing::make_engine(9);
+  e->undo_stack.undo_depth = UNDO_RECORD_CAPACITY - 1;
+  EXPECT_DEATH(e->put_stone(BLACK, e->point_at(5, 5)), "table overflow");
+  e->undo_stack.undo_depth = UNDO_RECORD_CAPACITY - 2;
+  e->put_stone(BLACK, e->point_at(5, 5));
+  EXPECT_EQ(e->undo_stack.undo_depth, UNDO_RECORD_CAPACITY - 1);
+}
+
+}  // namespace
+}  // namespace go

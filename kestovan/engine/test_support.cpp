@@ -35,6 +35,41 @@ std::vector<std::string> corner_diagram(int size, const std::vector<std::string>
   return rows;
 }
 
+std::pair<int, int> transform_xy(int size, int x, int y, int k) {
+  const int n = size + 1;
+  switch (k) {
+    case 1: return {n - y, x};
+    case 2: return {n - x, n - y};
+    case 3: return {y, n - x};
+    case 4: return {y, x};
+    case 5: return {n - x, y};
+    case 6: return {n - y, n - x};
+    case 7: return {x, n - y};
+    default: return {x, y};
+  }
+}
+
+std::vector<std::string> transform_diagram(const std::vector<std::string>& rows, int k) {
+  const int size = static_cast<int>(rows.size());
+  std::vector<std::string> out(rows.size(), std::string(rows.size(), '.'));
+  for (int y = 1; y <= size; ++y) {
+    for (int x = 1; x <= size; ++x) {
+      const auto [tx, ty] = transform_xy(size, x, y, k);
+      out[static_cast<std::size_t>(ty - 1)][static_cast<std::size_t>(tx - 1)] =
+          rows[static_cast<std::size_t>(y - 1)][static_cast<std::size_t>(x - 1)];
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> swap_colours(const std::vector<std::string>& rows) {
+  std::vector<std::string> out = rows;
+  for (auto& row : out) {
+    for (char& c : row) c = c == 'X' ? 'O' : c == 'O' ? 'X' : c;
+  }
+  return out;
+}
+
 std::string board_diagram(const GoEngine& engine) {
   std::string text;
   const int n = engine.board_state.board_size;

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kestovan/engine/go_engine.h"
@@ -22,6 +23,13 @@ void setup_position(GoEngine& engine, const std::vector<std::string>& rows);
 
 // Rows of a size x size diagram whose top left corner is top_rows; the rest is empty.
 std::vector<std::string> corner_diagram(int size, const std::vector<std::string>& top_rows);
+
+// The eight symmetries of the board (0 is the identity, 1..3 rotations, 4..7 mirror
+// images): a diagram and a point (column, row) carried through symmetry k.
+std::vector<std::string> transform_diagram(const std::vector<std::string>& rows, int k);
+std::pair<int, int> transform_xy(int size, int x, int y, int k);
+// The diagram with black and white exchanged.
+std::vector<std::string> swap_colours(const std::vector<std::string>& rows);
 
 // The board as rows of '.', 'X', 'O'.
 std::string board_diagram(const GoEngine& engine);
