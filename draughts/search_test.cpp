@@ -211,7 +211,9 @@ TEST(Search, EveryRootMoveIsSearchedOnceInEachIteration) {
     for (int i = 0; i < moves; ++i)
       EXPECT_EQ(std::count(host.searched_root_moves.begin(), host.searched_root_moves.end(), list.man_steps[i]), 1);
     // From iteration 2 on the best move of the last iteration comes first.
-    if (d >= 2) EXPECT_TRUE(host.searched_root_moves[0] == last_best) << d;
+    if (d >= 2) {
+      EXPECT_TRUE(host.searched_root_moves[0] == last_best) << d;
+    }
     last_best = e->search.best_simple_move;
   }
 }
