@@ -1,12 +1,48 @@
 #include "draughts/board.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace draughts {
 
 namespace {
 
 constexpr int GHOST_CELLS[] = {16, 27, 38, 49};
+
+// Index of cell among the first count entries, or -1.
+inline int find_cell(const PieceList& list, int cell, int count) {
+#if defined(__SSE2__)
+  const __m128i key = _mm_set1_epi8(static_cast<char>(cell));
+  for (int base = 0; base < count; base += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(list.data() + base));
+    unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, key)));
+    if (count - base < 16) hits &= (1u << (count - base)) - 1;
+    if (hits) return base + __builtin_ctz(hits);
+  }
+  return -1;
+#else
+  for (int i = 0; i < count; ++i)
+    if (list[i] == cell) return i;
+  return -1;
+#endif
+}
+
+// Replaces from by to, keeping the list ascending: the entries between the old and
+// the new place slide one place toward the gap.
+inline bool move_cell(PieceList& list, int from, int to, int count) {
+  if (count > PIECE_LIST_MAX) count = PIECE_LIST_MAX;
+  int i = find_cell(list, from, count);
+  if (i < 0) return false;
+  if (to > from) {
+    for (; i + 1 < count && static_cast<int8_t>(list[i + 1]) < to; ++i) list[i] = list[i + 1];
+  } else {
+    for (; i > 0 && static_cast<int8_t>(list[i - 1]) > to; --i) list[i] = list[i - 1];
+  }
+  list[i] = static_cast<uint8_t>(to);
+  return true;
+}
 
 PieceList& men_of(BoardState& s, int16_t side) { return side == WHITE ? s.white_men : s.black_men; }
 PieceList& kings_of(BoardState& s, int16_t side) { return side == WHITE ? s.white_kings : s.black_kings; }
@@ -53,9 +89,8 @@ bool is_playing_cell(int cell) {
 
 bool remove_from_piece_list(PieceList& list, int cell, int count) {
   if (count > PIECE_LIST_MAX) count = PIECE_LIST_MAX;
-  int i = 0;
-  while (i < count && list[i] != cell) ++i;
-  if (i == count) return false;
+  int i = find_cell(list, cell, count);
+  if (i < 0) return false;
   for (; i + 1 < count; ++i) list[i] = list[i + 1];
   return true;
 }
@@ -71,34 +106,12 @@ bool insert_into_piece_list(PieceList& list, int cell, int count) {
 }
 
 bool move_in_piece_list(PieceList& list, int from, int to, int count) {
-  if (count > PIECE_LIST_MAX) count = PIECE_LIST_MAX;
-  if (count <= 0) return false;
-  if (to > from) {
-    int i = 0;
-    while (i < count && list[i] != from) ++i;
-    if (i == count) return false;
-    // Entries after i below `to` slide down one place; `to` takes the last freed slot.
-    int j = i;
-    while (j + 1 < count && static_cast<int8_t>(list[j + 1]) < to) {
-      list[j] = list[j + 1];
-      ++j;
-    }
-    list[j] = static_cast<uint8_t>(to);
-  } else {
-    int i = 0;
-    while (i < count && static_cast<int8_t>(list[i]) < to) ++i;
-    int j = i;
-    while (j < count && list[j] != from) ++j;
-    if (j == count) return false;
-    for (; j > i; --j) list[j] = list[j - 1];
-    list[i] = static_cast<uint8_t>(to);
-  }
-  return true;
+  return move_cell(list, from, to, count);
 }
 
 void make_man_move(BoardState& s, int16_t side, SimpleMove m) {
   s.game_board[m.from] = CELL_EMPTY;
-  move_in_piece_list(men_of(s, side), m.from, m.to, men_count_of(s, side));
+  move_cell(men_of(s, side), m.from, m.to, men_count_of(s, side));
   s.game_board[m.to] = static_cast<PieceCode>(side);
   // A man's forward step reaches only its own promotion row.
   if (m.to <= WHITE_PROMOTION_LAST_CELL)
@@ -113,20 +126,20 @@ void unmake_man_move(BoardState& s, int16_t side, SimpleMove m) {
   else if (m.to >= BLACK_PROMOTION_FIRST_CELL)
     uncrown(s, BLACK, m.to);
   s.game_board[m.to] = CELL_EMPTY;
-  move_in_piece_list(men_of(s, side), m.to, m.from, men_count_of(s, side));
+  move_cell(men_of(s, side), m.to, m.from, men_count_of(s, side));
   s.game_board[m.from] = static_cast<PieceCode>(side);
 }
 
 void make_king_move(BoardState& s, int16_t side, SimpleMove m) {
   s.game_board[m.from] = CELL_EMPTY;
   s.game_board[m.to] = static_cast<PieceCode>(3 * side);
-  move_in_piece_list(kings_of(s, side), m.from, m.to, kings_count_of(s, side));
+  move_cell(kings_of(s, side), m.from, m.to, kings_count_of(s, side));
 }
 
 void unmake_king_move(BoardState& s, int16_t side, SimpleMove m) {
   s.game_board[m.to] = CELL_EMPTY;
   s.game_board[m.from] = static_cast<PieceCode>(3 * side);
-  move_in_piece_list(kings_of(s, side), m.to, m.from, kings_count_of(s, side));
+  move_cell(kings_of(s, side), m.to, m.from, kings_count_of(s, side));
 }
 
 void make_capture(BoardState& s, const CapturePath& p, int jumps, int16_t side, CaptureUndo& undo) {
@@ -135,9 +148,9 @@ void make_capture(BoardState& s, const CapturePath& p, int jumps, int16_t side, 
   const auto enemy_king = static_cast<PieceCode>(3 * enemy);
   s.game_board[p.start] = CELL_EMPTY;
   if (p.is_king)
-    move_in_piece_list(kings_of(s, side), p.start, final_cell, kings_count_of(s, side));
+    move_cell(kings_of(s, side), p.start, final_cell, kings_count_of(s, side));
   else
-    move_in_piece_list(men_of(s, side), p.start, final_cell, men_count_of(s, side));
+    move_cell(men_of(s, side), p.start, final_cell, men_count_of(s, side));
   undo.start = p.start;
   for (int k = 0; k < jumps; ++k) {
     const int c = p.jumped[k];
@@ -168,9 +181,9 @@ void unmake_capture(BoardState& s, const CaptureUndo& undo, int jumps, int16_t c
     s.game_board[final_cell] = CELL_EMPTY;
   }
   if (is_king)
-    move_in_piece_list(kings_of(s, side), final_cell, undo.start, kings_count_of(s, side));
+    move_cell(kings_of(s, side), final_cell, undo.start, kings_count_of(s, side));
   else
-    move_in_piece_list(men_of(s, side), final_cell, undo.start, men_count_of(s, side));
+    move_cell(men_of(s, side), final_cell, undo.start, men_count_of(s, side));
   for (int k = 0; k < jumps; ++k) {
     const int c = undo.jumped[k];
     const PieceCode jc = undo.jumped_code[k];

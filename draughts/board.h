@@ -35,9 +35,10 @@ using Board = std::array<PieceCode, BOARD_CELLS>;
 
 // One kind of piece: its cells in strictly ascending order. The slot after the last
 // entry is scratch space for PIECE_LIST_SENTINEL. Sized for a whole board of one
-// kind (a set-up position or a loaded game may hold 50).
+// kind (a set-up position or a loaded game may hold 50); the slots are rounded up to
+// a multiple of 16 so that a list can be scanned 16 entries at a time.
 constexpr int PIECE_LIST_MAX = 50;
-constexpr int PIECE_LIST_SLOTS = PIECE_LIST_MAX + 1;
+constexpr int PIECE_LIST_SLOTS = 64;
 constexpr uint8_t PIECE_LIST_SENTINEL = 100;
 using PieceList = std::array<uint8_t, PIECE_LIST_SLOTS>;
 

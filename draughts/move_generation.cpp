@@ -1,5 +1,9 @@
 #include "draughts/move_generation.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
 namespace draughts {
 
 namespace {
@@ -99,13 +103,129 @@ struct CaptureSearch {
   }
 };
 
+static_assert(std::endian::native == std::endian::little, "neighbours() reads cells as little-endian words");
+
+// The four diagonal neighbours of a playing cell as one word: byte 0 is cell - 6,
+// byte 1 cell - 5, byte 2 cell + 5, byte 3 cell + 6 (all inside the array).
+inline uint32_t neighbours(const Board& b, int cell) {
+  uint16_t up, down;
+  std::memcpy(&up, &b[cell - 6], 2);
+  std::memcpy(&down, &b[cell + 5], 2);
+  return static_cast<uint32_t>(up) | static_cast<uint32_t>(down) << 16;
+}
+
+constexpr uint32_t LOW_BITS = 0x01010101u;
+
+// Bit 0 of each byte set where that byte holds CELL_EMPTY: every other code has
+// bit 0 or bit 1 set.
+inline uint32_t empty_bytes(uint32_t x) { return ~(x | x >> 1) & LOW_BITS; }
+
+// Bit 0 of each byte set where that byte holds a piece of the side's opponent:
+// black pieces (-1, -3) have bit 7 set; white pieces (1, 3) have bit 0 set and bit 7
+// clear, which tells them from CELL_OFF_BOARD (2).
+template <bool White>
+inline uint32_t enemy_bytes(uint32_t x) {
+  if constexpr (White)
+    return x >> 7 & LOW_BITS;
+  else
+    return x & ~(x >> 7) & LOW_BITS;
+}
+
 // True when the man on cell has a first jump (the full search is needed only then).
-inline bool man_can_capture(const Board& b, int cell, PieceCode enemy_man, PieceCode enemy_king) {
-  for (int d : STEPS) {
-    const PieceCode code = b[cell + d];
-    if ((code == enemy_man || code == enemy_king) && b[cell + 2 * d] == CELL_EMPTY) return true;
+// enemies: its enemy neighbours as from enemy_bytes; a cell behind an enemy piece is
+// always inside the array.
+inline bool man_can_capture(const Board& b, int cell, uint32_t enemies) {
+  return ((enemies & 0x00000001u) && b[cell - 12] == CELL_EMPTY) ||
+         ((enemies & 0x00000100u) && b[cell - 10] == CELL_EMPTY) ||
+         ((enemies & 0x00010000u) && b[cell + 10] == CELL_EMPTY) ||
+         ((enemies & 0x01000000u) && b[cell + 12] == CELL_EMPTY);
+}
+
+inline void put_step(SimpleMove* list, int index, int from, int to) {
+  const auto v = static_cast<uint16_t>(from + (to << 8));  // cells are 0..65
+  std::memcpy(static_cast<void*>(&list[index]), &v, sizeof v);
+}
+
+template <bool White>
+MoveCounts generate(BoardState& s, const MoveListRefs& out) {
+  constexpr int16_t side = White ? WHITE : BLACK;
+  const PieceList& men = White ? s.white_men : s.black_men;
+  const PieceList& kings = White ? s.white_kings : s.black_kings;
+  const int men_count = White ? s.white_men_count : s.black_men_count;
+  const int kings_count = std::min<int>(White ? s.white_kings_count : s.black_kings_count, PIECE_LIST_MAX);
+  Board& board = s.game_board;
+
+  // One pass over the men, from the side's back rows forward, lists the man steps
+  // and notes the men next to an enemy piece; only when one of those has a first
+  // jump are captures searched and the steps dropped. White tries -5 (byte 1) then
+  // -6 (byte 0), black +6 (byte 3) then +5 (byte 2).
+  constexpr int first_step = White ? -5 : 6;
+  constexpr int second_step = White ? -6 : 5;
+  constexpr int first_byte = White ? 1 : 3;
+  constexpr int second_byte = White ? 0 : 2;
+  MoveCounts r;
+  int steps = 0;
+  int near_enemy = 0;
+  std::array<uint8_t, PIECE_LIST_SLOTS> candidates;  // in the order visited
+  SimpleMove* const step_out = out.man_steps;
+  const int count = std::min(men_count, PIECE_LIST_MAX);
+  const auto man_at = [&](int n) -> int { return White ? men[count - 1 - n] : men[n]; };
+  if (2 * count <= out.man_step_capacity) {
+    for (int n = 0; n < count; ++n) {  // both steps written, kept when the target is empty
+      const int cell = man_at(n);
+      const uint32_t near = neighbours(board, cell);
+      candidates[near_enemy] = static_cast<uint8_t>(cell);
+      near_enemy += enemy_bytes<White>(near) != 0;
+      const uint32_t free = empty_bytes(near);
+      put_step(step_out, steps, cell, cell + first_step);
+      steps += free >> (8 * first_byte) & 1;
+      put_step(step_out, steps, cell, cell + second_step);
+      steps += free >> (8 * second_byte) & 1;
+    }
+  } else {
+    for (int n = 0; n < count; ++n) {
+      const int cell = man_at(n);
+      const uint32_t near = neighbours(board, cell);
+      candidates[near_enemy] = static_cast<uint8_t>(cell);
+      near_enemy += enemy_bytes<White>(near) != 0;
+      const uint32_t free = empty_bytes(near);
+      for (const int step : {first_step, second_step}) {
+        if (!(free >> (8 * (step == first_step ? first_byte : second_byte)) & 1)) continue;
+        if (steps < out.man_step_capacity)
+          put_step(step_out, steps++, cell, cell + step);
+        else
+          r.truncated = true;
+      }
+    }
   }
-  return false;
+
+  CaptureSearch cs{board, out.captures, out.capture_capacity, static_cast<PieceCode>(-side),
+                   static_cast<PieceCode>(-3 * side)};
+  for (int i = 0; i < near_enemy; ++i) {
+    const int cell = White ? candidates[near_enemy - 1 - i] : candidates[i];  // ascending cells
+    if (!man_can_capture(board, cell, enemy_bytes<White>(neighbours(board, cell)))) continue;
+    cs.current_path.start = static_cast<int8_t>(cell);
+    cs.current_path.is_king = 0;
+    board[cell] = CELL_EMPTY;
+    cs.current_jumps = 0;
+    cs.search_man_captures();
+    board[cell] = static_cast<PieceCode>(side);
+  }
+  for (int i = 0; i < kings_count; ++i) cs.start_king_captures(kings[i], static_cast<PieceCode>(3 * side));
+  if (cs.found) {
+    r = MoveCounts{};
+    r.capture_length = cs.longest_jumps;
+    r.capture_count = cs.longest_count;
+    r.truncated = cs.truncated;
+    return r;
+  }
+  r.man_step_count = static_cast<int16_t>(steps);
+
+  int16_t slides = 0;
+  for (int i = 0; i < kings_count; ++i)
+    if (!add_king_slides(board, kings[i], out.king_moves, out.king_move_capacity, slides)) r.truncated = true;
+  r.king_move_count = slides;
+  return r;
 }
 
 }  // namespace
@@ -131,59 +251,7 @@ bool add_king_slides(const Board& b, int cell, SimpleMove* list, int16_t capacit
 }
 
 MoveCounts generate_moves(BoardState& s, int16_t side, const MoveListRefs& out) {
-  const bool white = side == WHITE;
-  const PieceList& men = white ? s.white_men : s.black_men;
-  const PieceList& kings = white ? s.white_kings : s.black_kings;
-  const int men_count = white ? s.white_men_count : s.black_men_count;
-  const int kings_count = white ? s.white_kings_count : s.black_kings_count;
-  const auto enemy_man = static_cast<PieceCode>(-side);
-  const auto enemy_king = static_cast<PieceCode>(-3 * side);
-  Board& board = s.game_board;
-
-  CaptureSearch cs{board, out.captures, out.capture_capacity, enemy_man, enemy_king};
-  for (int i = 0; i < men_count; ++i) {
-    const int cell = men[i];
-    if (!man_can_capture(board, cell, enemy_man, enemy_king)) continue;
-    cs.current_path.start = static_cast<int8_t>(cell);
-    cs.current_path.is_king = 0;
-    board[cell] = CELL_EMPTY;
-    cs.current_jumps = 0;
-    cs.search_man_captures();
-    board[cell] = static_cast<PieceCode>(side);
-  }
-  for (int i = 0; i < kings_count; ++i) cs.start_king_captures(kings[i], static_cast<PieceCode>(3 * side));
-
-  MoveCounts r;
-  if (cs.found) {
-    r.capture_length = cs.longest_jumps;
-    r.capture_count = cs.longest_count;
-    r.truncated = cs.truncated;
-    return r;
-  }
-
-  // Man steps, from the side's back rows forward.
-  const int first_step = white ? -5 : 6;
-  const int second_step = white ? -6 : 5;
-  int16_t steps = 0;
-  auto add_step = [&](int from, int to) {
-    if (board[to] != CELL_EMPTY) return;
-    if (steps < out.man_step_capacity)
-      out.man_steps[steps++] = {static_cast<int8_t>(from), static_cast<int8_t>(to)};
-    else
-      r.truncated = true;
-  };
-  for (int n = 0; n < men_count; ++n) {
-    const int cell = white ? men[men_count - 1 - n] : men[n];
-    add_step(cell, cell + first_step);
-    add_step(cell, cell + second_step);
-  }
-  r.man_step_count = steps;
-
-  int16_t slides = 0;
-  for (int i = 0; i < kings_count; ++i)
-    if (!add_king_slides(board, kings[i], out.king_moves, out.king_move_capacity, slides)) r.truncated = true;
-  r.king_move_count = slides;
-  return r;
+  return side == WHITE ? generate<true>(s, out) : generate<false>(s, out);
 }
 
 const MoveCounts& generate_moves(BoardState& s, int16_t side, MoveList& list) {
