@@ -8,6 +8,13 @@ namespace {
 
 constexpr int cell_of(int square) { return (square - 1) / 10 + square + 5; }
 
+constexpr std::array<uint8_t, SQUARE_COUNT + 1> make_cell_table() {
+  std::array<uint8_t, SQUARE_COUNT + 1> t{};
+  for (int n = 1; n <= SQUARE_COUNT; ++n) t[n] = static_cast<uint8_t>(cell_of(n));
+  return t;
+}
+constexpr std::array<uint8_t, SQUARE_COUNT + 1> CELL_OF_SQUARE = make_cell_table();
+
 constexpr std::array<uint8_t, BOARD_CELLS> make_zone_table() {
   std::array<uint8_t, BOARD_CELLS> t{};
   for (int n = 1; n <= SQUARE_COUNT; ++n) {
@@ -16,18 +23,34 @@ constexpr std::array<uint8_t, BOARD_CELLS> make_zone_table() {
   }
   return t;
 }
+constexpr std::array<uint8_t, BOARD_CELLS> ZONES = make_zone_table();
+constexpr int cell_zone_of(int c) { return ZONES[c]; }
 
-// Row index (row - 1) of every cell from 6 to 59, as the scan counts it.
-constexpr std::array<int8_t, BOARD_CELLS> make_row_table() {
-  std::array<int8_t, BOARD_CELLS> t{};
+// What one man on a cell adds to its colour's counters, packed one counter a byte:
+// the men of zones 1, 2 and 3, those of zones 1 and 3 by half of the board (rows
+// 1-5, cells up to 32, or rows 6-10), and its share of the tempo (9 - r for white,
+// r for black, r = row - 1). Adding the packed words counts all men at once; no
+// counter can pass 255 even on a full board (the tempo shares reach 225 at most).
+enum Counter { ZONE1, ZONE2, ZONE3, ZONE1_NEAR, ZONE1_FAR, ZONE3_NEAR, ZONE3_FAR, TEMPO };
+constexpr int count_of(uint64_t packed, Counter c) { return static_cast<int>((packed >> (8 * c)) & 0xFF); }
+
+constexpr std::array<uint64_t, BOARD_CELLS> make_counter_table(bool white) {
+  std::array<uint64_t, BOARD_CELLS> t{};
   int r = 0;
   for (int c = 6; c <= 59; ++c) {
-    t[c] = static_cast<int8_t>(r);
+    if (cell_zone_of(c) != 0) {
+      const int zone = cell_zone_of(c);
+      const bool near = c <= 32;
+      uint64_t inc = uint64_t{1} << (8 * (zone == 1 ? ZONE1 : zone == 2 ? ZONE2 : ZONE3));
+      if (zone == 1) inc += uint64_t{1} << (8 * (near ? ZONE1_NEAR : ZONE1_FAR));
+      if (zone == 3) inc += uint64_t{1} << (8 * (near ? ZONE3_NEAR : ZONE3_FAR));
+      inc += static_cast<uint64_t>(white ? 9 - r : r) << (8 * TEMPO);
+      t[c] = inc;
+    }
     if (c == 10 || c == 16 || c == 21 || c == 27 || c == 32 || c == 38 || c == 43 || c == 49 || c == 54) ++r;
   }
   return t;
 }
-constexpr std::array<int8_t, BOARD_CELLS> ROW_INDEX = make_row_table();
 
 // The position seen from one colour. Written for white (Mirror false); with Mirror
 // true every square n reads square 51 - n, W and B exchange, the men counts
@@ -44,7 +67,7 @@ struct View {
   bool white_to_move;
   bool lock;
 
-  static constexpr int cell(int n) { return Mirror ? 65 - cell_of(n) : cell_of(n); }
+  static constexpr int cell(int n) { return Mirror ? 65 - CELL_OF_SQUARE[n] : CELL_OF_SQUARE[n]; }
   bool W(int n) const { return b[cell(n)] == sign; }
   bool B(int n) const { return b[cell(n)] == -sign; }
   bool E(int n) const { return b[cell(n)] == CELL_EMPTY; }
@@ -345,36 +368,32 @@ int abs_int(int x) { return x < 0 ? -x : x; }
 
 }  // namespace
 
-const std::array<uint8_t, BOARD_CELLS> cell_zone_table = make_zone_table();
+const std::array<uint8_t, BOARD_CELLS> cell_zone_table = ZONES;
 
 int16_t evaluate_formation(const Board& board, int16_t base, int16_t side, int16_t white_men_count,
                            int16_t black_men_count, int16_t white_kings_count, int16_t black_kings_count) {
-  // Tempo, and the men by colour, zone and half (rows 1-5 are cells up to 32).
-  int tempo = 0;
-  int zone[2][4] = {};      // [white, black][zone]
-  int zone_half[2][4][2] = {};  // [colour][zone][0: rows 1-5, 1: rows 6-10]
-  static constexpr std::array<int8_t, BOARD_CELLS> rows = ROW_INDEX;
+  static constexpr std::array<uint64_t, BOARD_CELLS> white_counters = make_counter_table(true);
+  static constexpr std::array<uint64_t, BOARD_CELLS> black_counters = make_counter_table(false);
+  uint64_t w = 0;
+  uint64_t k = 0;
   for (int c = 6; c <= 59; ++c) {
     const PieceCode code = board[c];
-    if (code != WHITE_MAN && code != BLACK_MAN) continue;
-    const int colour = code == WHITE_MAN ? 0 : 1;
-    tempo += code == WHITE_MAN ? 9 - rows[c] : -rows[c];
-    const int z = cell_zone_table[c];
-    ++zone[colour][z];
-    ++zone_half[colour][z][c <= 32 ? 0 : 1];
+    w += white_counters[c] & (uint64_t{0} - (code == WHITE_MAN));
+    k += black_counters[c] & (uint64_t{0} - (code == BLACK_MAN));
   }
+  const int tempo = count_of(w, TEMPO) - count_of(k, TEMPO);
 
   int f = base;
   if (white_kings_count == 0 && black_kings_count == 0) f += tempo;
 
-  if (zone_half[0][3][1] < 2 && zone_half[1][3][1] > 1) f -= 15;
-  if (zone_half[0][1][1] < 2 && zone_half[1][1][1] > 1) f -= 15;
-  if (zone_half[1][1][0] < 2 && zone_half[0][1][0] > 1) f += 15;
-  if (zone_half[1][3][0] < 2 && zone_half[0][3][0] > 1) f += 15;
+  if (count_of(w, ZONE3_FAR) < 2 && count_of(k, ZONE3_FAR) > 1) f -= 15;
+  if (count_of(w, ZONE1_FAR) < 2 && count_of(k, ZONE1_FAR) > 1) f -= 15;
+  if (count_of(k, ZONE1_NEAR) < 2 && count_of(w, ZONE1_NEAR) > 1) f += 15;
+  if (count_of(k, ZONE3_NEAR) < 2 && count_of(w, ZONE3_NEAR) > 1) f += 15;
 
-  f -= 2 * abs_int(zone[0][3] - zone[0][1]);
-  f += 2 * abs_int(zone[1][1] - zone[1][3]);
-  f += 2 * (zone[0][2] - zone[1][2]);
+  f -= 2 * abs_int(count_of(w, ZONE3) - count_of(w, ZONE1));
+  f += 2 * abs_int(count_of(k, ZONE1) - count_of(k, ZONE3));
+  f += 2 * (count_of(w, ZONE2) - count_of(k, ZONE2));
 
   const bool lock = board[cell_of(27)] == WHITE_MAN && board[cell_of(28)] == WHITE_MAN &&
                     board[cell_of(23)] == BLACK_MAN && board[cell_of(24)] == BLACK_MAN;
