@@ -215,8 +215,7 @@ int16_t evaluate_leaf(const BoardState& s, EvaluationState& e, int16_t lose_mode
   if ((total <= 10 && (kings > 0 || runaway)) || (kings == 0 && s.white_men_count == 1 && s.black_men_count == 1)) {
     score = evaluate_endgame(b, static_cast<int16_t>(score), side, e.white_runaway, e.black_runaway);
   } else if (alpha - LAZY_EVAL_MARGIN < score && score < beta + LAZY_EVAL_MARGIN) {
-    const int16_t f = evaluate_formation(b, 0, side, s.white_men_count, s.black_men_count, s.white_kings_count,
-                                         s.black_kings_count);
+    const int16_t f = evaluate_formation(s, 0, side);
     score = add_formation_term(static_cast<int16_t>(score), f,
                                static_cast<int16_t>(s.white_kings_count + e.white_runaway),
                                static_cast<int16_t>(s.black_kings_count + e.black_runaway));

@@ -165,10 +165,8 @@ int rules_small(const View<M>& v) {
     if (v.B(22) && !v.B(21)) a += 4;
     if (v.B(21)) a += 3;
   }
-  static constexpr int single_squares[][2] = {{32, 3}, {33, 4}, {34, 2}, {37, 2}, {38, 3}, {39, 2},
-                                              {40, 1}, {41, -2}, {43, 1}, {46, -3}, {47, 1}, {48, 2}};
-  for (const auto& [square, amount] : single_squares)
-    if (v.W(square)) a += amount;
+  a += 3 * v.W(32) + 4 * v.W(33) + 2 * v.W(34) + 2 * v.W(37) + 3 * v.W(38) + 2 * v.W(39) + v.W(40) -
+       2 * v.W(41) + v.W(43) - 3 * v.W(46) + v.W(47) + 2 * v.W(48);
   if (v.W(21) && !v.B(27)) {
     a -= 5;
     if (v.B(16)) {
@@ -366,21 +364,12 @@ int single_rules(const View<false>& v) {
 
 int abs_int(int x) { return x < 0 ? -x : x; }
 
-}  // namespace
+constexpr std::array<uint64_t, BOARD_CELLS> WHITE_COUNTERS = make_counter_table(true);
+constexpr std::array<uint64_t, BOARD_CELLS> BLACK_COUNTERS = make_counter_table(false);
 
-const std::array<uint8_t, BOARD_CELLS> cell_zone_table = ZONES;
-
-int16_t evaluate_formation(const Board& board, int16_t base, int16_t side, int16_t white_men_count,
-                           int16_t black_men_count, int16_t white_kings_count, int16_t black_kings_count) {
-  static constexpr std::array<uint64_t, BOARD_CELLS> white_counters = make_counter_table(true);
-  static constexpr std::array<uint64_t, BOARD_CELLS> black_counters = make_counter_table(false);
-  uint64_t w = 0;
-  uint64_t k = 0;
-  for (int c = 6; c <= 59; ++c) {
-    const PieceCode code = board[c];
-    w += white_counters[c] & (uint64_t{0} - (code == WHITE_MAN));
-    k += black_counters[c] & (uint64_t{0} - (code == BLACK_MAN));
-  }
+int16_t formation_from_counters(const Board& board, uint64_t w, uint64_t k, int16_t base, int16_t side,
+                                int16_t white_men_count, int16_t black_men_count, int16_t white_kings_count,
+                                int16_t black_kings_count) {
   const int tempo = count_of(w, TEMPO) - count_of(k, TEMPO);
 
   int f = base;
@@ -403,6 +392,32 @@ int16_t evaluate_formation(const Board& board, int16_t base, int16_t side, int16
   f += paired_rules(white_view);
   f += paired_rules(black_view);
   return static_cast<int16_t>(f);
+}
+
+}  // namespace
+
+const std::array<uint8_t, BOARD_CELLS> cell_zone_table = ZONES;
+
+int16_t evaluate_formation(const Board& board, int16_t base, int16_t side, int16_t white_men_count,
+                           int16_t black_men_count, int16_t white_kings_count, int16_t black_kings_count) {
+  uint64_t w = 0;
+  uint64_t k = 0;
+  for (int c = 6; c <= 59; ++c) {
+    const PieceCode code = board[c];
+    w += WHITE_COUNTERS[c] & (uint64_t{0} - (code == WHITE_MAN));
+    k += BLACK_COUNTERS[c] & (uint64_t{0} - (code == BLACK_MAN));
+  }
+  return formation_from_counters(board, w, k, base, side, white_men_count, black_men_count, white_kings_count,
+                                 black_kings_count);
+}
+
+int16_t evaluate_formation(const BoardState& s, int16_t base, int16_t side) {
+  uint64_t w = 0;
+  uint64_t k = 0;
+  for (int i = 0; i < s.white_men_count; ++i) w += WHITE_COUNTERS[s.white_men[i]];
+  for (int i = 0; i < s.black_men_count; ++i) k += BLACK_COUNTERS[s.black_men[i]];
+  return formation_from_counters(s.game_board, w, k, base, side, s.white_men_count, s.black_men_count,
+                                 s.white_kings_count, s.black_kings_count);
 }
 
 }  // namespace draughts

@@ -98,6 +98,7 @@ TEST(Formation, MirrorSumIsTheOneSidedBackRankRule) {
     const int sum = evaluate_formation(b, 0, side, wm, bm, wk, bk) +
                     evaluate_formation(m, 0, static_cast<int16_t>(-side), bm, wm, bk, wk);
     ASSERT_EQ(sum, expected) << checked;
+    ASSERT_EQ(evaluate_formation(s, 0, side), evaluate_formation(b, 0, side, wm, bm, wk, bk)) << checked;
     if (expected != 0) ++back_rank;
     ++checked;
   }
