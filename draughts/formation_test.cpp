@@ -50,6 +50,12 @@ TEST(Formation, HandComputedPatterns) {
        "T 4, wing -6+2; W27 +8, with W31 W37 B26: -10, not W36 -3; W37 +2; W31 with W27 and W37 -5"},
       {"B:W27,31,37:B17,26", -18,
        "T 1, wing -6+4; as above with B17 and neither B21 nor B22: -7; B17 -2 (single mirrored)"},
+      {"W:W32,33:B1,2,3,4,5,6,7,8", -21,
+       "T 3, wing -2+4, centre -2; singles W32 +3 W33 +4, mirrored B8 -1 B5 +3 B4 -1 B3 -2; "
+       "white's left corner empty with 8 black men -15, its right corner empty -15"},
+      {"W:W27,28:B22,24", 69,
+       "wing -2, centre +2; W28 +10; W27 +8, B24 -8; B22 (mirror of 29) -6; "
+       "27 against 22: +10, W28 +15, with B24 +25, E2 without B8 +15"},
       {"W:W46:B34,35", -28, "T -12, flank -15 (black holds two zone-3 men in rows 6-10), wing -2+4; W46 -3"},
   };
   for (const Case& c : cases) EXPECT_EQ(formation_of(c.position), c.expected) << c.position << ": " << c.working;
