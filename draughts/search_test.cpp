@@ -371,6 +371,39 @@ TEST(Search, HardPlyLimitMakesANodeALeaf) {
   EXPECT_EQ(e->search.capture_stack_top, 0);
 }
 
+// Kings everywhere: more root moves than the lines (32) and refutations (80) are
+// kept for.
+TEST(Search, PositionsWithManyMovesStayInBounds) {
+  const char* positions[] = {
+      "W:WK46,K21,K48,K49,K13,K47,K39,K45,K24,K27,K7,K3,K10:B1,2,4,5",
+      "B:W50,49,47,46:BK5,K30,K3,K2,K38,K4,K12,K6,K27,K24,K44,K48,K41",
+  };
+  for (const char* text : positions) {
+    int16_t side = WHITE;
+    auto e = engine_at(text, side);
+    MoveList list;
+    const MoveCounts& mc = generate_moves(e->position, side, list);
+    ASSERT_GT(mc.king_move_count, REFUTATION_CAPACITY) << text;
+    const Snapshot before = snapshot(e->position);
+    TestHost host;
+    e->host = &host;
+    for (int16_t d = 1; d <= 3; ++d) {
+      host.searched_root_moves.clear();
+      e->search.iteration_depth = d;
+      alpha_beta_search(*e, side, 0, WINDOW_LOW, WINDOW_HIGH, d);
+      // Iteration 1 searches every root move; later ones stop at the first win.
+      if (d == 1) {
+        EXPECT_EQ(static_cast<int>(host.searched_root_moves.size()), mc.king_move_count) << text;
+      }
+    }
+    EXPECT_TRUE(snapshot(e->position) == before) << text;
+    EXPECT_EQ(e->search.king_move_stack_top, 0);
+    EXPECT_GE(e->search.search_value, -VALUE_WIN);
+    EXPECT_LE(e->search.search_value, VALUE_WIN);
+    EXPECT_EQ(e->search.best_is_king, 1);
+  }
+}
+
 TEST(Search, KillerAndCountermoveLookups) {
   SearchState s;
   const SimpleMove men[] = {{40, 35}, {41, 36}, {41, 35}};
