@@ -6,11 +6,9 @@ namespace draughts {
 
 namespace {
 
-constexpr int cell_of(int square) { return (square - 1) / 10 + square + 5; }
-
 constexpr std::array<uint8_t, SQUARE_COUNT + 1> make_cell_table() {
   std::array<uint8_t, SQUARE_COUNT + 1> t{};
-  for (int n = 1; n <= SQUARE_COUNT; ++n) t[n] = static_cast<uint8_t>(cell_of(n));
+  for (int n = 1; n <= SQUARE_COUNT; ++n) t[n] = static_cast<uint8_t>(square_to_cell(static_cast<int16_t>(n)));
   return t;
 }
 constexpr std::array<uint8_t, SQUARE_COUNT + 1> CELL_OF_SQUARE = make_cell_table();
@@ -19,7 +17,7 @@ constexpr std::array<uint8_t, BOARD_CELLS> make_zone_table() {
   std::array<uint8_t, BOARD_CELLS> t{};
   for (int n = 1; n <= SQUARE_COUNT; ++n) {
     const int place = (n - 1) % 5;  // 0..4 within the row, in ascending square order
-    t[cell_of(n)] = static_cast<uint8_t>(place < 2 ? 1 : place == 2 ? 2 : 3);
+    t[square_to_cell(static_cast<int16_t>(n))] = static_cast<uint8_t>(place < 2 ? 1 : place == 2 ? 2 : 3);
   }
   return t;
 }
@@ -384,8 +382,8 @@ int16_t formation_from_counters(const Board& board, uint64_t w, uint64_t k, int1
   f += 2 * abs_int(count_of(k, ZONE1) - count_of(k, ZONE3));
   f += 2 * (count_of(w, ZONE2) - count_of(k, ZONE2));
 
-  const bool lock = board[cell_of(27)] == WHITE_MAN && board[cell_of(28)] == WHITE_MAN &&
-                    board[cell_of(23)] == BLACK_MAN && board[cell_of(24)] == BLACK_MAN;
+  const bool lock = board[square_to_cell(27)] == WHITE_MAN && board[square_to_cell(28)] == WHITE_MAN &&
+                    board[square_to_cell(23)] == BLACK_MAN && board[square_to_cell(24)] == BLACK_MAN;
   const View<false> white_view{board, white_men_count, black_men_count, tempo, side == WHITE, lock};
   const View<true> black_view{board, black_men_count, white_men_count, -tempo, side == BLACK, lock};
   f += single_rules(white_view);
