@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace console {
@@ -29,5 +30,26 @@ void set_echo_to_host(bool on);
 
 // Blank screen, cursor home, empty transcript.
 void reset();
+
+
+// ---- Input from standard input: raw mode while a key or line is read from a
+// terminal, plain reads from a pipe or file (so that tests can feed it). ----
+
+constexpr int kEndOfInput = -1;
+
+// One key without echo, as DOS gives it: Enter is 13, an extended key (arrows,
+// function keys) comes as 0 and then its scan code. Ctrl-C echoes "^C" and calls
+// platform::raise_break(); when that returns, the key is 3. kEndOfInput at the end.
+int read_key();
+// One line with echo and Backspace editing. At most size - 1 characters are kept
+// (further ones are dropped); the line end is not stored. Returns the length, or
+// kEndOfInput when the input ended before anything was typed. Ctrl-C as read_key.
+int read_line(char* buffer, int size);
+// Whether a key (or the end of input) is waiting.
+bool key_waiting();
+// Called after every key read_key returns (the drive layer changes media by script).
+void set_key_hook(std::function<void()> hook);
+// Forget keys read ahead (tests starting fresh).
+void reset_input();
 
 }  // namespace console
