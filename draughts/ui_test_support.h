@@ -17,6 +17,7 @@
 #include "platform/headless.h"
 #include "platform/mouse.h"
 #include "platform/runtime.h"
+#include "platform/timer.h"
 
 namespace draughts::testing {
 
@@ -46,14 +47,21 @@ class UiTest : public ::testing::Test {
   // Starts the graphics on an adapter ("EGA", "CGA", "HERC", ...), with or without a mouse.
   void start(const char* adapter = "EGA", bool with_mouse = true) {
     ::setenv("MORVA_ADAPTER", adapter, 1);
-    if (!with_mouse) ::setenv("MORVA_MOUSE", "0", 1);
+    if (with_mouse)
+      ::unsetenv("MORVA_MOUSE");
+    else
+      ::setenv("MORVA_MOUSE", "0", 1);
     mouse::reset_state();
     start_graphics(*p_);
   }
 
+  // A new script; the headless run starts afresh if an earlier one was used up.
   void script(const std::string& text) {
+    headless::reset();
     std::string error;
     ASSERT_TRUE(headless::load_script_text(text, &error)) << error;
+    // The running clock shows no time passed (the virtual clock restarted).
+    if (p_) p_->clock().turn_start_time = static_cast<int32_t>(dos::time());
   }
 
   // Runs f; true when it returned before the script was used up.
@@ -99,6 +107,12 @@ class UiTest : public ::testing::Test {
   }
 
   static capture::Frame screen() { return capture::compose(false); }
+  // Index of the first pixel where two frames differ, -1 when none.
+  static long first_difference(const capture::Frame& a, const capture::Frame& b) {
+    for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i)
+      if (a.pixels[i] != b.pixels[i]) return static_cast<long>(i);
+    return a.pixels.size() == b.pixels.size() ? -1 : 0;
+  }
 
   dos_testing::ScratchDir drive_;
   std::unique_ptr<Program> p_;
