@@ -234,7 +234,6 @@ TEST_F(InputLoop, MenuTextsFollowTheLanguage) {
 
 TEST_F(InputLoop, MenusPutTheScreenBack) {
   prepare(START, 26);
-  erase_square_cursor(*p_, col_of(26), row_of(26));
   const capture::Frame before = screen();
   run("key a\nkey Down\nkey Right\nkey Down\nkey Right\nkey Right\nkey Up\nkey Esc\n");
   // The cursor is drawn again after Esc; erase it to compare.
