@@ -1,6 +1,7 @@
 #include "draughts/move_generation.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace draughts {
@@ -102,6 +103,8 @@ struct CaptureSearch {
   }
 };
 
+static_assert(std::endian::native == std::endian::little, "neighbours() reads cells as little-endian words");
+
 // The four diagonal neighbours of a playing cell as one word: byte 0 is cell - 6,
 // byte 1 cell - 5, byte 2 cell + 5, byte 3 cell + 6 (all inside the array).
 inline uint32_t neighbours(const Board& b, int cell) {
@@ -149,7 +152,7 @@ MoveCounts generate(BoardState& s, const MoveListRefs& out) {
   const PieceList& men = White ? s.white_men : s.black_men;
   const PieceList& kings = White ? s.white_kings : s.black_kings;
   const int men_count = White ? s.white_men_count : s.black_men_count;
-  const int kings_count = White ? s.white_kings_count : s.black_kings_count;
+  const int kings_count = std::min<int>(White ? s.white_kings_count : s.black_kings_count, PIECE_LIST_MAX);
   Board& board = s.game_board;
 
   // One pass over the men, from the side's back rows forward, lists the man steps

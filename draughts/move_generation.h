@@ -40,7 +40,8 @@ struct MoveListRefs {
 
 // With a capture pending: capture_count maximal sequences of capture_length jumps,
 // no simple moves. Otherwise capture_count and capture_length are 0.
-// truncated: a list was full and moves were left out (composed positions only).
+// truncated: a list was full and moves were left out (composed positions only); a
+// capture list without any room gives capture_length > 0 with capture_count 0.
 struct MoveCounts {
   int16_t king_move_count = 0;
   int16_t man_step_count = 0;

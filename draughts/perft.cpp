@@ -39,31 +39,35 @@ struct CaptureClass {
   uint64_t ordered;
 };
 
+// Per-ply working space of the merge, kept between nodes so that it is allocated
+// only while it grows.
+struct MergeScratch {
+  std::vector<CaptureKey> sets;
+  std::vector<CaptureKey> orders;
+  std::vector<CaptureClass> classes;
+};
+
 // Groups the listed captures into set-merged classes, in order of first listing.
-void merge_captures(const MoveList& list, std::vector<CaptureClass>& classes) {
+void merge_captures(const MoveList& list, MergeScratch& m) {
   const int n = list.counts.capture_count;
   const int jumps = list.counts.capture_length;
-  classes.clear();
-  std::vector<CaptureKey> sets(n), orders(n);
+  m.sets.resize(n);
+  m.orders.resize(n);
+  m.classes.clear();
   for (int i = 0; i < n; ++i) {
-    sets[i] = set_key(list.captures[i], jumps);
-    orders[i] = ordered_key(list.captures[i], jumps);
-  }
-  for (int i = 0; i < n; ++i) {
-    int j = 0;
-    while (j < i && !(sets[j] == sets[i])) ++j;
-    if (j == i) {
-      classes.push_back({i, 1, 1});
+    m.sets[i] = set_key(list.captures[i], jumps);
+    m.orders[i] = ordered_key(list.captures[i], jumps);
+    auto c = std::find_if(m.classes.begin(), m.classes.end(),
+                          [&](const CaptureClass& x) { return m.sets[x.first] == m.sets[i]; });
+    if (c == m.classes.end()) {
+      m.classes.push_back({i, 1, 1});
       continue;
     }
-    CaptureClass& c = *std::find_if(classes.begin(), classes.end(), [&](const CaptureClass& x) {
-      return sets[x.first] == sets[i];
-    });
-    ++c.raw;
+    ++c->raw;
     bool new_order = true;
-    for (int m = c.first; m < i && new_order; ++m)
-      if (orders[m] == orders[i]) new_order = false;
-    if (new_order) ++c.ordered;
+    for (int k = c->first; k < i && new_order; ++k)
+      if (m.orders[k] == m.orders[i]) new_order = false;
+    if (new_order) ++c->ordered;
   }
 }
 
@@ -74,16 +78,16 @@ int16_t moving_code(const CapturePath& p, int16_t side) {
 class Perft {
  public:
   Perft(BoardState& s, int depth)
-      : s_(s), depth_(depth), levels_(std::make_unique<MoveList[]>(depth)), classes_(depth) {}
+      : s_(s), depth_(depth), levels_(std::make_unique<MoveList[]>(depth)), merges_(depth) {}
 
   PerftCounts count(int16_t side, int depth) {
     MoveList& list = levels_[depth - 1];
     const MoveCounts& mc = generate_moves(s_, side, list);
     PerftCounts total;
     if (mc.capture_count > 0) {
-      std::vector<CaptureClass>& classes = classes_[depth - 1];
-      merge_captures(list, classes);
-      for (const CaptureClass& c : classes) {
+      MergeScratch& merge = merges_[depth - 1];
+      merge_captures(list, merge);
+      for (const CaptureClass& c : merge.classes) {
         const PerftCounts child = after_capture(list.captures[c.first], mc.capture_length, side, depth);
         total.raw += c.raw * child.raw;
         total.ordered += c.ordered * child.ordered;
@@ -121,7 +125,7 @@ class Perft {
 
   // The lists of the top ply (ply lists are indexed by the depth left).
   MoveList& root() { return levels_[depth_ - 1]; }
-  std::vector<CaptureClass>& root_classes() { return classes_[depth_ - 1]; }
+  MergeScratch& root_merge() { return merges_[depth_ - 1]; }
 
  private:
   static void add(PerftCounts& total, const PerftCounts& c) {
@@ -133,7 +137,7 @@ class Perft {
   BoardState& s_;
   int depth_;
   std::unique_ptr<MoveList[]> levels_;
-  std::vector<std::vector<CaptureClass>> classes_;
+  std::vector<MergeScratch> merges_;
 };
 
 class BulkPerft {
@@ -273,9 +277,9 @@ std::vector<DivideLine> perft_divide(BoardState& s, int16_t side, int depth) {
   MoveList& list = p.root();
   const MoveCounts mc = generate_moves(s, side, list);
   if (mc.capture_count > 0) {
-    std::vector<CaptureClass>& classes = p.root_classes();
-    merge_captures(list, classes);
-    for (const CaptureClass& c : classes) {
+    MergeScratch& merge = p.root_merge();
+    merge_captures(list, merge);
+    for (const CaptureClass& c : merge.classes) {
       const CapturePath path = list.captures[c.first];
       PerftCounts child = p.after_capture(path, mc.capture_length, side, depth);
       child.raw *= c.raw;

@@ -254,35 +254,33 @@ TEST(Installer, DiskPromptsUntilTheLabelledDiskIsIn) {
 TEST(Installer, FailuresAbortWithTheirMessages) {
   struct Case {
     const char* what;
-    std::map<std::string, std::string> options;
+    std::string target_options;  // added to the target drive's map entry
+    std::string faults;
     std::string message;
-    bool target_left;  // the file being copied stays
   } cases[] = {
-      {"disk full", {{"MORVA_DRIVES", ""}}, "Disk full on file C:\\MORVA5\\GO\\BIG.DAT", false},
-      {"read", {{"MORVA_DOS_FAULTS", "read=BIG.DAT"}}, "Read error on file A:\\GO\\BIG.DAT", false},
-      {"open", {{"MORVA_DOS_FAULTS", "open=BIG.DAT"}}, "Cannot find file A:\\GO\\BIG.DAT", false},
-      {"create", {{"MORVA_DOS_FAULTS", "create=BIG.DAT"}}, "Cannot create file C:\\MORVA5\\GO\\BIG.DAT", false},
-      {"write", {{"MORVA_DOS_FAULTS", "write=BIG.DAT"}}, "Write error on file C:\\MORVA5\\GO\\BIG.DAT", false},
-      {"close", {{"MORVA_DOS_FAULTS", "close=BIG.DAT"}},
-       "Write error on file C:\\MORVA5\\GO\\BIG.DAT (disk full?)", false},
+      {"disk full", ",capacity=30000", "", "Disk full on file C:\\MORVA5\\GO\\BIG.DAT"},
+      {"read", "", "read=BIG.DAT", "Read error on file A:\\GO\\BIG.DAT"},
+      {"open", "", "open=BIG.DAT", "Cannot find file A:\\GO\\BIG.DAT"},
+      {"create", "", "create=BIG.DAT", "Cannot create file C:\\MORVA5\\GO\\BIG.DAT"},
+      {"write", "", "write=BIG.DAT", "Write error on file C:\\MORVA5\\GO\\BIG.DAT"},
+      {"close", "", "close=BIG.DAT", "Write error on file C:\\MORVA5\\GO\\BIG.DAT (disk full?)"},
   };
-  for (Case c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Disks disks;
     ScratchDir target;
-    c.options["MORVA_DRIVES"] = disks.map(target.path() + (c.options["MORVA_DRIVES"].empty() &&
-                                                                   std::string(c.what) == "disk full"
-                                                               ? ",capacity=30000"
-                                                               : ""));
-    c.options["MORVA_PROGRAM_PATH"] = "A:\\INSTALL.EXE";
-    const RunResult r = run_program(INSTALLER_PATH, {}, c.options, "k");
+    const RunResult r = run_program(INSTALLER_PATH, {},
+                                    {{"MORVA_DRIVES", disks.map(target.path() + c.target_options)},
+                                     {"MORVA_DOS_FAULTS", c.faults},
+                                     {"MORVA_PROGRAM_PATH", "A:\\INSTALL.EXE"}},
+                                    "k");
     EXPECT_EQ(r.status, 10);
     const std::string tail = "Copying A:\\GO\\BIG.DAT to C:\\MORVA5\\GO\\BIG.DAT\nError: " +
                              c.message + "\nInstallation aborted\n";
     ASSERT_GE(r.output.size(), tail.size()) << r.output;
     EXPECT_EQ(r.output.substr(r.output.size() - tail.size()), tail);
-    EXPECT_EQ(fs::exists(target / "MORVA5/GO/BIG.DAT"), c.target_left);
-    EXPECT_TRUE(fs::exists(target / "MORVA5/HALMA.BAT"));  // earlier copies stay
+    EXPECT_FALSE(fs::exists(target / "MORVA5/GO/BIG.DAT"));  // the partial copy is deleted
+    EXPECT_TRUE(fs::exists(target / "MORVA5/HALMA.BAT"));    // earlier copies stay
   }
 }
 

@@ -213,10 +213,15 @@ int read_escape_sequence() {
   return 0;
 }
 
-// One key: bytes, 0 followed by a pending scan code, kEndOfInput.
-int next_key(bool pipe_line_ends) {
+// One key: bytes, 0 followed by a pending scan code, kEndOfInput. On a terminal in
+// raw mode Ctrl-D is the end of input, as it would be in a cooked read.
+int next_key(bool pipe_line_ends, bool terminal) {
   for (;;) {
     const int b = read_byte(-1);
+    if (b == 4 && terminal) {
+      input().ended = true;
+      return kEndOfInput;
+    }
     if (b == 27) {
       const int scan = read_escape_sequence();
       if (scan < 0) return 27;
@@ -239,7 +244,7 @@ void handle_break(RawTerminal& raw) {
 
 int read_key() {
   RawTerminal raw;
-  const int key = next_key(false);
+  const int key = next_key(false, raw.terminal());
   if (key == 3) handle_break(raw);
   raw.restore();
   if (key != kEndOfInput && input().key_hook) input().key_hook();
@@ -251,7 +256,7 @@ int read_line(char* buffer, int size) {
   int length = 0;
   bool any = false;
   for (;;) {
-    const int key = next_key(true);
+    const int key = next_key(true, raw.terminal());
     if (key == kEndOfInput) {
       if (!any) return kEndOfInput;
       write("\n");

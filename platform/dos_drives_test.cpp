@@ -139,7 +139,10 @@ TEST_F(DosDrives, LabelsFromSidecarOrMapAndTheChanger) {
 }
 
 TEST_F(DosDrives, MediumScriptStepsAtKeyWaits) {
-  ::setenv("MORVA_DRIVES", ("A=" + tree / "floppy1" + "," + tree / "floppy2" + ",changer=off").c_str(), 1);
+  // The map may sit in a file that the variable names.
+  const std::string map = tree.write("drives.map", "A=" + tree / "floppy1" + "," + tree / "floppy2" +
+                                                       ",changer=off\n\nB=\n");
+  ::setenv("MORVA_DRIVES", ("@" + map).c_str(), 1);
   ::setenv("MORVA_MEDIA_SCRIPT", "-;A=2;A=0", 1);
   dos::reset();
   EXPECT_EQ(dos::inserted_medium('A'), 1);
@@ -151,6 +154,7 @@ TEST_F(DosDrives, MediumScriptStepsAtKeyWaits) {
   EXPECT_EQ(dos::inserted_medium('A'), 0);
   dos::run_medium_script_step();  // past the end: nothing
   EXPECT_EQ(dos::inserted_medium('A'), 0);
+  EXPECT_EQ(dos::inserted_medium('B'), 0);  // mapped, empty
   // C: defaults to the host working directory.
   EXPECT_FALSE(dos::host_path("C:\\X").empty());
   ::unsetenv("MORVA_DRIVES");

@@ -167,6 +167,26 @@ void raw_line(int x1, int y1, int x2, int y2, uint8_t c, bool xor_mode, unsigned
     hspan(y1, x1, x2, c, xor_mode);
     return;
   }
+  // Coordinates past the 16-bit range are first cut to it, so that the stepping below
+  // neither overflows nor walks for ever; within it every line is stepped whole, and
+  // pixels off the screen are dropped one by one.
+  constexpr int kFar = 32767;
+  if (std::max({std::abs(int64_t(x1)), std::abs(int64_t(y1)), std::abs(int64_t(x2)), std::abs(int64_t(y2))}) > kFar) {
+    double t0 = 0, t1 = 1;
+    const double ax = x1, ay = y1, dx = double(x2) - x1, dy = double(y2) - y1;
+    for (auto [p, q] : {std::pair{-dx, ax + kFar}, {dx, kFar - ax}, {-dy, ay + kFar}, {dy, kFar - ay}}) {
+      if (p == 0) {
+        if (q < 0) return;
+        continue;
+      }
+      double t = q / p;
+      if (p < 0) t0 = std::max(t0, t);
+      else t1 = std::min(t1, t);
+    }
+    if (t0 > t1) return;
+    x1 = int(std::lround(ax + t0 * dx)), y1 = int(std::lround(ay + t0 * dy));
+    x2 = int(std::lround(ax + t1 * dx)), y2 = int(std::lround(ay + t1 * dy));
+  }
   int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
   int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
   int err = dx + dy;
@@ -222,6 +242,9 @@ void outline_once(int l, int t, int r, int b) {
 
 // Half-widths of an ellipse with radii rx, ry for rows 0..ry: the pixels whose centres
 // lie inside the ellipse of radii rx + 1/2, ry + 1/2. Fill and outline both use it.
+// Radii are taken as their size, at most 16383, which keeps the products below in 64 bits.
+int radius(int r) { return static_cast<int>(std::min<int64_t>(std::abs(int64_t(r)), 16383)); }
+
 std::vector<int> ellipse_half_widths(int rx, int ry) {
   std::vector<int> hw(static_cast<size_t>(ry) + 1);
   const int64_t a = int64_t(2 * rx + 1) * (2 * rx + 1), b = int64_t(2 * ry + 1) * (2 * ry + 1);
@@ -686,26 +709,26 @@ void fillpoly(int n, const int* pts) {
   styled_line(pts[2 * (n - 1)], pts[2 * (n - 1) + 1], pts[0], pts[1]);
 }
 
-void circle(int x, int y, int radius) {
+void circle(int x, int y, int r) {
   if (!g.open) return;
   int xasp, yasp;
   getaspectratio(&xasp, &yasp);
   long aspect_x256 = long(xasp) * 256 / yasp;
-  int rx = std::abs(radius);
+  int rx = radius(r);
   int ry = static_cast<int>(rx * aspect_x256 / 256);
-  ellipse_outline(x, y, rx, ry, 0, 360, static_cast<uint8_t>(mask(g.colour)));
+  ellipse_outline(x, y, rx, radius(ry), 0, 360, static_cast<uint8_t>(mask(g.colour)));
 }
 
 void ellipse(int x, int y, int stangle, int endangle, int xradius, int yradius) {
   if (!g.open) return;
   if (endangle < stangle) endangle += 360;
-  ellipse_outline(x, y, std::abs(xradius), std::abs(yradius), stangle, endangle,
+  ellipse_outline(x, y, radius(xradius), radius(yradius), stangle, endangle,
                   static_cast<uint8_t>(mask(g.colour)));
 }
 
 void fillellipse(int x, int y, int xradius, int yradius) {
   if (!g.open) return;
-  int rx = std::abs(xradius), ry = std::abs(yradius);
+  int rx = radius(xradius), ry = radius(yradius);
   std::vector<int> hw = ellipse_half_widths(rx, ry);
   for (int dy = -ry; dy <= ry; ++dy) fill_span(y + dy, x - hw[std::abs(dy)], x + hw[std::abs(dy)]);
   ellipse_outline(x, y, rx, ry, 0, 360, static_cast<uint8_t>(mask(g.colour)));

@@ -384,6 +384,9 @@ TEST_F(Graphics, ClippingAtEveryEdge) {
        }, 100, 349},
       {"text off the right", [] { outtextxy(636, 0, "\xDB\xDB"); }, 639, 7},
       {"flood from a corner", [] { floodfill(639, 0, 1); }, 639, 0},
+      {"line from far away", [] { line(-2000000000, -2000000000, 2000000000, 2000000000); }, 100, 100},
+      {"rectangle far larger than the screen", [] { rectangle(-5, -5, 1 << 30, 349); }, 100, 349},
+      {"circle of a huge radius", [] { fillellipse(320, 175, 1 << 30, 100); }, 0, 175},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
