@@ -268,6 +268,22 @@ TEST_F(GameControl, TakeBack) {
   }
 }
 
+TEST_F(GameControl, The241stMoveDropsTheOldest) {
+  start("EGA", false);
+  position(START, WHITE);
+  for (int i = 0; i < RECORD_CAPACITY; ++i) {
+    RecordEntry e = simple_move_entry(WHITE_MAN, {static_cast<int8_t>(square_to_cell(static_cast<int16_t>(i % 50 + 1))),
+                                                  static_cast<int8_t>(square_to_cell(static_cast<int16_t>(i % 50 + 1)))});
+    append_record_entry(p_->record, e);
+  }
+  const RecordEntry second = p_->record.game_record[1];
+  play("32-28");
+  EXPECT_EQ(p_->record.record_last, RECORD_CAPACITY - 1);
+  EXPECT_EQ(p_->record.game_record[0].move, second.move);
+  EXPECT_EQ(record_simple_move(p_->record.game_record[RECORD_CAPACITY - 1]),
+            (SimpleMove{static_cast<int8_t>(square_to_cell(32)), static_cast<int8_t>(square_to_cell(28))}));
+}
+
 // A position where black, to move after white's second move, has no move: its men
 // stand on its promotion row or behind its own men; 37-42 is its only move before.
 const char* BLACK_STUCK = "..... ..... ..... ..... ..... ..... ..w.. .b... b.... bbbbb";
@@ -331,6 +347,20 @@ TEST_F(GameControl, GameOverStateKeepsSideAndMoveNumber) {
       }
     }
   }
+}
+
+TEST_F(GameControl, CtrlBreakClosesTheGraphicsAndEnds) {
+  drive_.write("OPENINGS.BOE", "");  // an empty book: no book moves
+  ::setenv("MORVA_ADAPTER", "EGA", 1);
+  script("idle\nkey Ctrl-Break\n");
+  try {
+    draughts_main(*p_);
+    FAIL() << "the program went on";
+  } catch (const platform::ProcessExit& e) {
+    EXPECT_EQ(e.code, 130);
+  }
+  EXPECT_FALSE(p_->gfx.started);
+  EXPECT_EQ(p_->gfx.image_white_man, nullptr);
 }
 
 TEST_F(GameControl, WithoutTheOpeningBookTheProgramEndsAtOnce) {
