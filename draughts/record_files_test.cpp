@@ -252,6 +252,17 @@ TEST_F(DiskErrors, ShowTheBoxOnceAndLeaveEverythingAsItWas) {
   EXPECT_FALSE(std::filesystem::exists(protect_ + "/GAMES.DOC"));
 }
 
+TEST_F(DiskErrors, TheBoxClosesOnAClick) {
+  stop_graphics(*p_);
+  start("EGA", true);
+  const std::string game = encode_saved_game(*p_);
+  script("idle\nclick 300 300\n");
+  EXPECT_TRUE(returns([&] { save_game(*p_, "E:OLD.SAV"); }));
+  EXPECT_EQ(p_->game.critical_error_seen, 1);  // the box was up, and the click closed it
+  EXPECT_EQ(dos_testing::read_host(protect_ + "/OLD.SAV"), "older save");
+  EXPECT_EQ(encode_saved_game(*p_), game);
+}
+
 TEST_F(DiskErrors, AFailedWriteKeepsTheOlderSave) {
   dos::inject_fault(dos::Fault::Write, "DRAUGHTS.$$$");
   EXPECT_TRUE(with_one_box([&] { save_game(*p_, "B:OLD.SAV"); }));
