@@ -308,6 +308,8 @@ void carry_out_command(Program& p, int16_t& side) {
 }
 
 void play_computer_turn(Program& p, int16_t& side) {
+  if (!p.ui_host) p.ui_host = std::make_unique<UiSearchHost>(p);
+  p.engine.host = p.ui_host.get();
   Engine& e = p.engine;
   SearchState& s = e.search;
   ClockState& c = e.clock;
@@ -421,8 +423,6 @@ void play_turn(Program& p) {
 }
 
 void run_games(Program& p) {
-  if (!p.ui_host) p.ui_host = std::make_unique<UiSearchHost>(p);
-  p.engine.host = p.ui_host.get();
   for (;;) {
     start_new_game(p);
     do play_turn(p);

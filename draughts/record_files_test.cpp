@@ -99,6 +99,17 @@ TEST_F(RecordFiles, SaveAndLoadRestoreTheWholeGame) {
   set_up_initial_position(start, side);
   EXPECT_EQ(fresh->board(), start);
 
+  // A name like the scratch files' is saved all the same, and other files of such
+  // names are left alone; no scratch file stays behind.
+  write_host("DRAUGHTS.$$1", "keep");
+  save_game(*p_, "draughts.$$0");
+  EXPECT_EQ(dos_testing::read_host(host("DRAUGHTS.$$0")), saved);
+  save_game(*p_, "DRAUGHTS.$$0");
+  EXPECT_EQ(dos_testing::read_host(host("DRAUGHTS.$$0")), saved);
+  EXPECT_EQ(dos_testing::read_host(host("DRAUGHTS.$$1")), "keep");
+  for (const char* left : {"DRAUGHTS.$$2", "DRAUGHTS.$$3", "DRAUGHTS.$$4"})
+    EXPECT_FALSE(std::filesystem::exists(host(left))) << left;
+
   // An empty record saves as 80 bytes; saving again replaces the older file.
   const auto empty = make_program();
   set_up_initial_position(empty->board(), empty->side_to_move);
@@ -264,12 +275,12 @@ TEST_F(DiskErrors, TheBoxClosesOnAClick) {
 }
 
 TEST_F(DiskErrors, AFailedWriteKeepsTheOlderSave) {
-  dos::inject_fault(dos::Fault::Write, "DRAUGHTS.$$$");
+  dos::inject_fault(dos::Fault::Write, "DRAUGHTS.$$?");
   EXPECT_TRUE(with_one_box([&] { save_game(*p_, "B:OLD.SAV"); }));
   EXPECT_EQ(dos_testing::read_host(floppy_ + "/OLD.SAV"), "older save");
-  EXPECT_FALSE(std::filesystem::exists(floppy_ + "/DRAUGHTS.$$$"));
+  EXPECT_FALSE(std::filesystem::exists(floppy_ + "/DRAUGHTS.$$0"));
   dos::clear_faults();
-  dos::inject_fault(dos::Fault::Close, "DRAUGHTS.$$$");
+  dos::inject_fault(dos::Fault::Close, "DRAUGHTS.$$?");
   EXPECT_TRUE(with_one_box([&] { save_game(*p_, "B:OLD.SAV"); }));
   EXPECT_EQ(dos_testing::read_host(floppy_ + "/OLD.SAV"), "older save");
   dos::clear_faults();
