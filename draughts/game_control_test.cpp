@@ -27,7 +27,7 @@ LegalMoves legal(const MoveList& list) {
   return m;
 }
 
-class GameControl : public UiTest {
+class DraughtsGameControl : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
@@ -76,7 +76,7 @@ class GameControl : public UiTest {
 
 const char* START = "bbbbb bbbbb bbbbb bbbbb ..... ..... wwwww wwwww wwwww wwwww";
 
-TEST_F(GameControl, InputsNameLegalMoves) {
+TEST_F(DraughtsGameControl, InputsNameLegalMoves) {
   struct Case {
     const char* board;
     int16_t side;
@@ -110,7 +110,7 @@ TEST_F(GameControl, InputsNameLegalMoves) {
 
 // A second square is matched as a pair before the single-square rules, which would
 // take the one capture ending on the first square whatever the second was.
-TEST_F(GameControl, APairIsMatchedBeforeTheFirstSquareAlone) {
+TEST_F(DraughtsGameControl, APairIsMatchedBeforeTheFirstSquareAlone) {
   LegalMoves m;
   std::array<CapturePath, 2> captures{};
   auto cell = [](int square) { return static_cast<int8_t>(square_to_cell(static_cast<int16_t>(square))); };
@@ -128,7 +128,7 @@ TEST_F(GameControl, APairIsMatchedBeforeTheFirstSquareAlone) {
   EXPECT_EQ(find_named_move(m, "38"), 0);  // alone: the one capture ending there
 }
 
-TEST_F(GameControl, TimeBudget) {
+TEST_F(DraughtsGameControl, TimeBudget) {
   struct Case {
     int32_t moves, seconds, used;
     int16_t move_number;
@@ -151,7 +151,7 @@ TEST_F(GameControl, TimeBudget) {
   }
 }
 
-TEST_F(GameControl, CommandsChangeTheirSettings) {
+TEST_F(DraughtsGameControl, CommandsChangeTheirSettings) {
   start("EGA", false);
   position(START, WHITE);
   auto run = [&](const char* command) {
@@ -196,7 +196,7 @@ TEST_F(GameControl, CommandsChangeTheirSettings) {
   EXPECT_EQ(p_->search_value(), CODE_QUIT);
 }
 
-TEST_F(GameControl, SetUpCommandStartsTheRecordAfresh) {
+TEST_F(DraughtsGameControl, SetUpCommandStartsTheRecordAfresh) {
   start("EGA", false);
   position(START, WHITE);
   p_->record.record_last = 3;
@@ -212,7 +212,7 @@ TEST_F(GameControl, SetUpCommandStartsTheRecordAfresh) {
   EXPECT_EQ(p_->board(), board_from(std::string(50, '.')));
 }
 
-TEST_F(GameControl, WithOneCapturePendingTheSetUpCommandPlaysIt) {
+TEST_F(DraughtsGameControl, WithOneCapturePendingTheSetUpCommandPlaysIt) {
   start("EGA", false);
   position("..... ..... ..... ..... ..... ..b.. .w... ..... ..... .....", WHITE);
   p_->game.black_is_human = 1;
@@ -224,7 +224,7 @@ TEST_F(GameControl, WithOneCapturePendingTheSetUpCommandPlaysIt) {
   EXPECT_EQ(p_->board(), board_from("..... ..... ..... ..... ..w.. ..... ..... ..... ..... ....."));
 }
 
-TEST_F(GameControl, TakeBack) {
+TEST_F(DraughtsGameControl, TakeBack) {
   start("EGA", false);
   struct Case {
     const char* what;
@@ -268,7 +268,7 @@ TEST_F(GameControl, TakeBack) {
   }
 }
 
-TEST_F(GameControl, The241stMoveDropsTheOldest) {
+TEST_F(DraughtsGameControl, The241stMoveDropsTheOldest) {
   start("EGA", false);
   position(START, WHITE);
   for (int i = 0; i < RECORD_CAPACITY; ++i) {
@@ -290,7 +290,7 @@ const char* BLACK_STUCK = "..... ..... ..... ..... ..... ..... ..w.. .b... b....
 // The same seen from the other side: white is stuck after 14-9 and black's 18-23.
 const char* WHITE_STUCK = "wwwww ....w ...w. ..b.. ..... ..... ..... ..... ..... .....";
 
-TEST_F(GameControl, GameOverStateKeepsSideAndMoveNumber) {
+TEST_F(DraughtsGameControl, GameOverStateKeepsSideAndMoveNumber) {
   start("EGA", false);
   p_->game.beep_enabled = 0;
   struct Case {
@@ -349,7 +349,7 @@ TEST_F(GameControl, GameOverStateKeepsSideAndMoveNumber) {
   }
 }
 
-TEST_F(GameControl, CtrlBreakClosesTheGraphicsAndEnds) {
+TEST_F(DraughtsGameControl, CtrlBreakClosesTheGraphicsAndEnds) {
   drive_.write("OPENINGS.BOE", "");  // an empty book: no book moves
   ::setenv("MORVA_ADAPTER", "EGA", 1);
   script("idle\nkey Ctrl-Break\n");
@@ -363,7 +363,7 @@ TEST_F(GameControl, CtrlBreakClosesTheGraphicsAndEnds) {
   EXPECT_EQ(p_->gfx.image_white_man, nullptr);
 }
 
-TEST_F(GameControl, WithoutTheOpeningBookTheProgramEndsAtOnce) {
+TEST_F(DraughtsGameControl, WithoutTheOpeningBookTheProgramEndsAtOnce) {
   EXPECT_EQ(draughts_main(*p_), 1);
   EXPECT_FALSE(p_->gfx.started);
 }
@@ -399,7 +399,7 @@ void expect_legal_record(Program& p) {
   }
 }
 
-TEST_F(GameControl, TheComputerPlaysItselfThroughTheMainLoop) {
+TEST_F(DraughtsGameControl, TheComputerPlaysItselfThroughTheMainLoop) {
   drive_.write("OPENINGS.BOE", std::string(32768, '\0'));
   ::setenv("MORVA_ADAPTER", "EGA", 1);
   script(

@@ -15,7 +15,7 @@ namespace {
 
 using testing::UiTest;
 
-class RecordFiles : public UiTest {
+class DraughtsRecordFiles : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
@@ -61,7 +61,7 @@ class RecordFiles : public UiTest {
   std::unique_ptr<MoveList> list_;
 };
 
-TEST_F(RecordFiles, MoveNotation) {
+TEST_F(DraughtsRecordFiles, MoveNotation) {
   char text[16];
   format_simple_move({static_cast<int8_t>(square_to_cell(32)), static_cast<int8_t>(square_to_cell(28))}, text);
   EXPECT_STREQ(text, "32-28");
@@ -73,7 +73,7 @@ TEST_F(RecordFiles, MoveNotation) {
   EXPECT_STREQ(text, "01*03");
 }
 
-TEST_F(RecordFiles, SaveAndLoadRestoreTheWholeGame) {
+TEST_F(DraughtsRecordFiles, SaveAndLoadRestoreTheWholeGame) {
   play(60);  // with captures on the way
   int captures = 0;
   for (int i = 0; i <= p_->record.record_last; ++i) captures += p_->record.game_record[static_cast<size_t>(i)].jump_count != 0;
@@ -117,7 +117,7 @@ TEST_F(RecordFiles, SaveAndLoadRestoreTheWholeGame) {
   EXPECT_EQ(dos_testing::read_host(host("GAME1.SAV")).size(), 80u);
 }
 
-TEST_F(RecordFiles, MalformedFilesAreRefusedAndTheGameIsUntouched) {
+TEST_F(DraughtsRecordFiles, MalformedFilesAreRefusedAndTheGameIsUntouched) {
   play(12);
   const std::string good = encode_saved_game(*p_);
   const size_t entries_end = 70 + 34 * 12;
@@ -175,7 +175,7 @@ TEST_F(RecordFiles, MalformedFilesAreRefusedAndTheGameIsUntouched) {
   EXPECT_TRUE(decode_saved_game(loose, g));
 }
 
-TEST_F(RecordFiles, PrintedRecordGolden) {
+TEST_F(DraughtsRecordFiles, PrintedRecordGolden) {
   GameRecord r;
   for (int i = 0; i < 17; ++i) {
     RecordEntry e = simple_move_entry(WHITE_MAN, {static_cast<int8_t>(square_to_cell(static_cast<int16_t>(i + 1))),
@@ -207,10 +207,10 @@ TEST_F(RecordFiles, PrintedRecordGolden) {
             "\r\n  01.16-21 40-35   02.21-26 \r\n\r\n\r\n  01.16-21 40-35   02.21-26 \r\n\r\n");
 }
 
-class DiskErrors : public RecordFiles {
+class DraughtsDiskErrors : public DraughtsRecordFiles {
  protected:
   void SetUp() override {
-    RecordFiles::SetUp();
+    DraughtsRecordFiles::SetUp();
     floppy_ = drive_.mkdir("floppy");
     protect_ = drive_.mkdir("protected");
     drive_.write("protected/OLD.SAV", "older save");
@@ -233,7 +233,7 @@ class DiskErrors : public RecordFiles {
   std::string floppy_, protect_;
 };
 
-TEST_F(DiskErrors, ShowTheBoxOnceAndLeaveEverythingAsItWas) {
+TEST_F(DraughtsDiskErrors, ShowTheBoxOnceAndLeaveEverythingAsItWas) {
   const std::string game = encode_saved_game(*p_);
   const capture::Frame screen_before = screen();
   struct Case {
@@ -263,7 +263,7 @@ TEST_F(DiskErrors, ShowTheBoxOnceAndLeaveEverythingAsItWas) {
   EXPECT_FALSE(std::filesystem::exists(protect_ + "/GAMES.DOC"));
 }
 
-TEST_F(DiskErrors, TheBoxClosesOnAClick) {
+TEST_F(DraughtsDiskErrors, TheBoxClosesOnAClick) {
   stop_graphics(*p_);
   start("EGA", true);
   const std::string game = encode_saved_game(*p_);
@@ -274,7 +274,7 @@ TEST_F(DiskErrors, TheBoxClosesOnAClick) {
   EXPECT_EQ(encode_saved_game(*p_), game);
 }
 
-TEST_F(DiskErrors, AFailedWriteKeepsTheOlderSave) {
+TEST_F(DraughtsDiskErrors, AFailedWriteKeepsTheOlderSave) {
   dos::inject_fault(dos::Fault::Write, "DRAUGHTS.$$?");
   EXPECT_TRUE(with_one_box([&] { save_game(*p_, "B:OLD.SAV"); }));
   EXPECT_EQ(dos_testing::read_host(floppy_ + "/OLD.SAV"), "older save");
@@ -288,7 +288,7 @@ TEST_F(DiskErrors, AFailedWriteKeepsTheOlderSave) {
   EXPECT_EQ(dos_testing::read_host(floppy_ + "/OLD.SAV"), encode_saved_game(*p_));
 }
 
-TEST_F(DiskErrors, NamesTheLayerRefusesFailSilently) {
+TEST_F(DraughtsDiskErrors, NamesTheLayerRefusesFailSilently) {
   const std::string game = encode_saved_game(*p_);
   for (const char* name : {"", "PRN", "con.sav", "a\x1b" "b", "..\\..\\OUT.SAV", "C:\\..\\X.SAV", "a\rb"}) {
     SCOPED_TRACE(name);

@@ -9,7 +9,7 @@ namespace {
 
 using testing::UiTest;
 
-class SetupEditor : public UiTest {
+class DraughtsSetupEditor : public UiTest {
  protected:
   void prepare(const char* adapter = "EGA", bool with_mouse = false) {
     start(adapter, with_mouse);
@@ -28,7 +28,7 @@ class SetupEditor : public UiTest {
   int16_t side_ = WHITE;
 };
 
-TEST_F(SetupEditor, Commands) {
+TEST_F(DraughtsSetupEditor, Commands) {
   prepare();
   // The first Enter empties the square: the piece being added starts as empty.
   EXPECT_TRUE(edit("key Enter\nkey e\n"));
@@ -49,7 +49,7 @@ TEST_F(SetupEditor, Commands) {
   EXPECT_EQ(side_, WHITE);
 }
 
-TEST_F(SetupEditor, SideAndClearing) {
+TEST_F(DraughtsSetupEditor, SideAndClearing) {
   prepare();
   EXPECT_TRUE(edit("key m\nkey m\nkey e\n"));
   EXPECT_EQ(side_, WHITE);
@@ -65,7 +65,7 @@ TEST_F(SetupEditor, SideAndClearing) {
   }
 }
 
-TEST_F(SetupEditor, AManOnItsPromotionRowStaysAMan) {
+TEST_F(DraughtsSetupEditor, AManOnItsPromotionRowStaysAMan) {
   prepare();
   // Square 3 on row 0 (white's promotion row); square 48 on black's.
   EXPECT_TRUE(edit("key c\nkey w\nkey Right\nkey Right\nkey Enter\nkey End\nkey Up\nkey b\nkey Enter\nkey e\n"));
@@ -78,14 +78,14 @@ TEST_F(SetupEditor, AManOnItsPromotionRowStaysAMan) {
 
 // While the pointer stays on the menu bar the editor is handed its menu letter at
 // every pass and draws the board again.
-TEST_F(SetupEditor, TheMouseChoosesSquaresAndTheMenuBarIsIgnored) {
+TEST_F(DraughtsSetupEditor, TheMouseChoosesSquaresAndTheMenuBarIsIgnored) {
   prepare("EGA", true);
   EXPECT_TRUE(edit("idle\nkey W\nidle\nclick " + at(col_of(28), row_of(28)) + "\nidle\nmove 150 3\nwait 3\n"
                    "move " + at(col_of(28), row_of(28)) + "\nidle\nkey e\n"));
   EXPECT_EQ(at_square(28), WHITE_KING);
 }
 
-TEST_F(SetupEditor, PanelLayout) {
+TEST_F(DraughtsSetupEditor, PanelLayout) {
   struct Case {
     const char* adapter;
     int maxx, bottom, side_top;
