@@ -19,6 +19,8 @@
 #include "platform/runtime.h"
 #include "platform/timer.h"
 
+#include <filesystem>
+
 namespace draughts::testing {
 
 class UiTest : public ::testing::Test {
@@ -32,6 +34,12 @@ class UiTest : public ::testing::Test {
     bgi::reset_graphics();
     farheap::reset();
     dos_testing::fresh_layer("C=" + drive_.path());
+    // The graphics drivers are read from the current DOS directory, as the program's are.
+    const std::filesystem::path beside = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    for (const auto& entry : std::filesystem::directory_iterator(beside))
+      if (entry.path().extension() == ".BGI")
+        std::filesystem::copy_file(entry.path(), std::filesystem::path(drive_.path()) / entry.path().filename(),
+                                   std::filesystem::copy_options::overwrite_existing);
     p_ = make_program();
   }
   void TearDown() override {
