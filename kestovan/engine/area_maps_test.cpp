@@ -251,7 +251,8 @@ TEST(AreaMaps, EdgeCorrectionShapeOne) {
 TEST(AreaMaps, WholeAnalysisRestoresCrowdedPositions) {
   for (std::uint32_t seed = 1; seed <= 6; ++seed) {
     for (int level : {100, 75, 35}) {
-      auto e = testing::random_position(seed % 2 ? 13 : 9, seed % 2 ? 110 : 50, seed, level);
+      const int size = seed == 6 ? 19 : seed % 2 ? 13 : 9;
+      auto e = testing::random_position(size, size * size * 2 / 5, seed, level);
       testing::run_analysis(*e);
       for (int p = e->board_state.first_point; p <= e->board_state.last_point; ++p) {
         e->evaluation_state.stone_status[p] = static_cast<std::uint8_t>((p * 37) % 101);
