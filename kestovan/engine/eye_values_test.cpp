@@ -278,3 +278,33 @@ TEST(EyeValues, WholeAnalysisRestoresCrowdedPositions) {
 
 }  // namespace
 }  // namespace go
+
+namespace go {
+namespace {
+
+// Away from strings whose liberty order matters (no capturable diagonal stones), the eye
+// values and potentials of a transformed position are the transformed maps.
+TEST(EyeValues, FollowTheBoardSymmetries) {
+  const std::vector<std::string> rows = corner_diagram(
+      13, {"", ".XX", "X..X", ".XX", "", "....X..O", "......", "...O.O", "", "", "", "", ""});
+  auto reference = engine_for(rows);
+  testing::run_analysis(*reference);
+  for (int k = 1; k < 8; ++k) {
+    auto e = engine_for(testing::transform_diagram(rows, k));
+    testing::run_analysis(*e);
+    for (int y = 1; y <= 13; ++y) {
+      for (int x = 1; x <= 13; ++x) {
+        const auto [tx, ty] = testing::transform_xy(13, x, y, k);
+        const Point p = reference->point_at(x, y), q = e->point_at(tx, ty);
+        for (int c = BLACK; c <= WHITE; ++c) {
+          ASSERT_EQ(reference->eye_tables.eye_value[c][p], e->eye_tables.eye_value[c][q]) << k << " " << x << "," << y;
+          ASSERT_EQ(reference->eye_tables.eye_potential[c][p], e->eye_tables.eye_potential[c][q]) << k;
+        }
+        ASSERT_EQ(reference->eye_tables.approach_point[p], e->eye_tables.approach_point[q]) << k;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace go
