@@ -43,7 +43,7 @@ struct BoardState {
   std::array<std::int16_t, MOVE_RECORD_CAPACITY> move_point{};
   ColourMaps<std::uint8_t> eye_region_id{};
   ColourMaps<std::uint8_t> area_region_id{};
-  PointMap<std::uint8_t> unit_of_point{};
+  PointMap<std::uint16_t> unit_of_point{};  // 16-bit: unit numbers are
   PointMap<std::uint8_t> point_x{};
   PointMap<std::uint8_t> point_y{};
   PointMap<std::uint8_t> point_quadrant{};
@@ -187,6 +187,8 @@ struct EvaluationState {
   std::int16_t last_ko_point = 0;
   // 1 at every stone of a black string next to the ko of the trial move.
   PointMap<std::uint8_t> ko_string_mark{};
+  // Life status 0..100 of every stone, read by the status-weighted maps.
+  PointMap<std::uint8_t> stone_status{};
 };
 
 }  // namespace go
