@@ -81,6 +81,22 @@ class FrontendTest : public ::testing::Test {
   // Sets the stones of a diagram ('X' black, 'O' white) as the record's set-up.
   void set_position(const std::vector<std::string>& rows);
   std::string capture(const std::string& name);
+  // Copies the packaged strings, menu and picture files into the directory.
+  void use_packaged_data_files();
+  // Replaces the scripted input by this text.
+  void script(const std::string& text);
+  // Input that opens the menu and chooses the item with this id: by the mouse (touch
+  // the title at the top, move onto the row, click) or by keys (F1, Right to the menu,
+  // Down to the row, Enter).
+  std::string menu_by_mouse(std::uint8_t id);
+  std::string menu_by_keys(std::uint8_t id);
+  // Polls as the engine does until the scripted input is used up (the run then ends
+  // with the script's exit code, which is caught, and the headless input and clock
+  // start afresh) or `polls` polls have passed.
+  void poll_until_script_ends(int polls = 200000);
+  // Whether a message box with text n was shown (the text as the strings file has it).
+  bool shown(int n) const;
+  std::vector<std::uint8_t> screen_pixels();
 
   std::unique_ptr<TestProgram> program;
   std::string directory;

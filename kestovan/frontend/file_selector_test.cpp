@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+
+#include "kestovan/frontend/test_support.h"
