@@ -126,7 +126,7 @@ TEST_P(MenuBarTest, EveryItemIsChosenAndTheScreenComesBack) {
       if (!program->is_selectable_item(m, i)) continue;
       auto id = static_cast<std::uint8_t>(item.command_id);
       EXPECT_EQ(track(choose(id)), id) << item.text;
-      EXPECT_EQ(screen_pixels(), before) << item.text;
+      EXPECT_EQ(pixels_changed(before), 0) << item.text;
       ++chosen;
     }
   }

@@ -309,6 +309,20 @@ bool FrontendTest::shown(int n) const {
   return false;
 }
 
-std::vector<std::uint8_t> FrontendTest::screen_pixels() { return capture::compose(false).pixels; }
+std::vector<std::uint8_t> FrontendTest::screen_pixels() {
+  // The keyboard pointer is drawn into the picture: leave it out.
+  program->hide_pointer();
+  std::vector<std::uint8_t> pixels = capture::compose(false).pixels;
+  program->show_pointer();
+  return pixels;
+}
+
+int FrontendTest::pixels_changed(const std::vector<std::uint8_t>& before) {
+  std::vector<std::uint8_t> now = screen_pixels();
+  if (now.size() != before.size()) return -1;
+  int n = 0;
+  for (std::size_t i = 0; i < now.size(); ++i) n += now[i] != before[i];
+  return n;
+}
 
 }  // namespace kestovan::testing

@@ -97,6 +97,8 @@ class FrontendTest : public ::testing::Test {
   // Whether a message box with text n was shown (the text as the strings file has it).
   bool shown(int n) const;
   std::vector<std::uint8_t> screen_pixels();
+  // Pixels that differ from an earlier picture (-1 for another screen size).
+  int pixels_changed(const std::vector<std::uint8_t>& before);
 
   std::unique_ptr<TestProgram> program;
   std::string directory;
