@@ -286,7 +286,8 @@ void Kestovan::ask_text_line(const char* prompt, char* buffer, std::uint8_t max_
   hide_pointer();
   bgi::outtextxy(left + 24, top + (bottom - top) / 3, prompt);
   show_pointer();
-  ui.input_field_x = static_cast<std::int16_t>(left + (prompt_length + 3) * 8);
+  // One blank after the prompt, so that the field's box leaves its last character.
+  ui.input_field_x = static_cast<std::int16_t>(left + (prompt_length + 4) * 8);
   ui.input_field_y = static_cast<std::int16_t>(top + (bottom - top) / 3 - 4);
   draw_input_field();
   toggle_input_cursor();

@@ -165,8 +165,10 @@ TEST_P(MenuBarTest, EscapeAndClicksOffTheRowsChooseNothing) {
   }
 }
 
-TEST_P(MenuBarTest, KeysWrapAroundTheBarAndStayOnTheRows) {
-  if (mouse()) GTEST_SKIP() << "keyboard pointer only";
+// Behaviour of the keyboard pointer alone.
+class KeyboardMenuBarTest : public MenuBarTest {};
+
+TEST_P(KeyboardMenuBarTest, KeysWrapAroundTheBarAndStayOnTheRows) {
   program->ui.key_menu = 0;
   program->ui.key_title_x = static_cast<std::int16_t>((program->ui.menus[0].start_col + program->ui.menus[0].end_col) * 4);
   const PulldownMenu& last = program->ui.menus[program->ui.menu_count - 1];
@@ -181,8 +183,7 @@ TEST_P(MenuBarTest, KeysWrapAroundTheBarAndStayOnTheRows) {
   EXPECT_EQ(track("key F1\nidle\nkey Enter\n"), last.items[0].command_id);
 }
 
-TEST_P(MenuBarTest, KeyboardPointerKeepsItsPointThroughMenuCommands) {
-  if (mouse()) GTEST_SKIP() << "keyboard pointer only";
+TEST_P(KeyboardMenuBarTest, KeyboardPointerKeepsItsPointThroughMenuCommands) {
   for (int size : {9, 19}) {
     program->bs().board_size = static_cast<std::int16_t>(size);
     program->reset_board_for_size(0);
@@ -202,6 +203,8 @@ TEST_P(MenuBarTest, KeyboardPointerKeepsItsPointThroughMenuCommands) {
 
 INSTANTIATE_TEST_SUITE_P(Pointers, MenuBarTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Mouse" : "Keys"; });
+INSTANTIATE_TEST_SUITE_P(Pointers, KeyboardMenuBarTest, ::testing::Values(false),
+                         [](const auto&) { return "Keys"; });
 
 }  // namespace
 }  // namespace kestovan::testing
