@@ -31,7 +31,10 @@ class CommandsTest : public FrontendTest {
   }
   // Runs a command with scripted answers, then clears the flag as the main loop does.
   void command(std::uint8_t id, const std::string& answers = "") {
-    script("idle\n" + answers + "wait 60\n");
+    // Blinks and timed boxes watch the clock: small steps of time keep the run going.
+    std::string ticks;
+    for (int i = 0; i < 40; ++i) ticks += "wait 5\n";
+    script("idle\n" + answers + ticks);
     program->carry_out_command(id);
     program->gss().abort_flag = 0;
   }
@@ -228,6 +231,56 @@ TEST_F(CommandsTest, TakeBackAndNewGameInsideASearchKeepTheirPosition) {
       EXPECT_EQ(program->bs().board[p], go::EMPTY) << p;
     }
   }
+}
+
+TEST_F(CommandsTest, HintBlinksAndLeavesTheBoard) {
+  program->play_move(1, point(5, 5));
+  program->play_move(2, point(4, 4));
+  const go::BoardMap board = program->bs().board;
+  command(9);
+  EXPECT_FALSE(program->hint_search_running);
+  for (Point p = program->bs().first_point; p <= program->bs().last_point; ++p) EXPECT_EQ(program->bs().board[p], board[p]);
+  EXPECT_EQ(program->bs().current_move, 3);
+  EXPECT_FALSE(shown(74));
+  // No point left for the hint: text 74.
+  program->on_poll = [&](int) {};
+  // Black's only empty points are its own two eyes.
+  set_position({"X.XXXXXXX", "XXXXXXXXX", "XXXXXXXXX", "XXXXXXXXX", "XXXXXXXXX", "XXXXXXXXX", "XXXXXXXXX",
+                "XXXXXXXXX", "XXXXXXXX."});
+  command(9);
+  EXPECT_TRUE(shown(74));
+}
+
+TEST_F(CommandsTest, LoadInsideASearchShowsAFinishedGameAfterIt) {
+  // A game that ended with two passes.
+  write_file("DONE.9",
+             "The Velmarine Kestovan\nSaved game for:\nBLACK: \"A\" vs WHITE: \"COMPUTER\"\nBoardsize=9x9\n"
+             "Level of play=5\nHandicap=0\nShow thinking=OFF\nOpponent=0\n\nBLACK\tWHITE\tHRS:MN:SEC\tHRS:MN:SEC\n"
+             " C7\t PASS\t 00:00:01\t 00:00:02\n PASS\t --\t 00:00:03\t --:--:--\n");
+  std::int16_t px = 0, py = 0;
+  point_pixel(5, 5, &px, &py);
+  bool result_inside_search = false;
+  program->on_poll = [&](int) {
+    if (program->gss().kind_to_move == KIND_COMPUTER && !program->result_pending &&
+        program->bs().board[point(3, 3)] == go::EMPTY) {
+      script("idle\ntype done.9\nkey Enter\nidle\nwait 60\nidle\nkey Enter\n");
+      program->carry_out_command(3);
+    }
+    if (program->gss().result_shown) {
+      result_inside_search = result_inside_search || program->in_search;
+      program->gss().abort_flag = 1;  // a command ends the result display
+    }
+  };
+  click_at(px, py);
+  program->on_poll = nullptr;
+  EXPECT_FALSE(result_inside_search);
+  EXPECT_FALSE(program->result_pending);
+  EXPECT_TRUE(shown(60));
+  EXPECT_EQ(program->bs().board[point(3, 3)], go::BLACK);
+  EXPECT_EQ(program->bs().board[point(5, 5)], go::EMPTY);  // the person's move is gone with the old game
+  EXPECT_EQ(program->bs().current_move, 4);
+  EXPECT_EQ(program->gss().result_shown, 0);  // shown, then cleared by the main loop
+  EXPECT_EQ(program->options.last_winner_kind, KIND_HUMAN);
 }
 
 }  // namespace

@@ -56,6 +56,12 @@ TEST_F(MenusTest, ShortRecordsAndMissingFiles) {
   program = std::make_unique<TestProgram>();
   write_file("KESTOVAN.MNU", build_menu_file({{{"File", 1, 14, 0}}}));
   EXPECT_EQ(program->load_menus("Kestovan"), MENU_LOAD_FAILED);
+  // More menus than the bar holds.
+  program = std::make_unique<TestProgram>();
+  MenuSection seven;
+  for (int m = 0; m < 7; ++m) seven.push_back({"M" + std::to_string(m), static_cast<std::uint8_t>(m == 0 ? 7 : 0), 0, 0});
+  write_file("KESTOVAN.MNU", build_menu_file({seven}));
+  EXPECT_EQ(program->load_menus("Kestovan"), MENU_LOAD_FAILED);
 }
 
 TEST_F(MenusTest, ItemStatesReplaceTheFlags) {
@@ -116,23 +122,29 @@ class MenuBarTest : public FrontendTest, public ::testing::WithParamInterface<bo
   std::string choose(std::uint8_t id) { return mouse() ? menu_by_mouse(id) : menu_by_keys(id); }
 };
 
-TEST_P(MenuBarTest, EveryItemIsChosenAndTheScreenComesBack) {
-  program->set_menu_item_states();
-  const std::vector<std::uint8_t> before = screen_pixels();
-  int chosen = 0;
-  for (int m = 0; m < program->ui.menu_count; ++m) {
-    for (int i = 0; i < program->ui.menus[m].item_count; ++i) {
-      const PulldownItem& item = program->ui.menus[m].items[i];
-      if (!program->is_selectable_item(m, i)) continue;
-      auto id = static_cast<std::uint8_t>(item.command_id);
-      EXPECT_EQ(track(choose(id)), id) << item.text;
-      EXPECT_EQ(pixels_changed(before), 0) << item.text;
-      ++chosen;
+TEST_P(MenuBarTest, EveryItemIsChosenAndTheScreenComesBackInEveryLanguage) {
+  for (const char* language : {"F1", "F2", "F3"}) {
+    if (std::string(language) != "F1") {
+      program = std::make_unique<TestProgram>();
+      start_program({"/VGA"}, language);
     }
+    program->set_menu_item_states();
+    const std::vector<std::uint8_t> before = screen_pixels();
+    int chosen = 0;
+    for (int m = 0; m < program->ui.menu_count; ++m) {
+      for (int i = 0; i < program->ui.menus[m].item_count; ++i) {
+        const PulldownItem& item = program->ui.menus[m].items[i];
+        if (!program->is_selectable_item(m, i)) continue;
+        auto id = static_cast<std::uint8_t>(item.command_id);
+        EXPECT_EQ(track(choose(id)), id) << language << " " << item.text;
+        EXPECT_EQ(pixels_changed(before), 0) << item.text;
+        ++chosen;
+      }
+    }
+    EXPECT_GE(chosen, 20) << language;
+    EXPECT_EQ(program->ui.pulldown_save, nullptr);
+    EXPECT_EQ(program->ui.bar_save, nullptr);
   }
-  EXPECT_GE(chosen, 20);
-  EXPECT_EQ(program->ui.pulldown_save, nullptr);
-  EXPECT_EQ(program->ui.bar_save, nullptr);
 }
 
 TEST_P(MenuBarTest, SeparatorsAndDisabledItemsGiveNothing) {

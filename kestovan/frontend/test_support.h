@@ -23,7 +23,10 @@ class TestProgram : public Kestovan {
   }
   Point choose_computer_move(Colour colour) override {
     ++engine_calls;
-    return Kestovan::choose_computer_move(colour);
+    in_search = true;
+    Point p = Kestovan::choose_computer_move(colour);
+    in_search = false;
+    return p;
   }
   std::uint8_t show_message_box(const char* text, std::uint8_t timed) override {
     messages.emplace_back(text);
@@ -33,6 +36,7 @@ class TestProgram : public Kestovan {
   std::vector<std::string> messages;  // every message box shown, in order
   int polls = 0;
   int engine_calls = 0;
+  bool in_search = false;  // inside choose_computer_move
 };
 
 // The texts of a strings file: blocks[language][number].
