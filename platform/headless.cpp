@@ -323,6 +323,7 @@ bool load_script_text(std::string_view text, std::string* error) {
   s.commands = std::move(commands);
   s.next = 0;
   s.barrier = Barrier::none;
+  s.ended = false;  // a new script starts a new run
   return true;
 }
 

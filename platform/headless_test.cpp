@@ -128,6 +128,9 @@ TEST_F(HeadlessTest, ExhaustedScriptEndsWithItsCodeAndAFinalCapture) {
   EXPECT_TRUE(exit_routine_ran);
   EXPECT_TRUE(std::ifstream(mid).good());
   EXPECT_TRUE(std::ifstream(last).good());
+  // A new script after the end starts a new run.
+  script("key Enter\n");
+  EXPECT_EQ(dos::getch(), 13);
 }
 
 TEST_F(HeadlessTest, ARunThatNeverWaitsEndsAtTheTimeLimit) {
