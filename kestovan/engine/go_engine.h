@@ -5,8 +5,10 @@
 
 #include <cstdint>
 
+#include "kestovan/engine/analysis_records.h"
 #include "kestovan/engine/board_records.h"
 #include "kestovan/engine/engine_hooks.h"
+#include "kestovan/engine/evaluation_records.h"
 #include "kestovan/engine/frontend_records.h"
 #include "kestovan/engine/reading_records.h"
 
@@ -38,6 +40,23 @@ class GoEngine {
   ReadingStack reading_stack{};
   UnitTable unit_table{};
   UnitTactics unit_tactics{};
+
+  // --- Position analysis: link templates, units, unit links, maps, eyes.
+  LinkTemplates link_templates{};
+  ReachScratch reach_scratch{};
+  UnitLinks unit_links{};
+  AreaMaps area_maps{};
+  WalkState walk_state{};
+  EyeTables eye_tables{};
+
+  // --- Evaluation: regions and claims, friend sets, capture races.
+  RegionClaims region_claims{};
+  FriendSets friend_sets{};
+  RaceLiberties race_liberties_table{};
+  RaceWork race_work{};
+  RegionScratch region_scratch{};
+  // The ko made by the search's trial stone while it is evaluated, else -1.
+  std::int16_t trial_ko_point = NO_POINT;
 
   // Front-end records the engine reads and writes.
   GameScreenState game_screen{};
@@ -72,8 +91,7 @@ class GoEngine {
   void init_board_and_edge_tables();
   void init_offset_tables();
   void build_pattern_offset_tables();
-  // Filled by the link templates and the corner patterns.
-  void layout_link_templates() {}
+  // Filled by the corner patterns.
   void build_corner_symmetry_table() {}
   // The board code at column x, row y; any cell outside 1..board_size is off the board.
   std::uint8_t colour_at(int x, int y) const;
@@ -104,6 +122,127 @@ class GoEngine {
   // --- Deep tactical reading.
   std::int16_t read_string_status(Point point, Colour side_to_move);
 
+  // --- Position analysis, in the order evaluate_position runs it.
+  // Link templates and stone links.
+  void layout_link_templates();
+  void find_cutting_points();
+  void test_cutting_point(Point point, Colour colour);
+  void build_link_templates();
+  void rate_stone_links();
+  void rate_stone_links_simple();
+  // The link of a stone of colour at point toward target (0 outside its 7x7 window).
+  std::uint8_t link_at(Colour colour, Point point, Point target) const;
+  // Diagonal links.
+  std::int16_t rate_diagonal_link(Point a, Point b, Point c, Point d);
+  std::int16_t rate_diagonal_move(Point a, Point b);
+  // Units of strings.
+  void build_units();
+  void radiate_unit(int unit, Colour colour);
+  void list_string_heads();
+  void build_unit_from(Point point, int pass);
+  void add_string_to_unit(Point head);
+  void add_connected_strings();
+  void find_connections(Point head);
+  // Links between units.
+  void build_unit_links();
+  std::int16_t find_link_list(int unit) const;
+  void link_units_by_regions();
+  void merge_link_classes();
+  void init_link_lists();
+  void number_link_chains();
+  void visit_region(Point point, Colour colour, int mode);
+  void note_region_unit(Point stone, std::int16_t strength);
+  void link_region_units(Point point);
+  void add_unit_link(int unit, int other, std::int16_t strength);
+  void open_link_slot(int index);
+  void merge_region_classes();
+  void note_common_link(int unit, int other, std::int16_t strength);
+  void merge_classes_of_unit(int unit);
+  void relabel_class(std::int16_t old_class, std::int16_t new_class, int head_index);
+  // Radiation, weakness and area maps.
+  void radiate_stone_7x7(Point point, Colour colour);
+  void radiate_stone_5x5(Point point, Colour colour);
+  void radiate_stone_3x3(Point point, Colour colour);
+  void mark_unit_reach(Point point, Colour colour);
+  void collect_reaching_units(Point point, Colour colour);
+  void radiate_weighted(Point point, Colour colour, Colour map_colour);
+  void radiate_weakness(Point point, Colour colour, Colour map_colour);
+  void radiate_all_stones();
+  void radiate_safe_stones();
+  void radiate_weak_white_stones();
+  void build_unit_reach_maps();
+  void sort_stones_by_status();
+  void build_status_strength_max();
+  void build_status_strength_sum();
+  void accumulate_connection(Point point, Colour colour);
+  void build_unit_proximity_list();
+  void measure_unit_proximity(int unit, Colour colour);
+  void append_unit_proximity(int other, Colour colour);
+  void compute_area_maps();
+  std::int16_t count_shared_neighbours(Point point, Point diagonal_point, Colour colour) const;
+  void correct_area_at_edges();
+  // Strength-map extension.
+  void extend_strength_map(Colour colour);
+  void walk_from_point(Point point, Colour colour);
+  std::int16_t choose_blocking_move();
+  std::int16_t has_neighbour8_of_colour(Point point, Colour colour) const;
+  std::int16_t measure_escape(Point point) const;
+  // Eye values and unit eye scores.
+  void analyse_eye_space();
+  std::int16_t mark_uncontested_point(Point point);
+  void rate_eye_point(Point point);
+  std::int16_t is_eye_neighbour_in_danger(Colour colour, Point point);
+  void clear_false_eye_neighbours();
+  void cap_eye_values_by_shape();
+  void rate_eye_point_simple(Point point);
+  void mark_approach_points();
+  void score_unit_eyes();
+  void mark_solid_shapes();
+  void mark_diagonal_unit_pairs();
+  std::int16_t can_link_to_safe_stones(Point point, Colour colour);
+
+  // --- Evaluation pipeline, score and final count.
+  void evaluate_position();
+  std::int16_t compute_score_balance() const;
+  std::int16_t sum_area_map(Colour colour) const;
+  void count_score();
+  void mark_ko_strings();
+  void set_pass_thresholds(std::int16_t kind);
+  void raise_edge_shape_status();
+  // Eye-space and area region values.
+  std::int16_t value_eye_region(Point seed, Colour colour, int region);
+  std::int16_t value_area_region(Point seed, Colour colour, int region);
+  // Regions and unit claims.
+  void number_regions();
+  void cap_touching_regions();
+  void share_regions_among_units();
+  void clear_claim_matrix();
+  void reach_from_stone(Point stone, Colour colour, int unit);
+  void reach_through_links(Point stone, Colour colour, int unit);
+  void extend_unit_reach(Colour colour, int unit);
+  void add_region_claim(Point point, int unit, Colour colour, int eye_kind, int value);
+  // Unit life percentages.
+  std::int16_t compute_life_percent_own(const ClaimRow& row);
+  std::int16_t compute_life_percent_all(const ClaimRow& row);
+  void rate_life_with_friends(int unit, int own_life);
+  void spread_life_along_links();
+  void clear_claim_row(ClaimRow& row);
+  void copy_claim_row(ClaimRow& to, const ClaimRow& from);
+  void add_claim_row(int unit, ClaimRow& row);
+  // Capture races.
+  void count_race_liberties();
+  void count_unit_race_liberties(int unit);
+  void scan_stone_liberties(int unit, Point stone, Colour colour, Colour enemy);
+  void scan_second_liberties(int unit, Point stone, Colour colour);
+  void list_enemy_neighbours();
+  void add_enemy_neighbour(int unit, int enemy);
+  void adjust_life_for_races();
+  void rate_races_of_unit(int unit);
+  void rate_races_of_neighbours(int unit);
+  void mark_unit_points(int unit);
+  void apply_tactical_results();
+  std::int16_t look_up_life_percent(int value) const;
+
  private:
   void remove_captured_string(Point head, Colour capturer);
   void restore_captured_strings(Colour colour);
@@ -131,6 +270,38 @@ class GoEngine {
   void append_move(std::int16_t move, std::int16_t score);
   bool string_in_atari_next_to(Point point, std::uint8_t colour) const;
   std::int16_t pop_value();
+
+  // Position analysis.
+  void write_link(Point stone, Point partner, int value);
+  void rate_one_orientation(int orientation);
+  void rate_one_orientation_simple(int orientation);
+  void radiate_stone(Point point, Colour colour, int half_width);
+  void rate_black_eye_point(Point point, int line_limit, int diagonal_allowance, int edge_allowance);
+  void rate_white_eye_point(Point point, int line_limit, int diagonal_allowance, int edge_allowance);
+
+  // Evaluation.
+  bool poll_aborted();
+  std::int16_t fill_region(Point seed, const PointMap<std::uint8_t>& space);
+  void close_region(PointMap<std::uint16_t>& ids, int region);
+  std::int16_t compute_life_percent(const ClaimRow& row, int last_region);
+  void index_proximity_list();
+  void collect_friends(int unit);
+  void follow_friend_links(int unit, int strength);
+  void keep_stronger_friend(int unit, int strength);
+  void sort_friends();
+  void combine_friend_sets(int k, int strength);
+  void merge_friend_set_labels(int unit, int label);
+  void relabel_friend_set(int old_label, int new_label);
+  void merge_duplicate_entries(int unit, int index, int strength);
+  void drop_friend(int unit);
+  void rate_friend_set(int unit, int link_strength, int base_strength, int index, int k);
+  void remove_friend_members(int k);
+  std::int16_t find_link_list_copy(int unit) const;
+  std::int16_t big_eye_liberties(int points) const;
+  int find_enemy_list(int unit) const;
+  int race_win_opponent_first(int unit, int enemy) const;
+  int race_win_own_first(int unit, int enemy) const;
+  void take_race_copies();
 
   EngineHooks* hooks_ = &null_hooks();
 };
