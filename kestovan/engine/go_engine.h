@@ -225,6 +225,8 @@ class GoEngine {
   std::int16_t compute_life_percent_own(const ClaimRow& row);
   std::int16_t compute_life_percent_all(const ClaimRow& row);
   void rate_life_with_friends(int unit, int own_life);
+  // Where each unit's entry of the proximity list starts; run once per evaluation.
+  void index_proximity_list();
   void spread_life_along_links();
   void clear_claim_row(ClaimRow& row);
   void copy_claim_row(ClaimRow& to, const ClaimRow& from);
@@ -284,7 +286,6 @@ class GoEngine {
   std::int16_t fill_region(Point seed, const PointMap<std::uint8_t>& space);
   void close_region(PointMap<std::uint16_t>& ids, int region);
   std::int16_t compute_life_percent(const ClaimRow& row, int last_region);
-  void index_proximity_list();
   void collect_friends(int unit);
   void follow_friend_links(int unit, int strength);
   void keep_stronger_friend(int unit, int strength);
