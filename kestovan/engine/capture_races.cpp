@@ -237,9 +237,10 @@ void GoEngine::rate_races_of_neighbours(int unit) {
 }
 
 void GoEngine::mark_unit_points(int unit) {
-  const auto& b = board_state;
-  for (Point p = b.first_point; p <= b.last_point; ++p) {
-    if (b.unit_of_point[p] == unit) race_work.race_changed_marks[p] = 1;
+  // unit_of_point names a unit only at its stones.
+  const auto& ut = unit_table;
+  for (int i = ut.unit_first_stone[at(unit)]; i <= ut.unit_last_stone[at(unit)]; ++i) {
+    race_work.race_changed_marks[ut.unit_stones[at(i)]] = 1;
   }
 }
 

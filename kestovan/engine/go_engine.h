@@ -219,7 +219,16 @@ class GoEngine {
   void clear_claim_matrix();
   void reach_from_stone(Point stone, Colour colour, int unit);
   void reach_through_links(Point stone, Colour colour, int unit);
-  void extend_unit_reach(Colour colour, int unit);
+  // The board lines a unit's reach can cover: its stones' extent, widened by the four
+  // rings of the templates and one step of growth.
+  struct UnitBox {
+    int x0, y0, x1, y1;
+    bool empty() const { return x0 > x1 || y0 > y1; }
+  };
+  static constexpr int REACH_MARGIN = 4;
+  UnitBox unit_box(int unit) const;
+  void clear_box(PointMap<std::uint8_t>& map, const UnitBox& box) const;
+  void extend_unit_reach(Colour colour, int unit, const UnitBox& box);
   void add_region_claim(Point point, int unit, Colour colour, int eye_kind, int value);
   // Unit life percentages.
   std::int16_t compute_life_percent_own(const ClaimRow& row);

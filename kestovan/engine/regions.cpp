@@ -103,16 +103,25 @@ void GoEngine::share_regions_among_units() {
     e.unit_eye_value_sum[at(u)] = 0;
     e.unit_area_value_sum[at(u)] = 0;
   }
+  // The reach of a unit lies within REACH_MARGIN lines of its stones; after the first
+  // unit of a colour has cleared the whole map, clearing the last unit's box is enough.
+  std::array<UnitBox, 3> last_box;
+  last_box.fill(UnitBox{1, 1, 0, 0});
   for (int u = 1; u <= ut.unit_count; ++u) {
     const auto c = static_cast<Colour>(u <= ut.black_unit_count ? BLACK : WHITE);
     rc.claim_start = rc.claim_count_next;
-    b.strength_map[c].fill_range(b.first_point, b.last_point, 0);
+    if (last_box[c].empty()) {
+      b.strength_map[c].fill_range(b.first_point, b.last_point, 0);
+    } else {
+      clear_box(b.strength_map[c], last_box[c]);
+    }
+    last_box[c] = unit_box(u);
     for (int i = ut.unit_first_stone[at(u)]; i <= ut.unit_last_stone[at(u)]; ++i) {
       reach_from_stone(ut.unit_stones[at(i)], c, u);
     }
     const Point first = ut.unit_stones[at(ut.unit_first_stone[at(u)])];
     if (b.string_status_opp[first] == STATUS_LIVES || ut.unit_string_count[at(u)] > 1) {
-      extend_unit_reach(c, u);
+      extend_unit_reach(c, u, last_box[c]);
     }
     // Forget this unit's claim slots so the next unit starts afresh.
     for (int i = rc.claim_start; i < rc.claim_count_next; ++i) rc.claim_of_region[at(rc.claim_region[at(i)])] = 0;
@@ -159,22 +168,54 @@ void GoEngine::reach_through_links(Point stone, Colour colour, int unit) {
   }
 }
 
-void GoEngine::extend_unit_reach(Colour colour, int unit) {
+GoEngine::UnitBox GoEngine::unit_box(int unit) const {
+  const auto& b = board_state;
+  const auto& ut = unit_table;
+  UnitBox box{b.board_size, b.board_size, 1, 1};
+  for (int i = ut.unit_first_stone[at(unit)]; i <= ut.unit_last_stone[at(unit)]; ++i) {
+    const Point s = ut.unit_stones[at(i)];
+    box.x0 = std::min<int>(box.x0, b.point_x[s]);
+    box.y0 = std::min<int>(box.y0, b.point_y[s]);
+    box.x1 = std::max<int>(box.x1, b.point_x[s]);
+    box.y1 = std::max<int>(box.y1, b.point_y[s]);
+  }
+  box.x0 = std::max(1, box.x0 - REACH_MARGIN);
+  box.y0 = std::max(1, box.y0 - REACH_MARGIN);
+  box.x1 = std::min<int>(b.board_size, box.x1 + REACH_MARGIN);
+  box.y1 = std::min<int>(b.board_size, box.y1 + REACH_MARGIN);
+  return box;
+}
+
+void GoEngine::clear_box(PointMap<std::uint8_t>& map, const UnitBox& box) const {
+  for (int y = box.y0; y <= box.y1; ++y) {
+    for (int x = box.x0; x <= box.x1; ++x) map[point_at(x, y)] = 0;
+  }
+}
+
+void GoEngine::extend_unit_reach(Colour colour, int unit, const UnitBox& box) {
   auto& b = board_state;
   auto& step = region_claims.reach_step_map;
   auto& reach = b.strength_map[colour];
-  step.fill_range(b.first_point, b.last_point, 0);
-  for (Point p = b.first_point; p <= b.last_point; ++p) {
-    if (b.board[p] != EMPTY || reach[p] == 0) continue;
-    for (int d = 0; d < 4; ++d) {
-      const Point q = static_cast<Point>(p + b.orth_offset[at(d)]);
-      if (b.board[q] == EMPTY && reach[q] == 0) step[q] = std::max(step[q], reach[p]);
+  // Everything the unit reached, and every point one step further, lies in its box, so
+  // the rest of the board is left alone (it holds no reach).
+  clear_box(step, box);
+  for (int y = box.y0; y <= box.y1; ++y) {
+    for (int x = box.x0; x <= box.x1; ++x) {
+      const Point p = point_at(x, y);
+      if (b.board[p] != EMPTY || reach[p] == 0) continue;
+      for (int d = 0; d < 4; ++d) {
+        const Point q = static_cast<Point>(p + b.orth_offset[at(d)]);
+        if (b.board[q] == EMPTY && reach[q] == 0) step[q] = std::max(step[q], reach[p]);
+      }
     }
   }
-  for (Point p = b.first_point; p <= b.last_point; ++p) {
-    if (step[p] == 0) continue;
-    reach[p] = step[p];
-    add_region_claim(p, unit, colour, 0, step[p] * 60 / 100);
+  for (int y = box.y0; y <= box.y1; ++y) {
+    for (int x = box.x0; x <= box.x1; ++x) {
+      const Point p = point_at(x, y);
+      if (step[p] == 0) continue;
+      reach[p] = step[p];
+      add_region_claim(p, unit, colour, 0, step[p] * 60 / 100);
+    }
   }
 }
 
