@@ -31,6 +31,11 @@ bool GoEngine::poll_aborted() {
 void GoEngine::evaluate_position() {
   auto& b = board_state;
   auto& e = evaluation_state;
+  // The pass weights are 100 between evaluations, also after an abort mid-pass.
+  struct RestoreWeights {
+    EvaluationState& e;
+    ~RestoreWeights() { e.shape_penalty_weight = e.size_blend_weight = 100; }
+  } restore_weights{e};
   const auto& ut = unit_table;
   const int level = game_state.play_level;
   game_state.rate_friends = level > 30 ? 1 : 0;
@@ -123,7 +128,6 @@ void GoEngine::evaluate_position() {
     if (b.board[p] == WHITE) e.stone_status[p] = static_cast<std::uint8_t>(own * 5 / 100 + all * 95 / 100);
   }
   raise_edge_shape_status();
-  e.shape_penalty_weight = e.size_blend_weight = 100;
 }
 
 void GoEngine::mark_ko_strings() {

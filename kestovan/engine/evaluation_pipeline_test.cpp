@@ -104,20 +104,32 @@ TEST(EvaluationPipeline, LowLevelThenFullLevelSwitchesBack) {
 }
 
 TEST(EvaluationPipeline, StrengthExtensionThresholdsStayApart) {
-  // At 70 the pipeline does not extend the strength map after the radiation; at 71 it
-  // does. The first snapshot is taken before either, so only the final maps differ.
-  auto at70 = engine_for(kMiddleGame, 70);
-  auto at71 = engine_for(kMiddleGame, 71);
-  at70->evaluate_position();
-  at71->evaluate_position();
-  EXPECT_EQ(at70->area_maps.strength_snapshot1, at71->area_maps.strength_snapshot1);
-  // The same maps, extended by hand, are what level 71 produced.
-  auto manual = engine_for(kMiddleGame, 70);
-  testing::run_analysis(*manual);
-  auto manual71 = engine_for(kMiddleGame, 71);
-  testing::run_analysis(*manual71);
-  EXPECT_EQ(manual->eye_tables.eye_value, at70->eye_tables.eye_value);
-  EXPECT_EQ(manual71->eye_tables.eye_value, at71->eye_tables.eye_value);
+  // Above 70 the evaluation extends white's strength map before the eye analysis (which
+  // keeps a copy of it); from 70 on the status-weighted maps extend it too.
+  auto eye_strength = [](int level) {
+    auto e = engine_for(kMiddleGame, level);
+    e->evaluate_position();
+    return e->eye_tables.eye_strength_white;
+  };
+  auto status_strength = [](int level) {
+    auto e = engine_for(kMiddleGame, level);
+    e->evaluate_position();
+    e->build_status_strength_max();
+    return e->board_state.strength_map[WHITE];
+  };
+  EXPECT_EQ(eye_strength(69), eye_strength(70));
+  EXPECT_NE(eye_strength(70), eye_strength(71));
+  EXPECT_NE(status_strength(69), status_strength(70));
+  // The pipeline runs the analysis steps in the order the analysis helpers do.
+  for (int level : {70, 71}) {
+    auto manual = engine_for(kMiddleGame, level);
+    testing::run_analysis(*manual);
+    EXPECT_EQ(manual->eye_tables.eye_value, [&] {
+      auto e = engine_for(kMiddleGame, level);
+      e->evaluate_position();
+      return e->eye_tables.eye_value;
+    }());
+  }
 }
 
 TEST(EvaluationPipeline, AbortAtEachPollStopsAtOnce) {
@@ -129,6 +141,8 @@ TEST(EvaluationPipeline, AbortAtEachPollStopsAtOnce) {
     e->evaluate_position();
     EXPECT_EQ(hooks.polls, poll);
     EXPECT_EQ(e->game_screen.abort_flag, 1);
+    EXPECT_EQ(e->evaluation_state.shape_penalty_weight, 100);
+    EXPECT_EQ(e->evaluation_state.size_blend_weight, 100);
   }
 }
 
@@ -303,9 +317,8 @@ TEST(EvaluationPipeline, EveryLevelOnRandomPositions) {
   };
   for (const Size s : {Size{9, 50}, Size{13, 110}, Size{19, 250}}) {
     for (int level = 0; level <= 100; ++level) {
-      // Two positions per level, and the stride keeps 19x19 cheap.
-      if (s.size == 19 && level % 4 != 0 && level != 81 && level != 71 && level != 51) continue;
-      for (std::uint32_t seed = 0; seed < 2; ++seed) {
+      // Few positions per level keep the test fast under the sanitizers.
+      for (std::uint32_t seed = 0; seed < (s.size == 19 ? 1u : 2u); ++seed) {
         auto e = random_position(s.size, s.stones, seed * 131 + static_cast<std::uint32_t>(level), level);
         const int score = score_position(*e);
         e->count_score();
