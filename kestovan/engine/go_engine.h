@@ -282,7 +282,10 @@ class GoEngine {
   bool string_in_atari_next_to(Point point, std::uint8_t colour) const;
   std::int16_t pop_value();
 
-  // Position analysis.
+  EngineHooks* hooks_ = &null_hooks();
+
+ private:
+  // --- Position analysis.
   void write_link(Point stone, Point partner, int value);
   void rate_one_orientation(int orientation);
   void rate_one_orientation_simple(int orientation);
@@ -290,7 +293,8 @@ class GoEngine {
   void rate_black_eye_point(Point point, int line_limit, int diagonal_allowance, int edge_allowance);
   void rate_white_eye_point(Point point, int line_limit, int diagonal_allowance, int edge_allowance);
 
-  // Evaluation.
+ private:
+  // --- Evaluation.
   bool poll_aborted();
   std::int16_t fill_region(Point seed, const PointMap<std::uint8_t>& space);
   void close_region(PointMap<std::uint16_t>& ids, int region);
@@ -312,8 +316,6 @@ class GoEngine {
   int race_win_opponent_first(int unit, int enemy) const;
   int race_win_own_first(int unit, int enemy) const;
   void take_race_copies();
-
-  EngineHooks* hooks_ = &null_hooks();
 };
 
 }  // namespace go

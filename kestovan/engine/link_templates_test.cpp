@@ -185,6 +185,8 @@ TEST(CuttingPoints, MarkedOnlyBetweenThreeStringsWhenTheCutHolds) {
        corner_diagram(9, {"", "", "...X", "..X.X", "...X.X", "....O"}), false},
       {"the white extensions beside the cut escape", corner_diagram(9, {"", "", "", "....X", "...X.X", "....O"}),
        true},
+      // One extension point empty and the other white: only the empty one takes a stone.
+      {"one side already white", corner_diagram(9, {"", "", "", "....XO", "...X.X", "....O"}), true},
       {"the cutting stone is captured", corner_diagram(9, {"", "", "", "...OXO", "...X.X", "...XOX", "....X"}), false},
   };
   for (const auto& c : cases) {
