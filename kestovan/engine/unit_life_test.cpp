@@ -129,6 +129,40 @@ TEST(UnitLife, FriendsAddTheirClaims) {
   EXPECT_EQ(ev.unit_life_own[1], 93 * 50 / 100);
 }
 
+TEST(UnitLife, TwoFriendSetsOfDifferentClassesGiveHalfTheSecond) {
+  // Unit 1 claims nothing; its links lead to units 2 and 3, each of which would make it
+  // live at 80. Sets of different classes raise its own life to half the second best
+  // set (40); one class makes one set, and only the all-regions life rises.
+  for (bool two_classes : {true, false}) {
+    auto e = testing::engine_for(testing::corner_diagram(9, {"", ".X", "", "", "....X", "", "", ".......X"}));
+    testing::run_analysis(*e);
+    ASSERT_EQ(e->unit_table.unit_count, 3);
+    auto& rc = e->region_claims;
+    auto& ev = e->evaluation_state;
+    rc.region_value[1] = rc.region_value[2] = 60;
+    rc.eye_region_count = rc.region_count = 2;
+    for (int u = 1; u <= 3; ++u) rc.claim_matrix[at(u)].fill(0);
+    rc.claim_matrix[2][1] = 80;
+    rc.claim_matrix[3][2] = 80;
+    const std::vector<std::int16_t> alone = {0, 1, 0, 2, 0, 3, 0};
+    std::copy(alone.begin(), alone.end(), e->area_maps.unit_proximity_list.begin());
+    e->area_maps.proximity_length = static_cast<std::int16_t>(alone.size() - 1);
+    e->index_proximity_list();
+    e->init_link_lists();
+    e->add_unit_link(1, 2, 100);
+    e->add_unit_link(1, 3, 100);
+    e->number_link_chains();
+    if (!two_classes) {
+      const int head = e->find_link_list(1);
+      e->unit_links.link_class[at(head + 2)] = e->unit_links.link_class[at(head + 1)];
+    }
+    ev.unit_life_own[1] = ev.unit_life_all[1] = 0;
+    e->rate_life_with_friends(1, 0);
+    EXPECT_EQ(ev.unit_life_own[1], two_classes ? 40 : 0) << two_classes;
+    EXPECT_EQ(ev.unit_life_all[1], 80) << two_classes;
+  }
+}
+
 TEST(UnitLife, SpreadAlongLinks) {
   auto e = three_units();
   auto& ev = e->evaluation_state;
