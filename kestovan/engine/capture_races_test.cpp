@@ -88,6 +88,34 @@ TEST(CaptureRaces, EnemyListsAcrossOneEmptyPoint) {
   EXPECT_EQ(r.enemy_neighbour_list[at(r.enemy_list_fill)], -1);
 }
 
+TEST(CaptureRaces, SingleEnemiesAndPairs) {
+  // Unit 1 (3 race liberties) against units 2 and 3 (2 each): table A gives 80, B 98.
+  auto e = testing::make_engine(9);
+  auto& r = e->race_liberties_table;
+  auto& ev = e->evaluation_state;
+  e->unit_table.unit_count = 3;
+  const std::vector<std::int16_t> list = {-1, 1, 2, 3, -1, 2, -1, 3, -1};
+  std::copy(list.begin(), list.end(), r.enemy_neighbour_list.begin());
+  r.enemy_list_fill = static_cast<std::int16_t>(list.size() - 1);
+  const int liberties[] = {0, 3, 2, 2};
+  const int own[] = {0, 0, 50, 30}, all[] = {0, 0, 40, 20};
+  for (int u = 1; u <= 3; ++u) {
+    r.race_liberties[at(u)] = e->unit_links.friend_race_liberties[at(u)] = static_cast<std::int16_t>(liberties[u]);
+    ev.unit_life_own[at(u)] = static_cast<std::uint8_t>(own[u]);
+    ev.unit_life_all[at(u)] = static_cast<std::uint8_t>(all[u]);
+    e->eye_tables.unit_eye_score_strict[at(u)] = 5;
+    e->eye_tables.unit_eye_score_loose[at(u)] = 10;
+  }
+  ev.unit_eye_value_sum[1] = 30;
+  e->friend_sets.unit_claimed_value_sum[1] = 30;
+  e->rate_races_of_unit(1);
+  // Own life: unit 2 alone 40 * (60 * 80 / 100) / 100 = 19, unit 3 alone 25, the pair
+  // (eye sum 40: 93) 93 * ((60 * 80 / 100) * (80 * 80 / 100) / 100) / 100 = 27.
+  EXPECT_EQ(e->race_work.unit_life_own_copy[1], 27);
+  // All-regions life: unit 3 alone, 93 * (70 * 98 / 100) / 100 = 63.
+  EXPECT_EQ(e->race_work.unit_life_all_copy[1], 63);
+}
+
 TEST(CaptureRaces, TacticalResults) {
   struct Case {
     int opp, own, ko;
