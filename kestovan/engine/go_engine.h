@@ -219,6 +219,11 @@ class GoEngine {
   void clear_claim_matrix();
   void reach_from_stone(Point stone, Colour colour, int unit);
   void reach_through_links(Point stone, Colour colour, int unit);
+  // link_at for a board point q = stone + (dx, dy) already known to be in the window.
+  std::uint8_t template_link(Colour colour, Point stone, int dx, int dy) const {
+    return link_templates.template_area[static_cast<std::size_t>(link_templates.template_offset[colour][stone] +
+                                                                 (dx + 3) + 7 * (dy + 3))];
+  }
   // The board lines a unit's reach can cover: its stones' extent, widened by the four
   // rings of the templates and one step of growth.
   struct UnitBox {

@@ -154,10 +154,17 @@ void GoEngine::reach_from_stone(Point stone, Colour colour, int unit) {
 void GoEngine::reach_through_links(Point stone, Colour colour, int unit) {
   auto& b = board_state;
   auto& reach = b.strength_map[colour];
+  const int sx = b.point_x[stone];
+  const int sy = b.point_y[stone];
   for (const Ring& ring : RINGS) {
     for (int d = ring.first; d <= ring.last; ++d) {
       const Point q = static_cast<Point>(stone + b.dir_offset[at(d)]);
-      const int t = link_at(colour, stone, q);
+      if (b.board[q] == OFF_BOARD) continue;  // off the board: no link
+      // An offset past the side edge wraps onto another row: outside the window.
+      const int dx = b.point_x[q] - sx;
+      const int dy = b.point_y[q] - sy;
+      if (dx < -3 || dx > 3 || dy < -3 || dy > 3) continue;
+      const int t = template_link(colour, stone, dx, dy);
       if (t <= 0) continue;
       reach[q] = static_cast<std::uint8_t>(std::min(100, reach[q] + t));
       if (b.board[q] == EMPTY) {
