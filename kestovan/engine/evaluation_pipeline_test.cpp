@@ -234,6 +234,31 @@ TEST(EvaluationPipeline, CapturingRaceFiveLibertiesAgainstTwo) {
   EXPECT_GT(black_area(*e, 5, 5), 50);
 }
 
+TEST(EvaluationPipeline, RaceOfManyLibertiesAgainstTwo) {
+  // Five white stones with two liberties, shut in by one black string with far more:
+  // black wins the race whoever moves first.
+  const std::vector<std::string> rows = {
+      "XXXXXX...",
+      "OOOOOX...",
+      "..XXXX...",
+      "XX.......",
+      ".........",
+      ".........",
+      ".........",
+      ".........",
+      ".........",
+  };
+  for (int k = 0; k < 8; ++k) {
+    auto e = engine_for(testing::transform_diagram(rows, k));
+    score_position(*e);
+    const auto [wx, wy] = testing::transform_xy(9, 3, 2, k);
+    const auto [bx, by] = testing::transform_xy(9, 4, 3, k);
+    EXPECT_LE(status_at(*e, wx, wy), 20) << k;
+    EXPECT_GE(status_at(*e, bx, by), 70) << k;
+    EXPECT_GT(black_area(*e, wx, wy), 50) << k;
+  }
+}
+
 TEST(EvaluationPipeline, EmptyBoardBalanceIsWhitesEdgeWeight) {
   // Nothing on the board: black has no area, and white's area is the edge weight of
   // every point, so the balance is minus its tenth; the final count gives white the
