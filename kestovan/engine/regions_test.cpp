@@ -156,5 +156,31 @@ TEST(Regions, ShortOfLibertiesClaimsThroughLiberties) {
   }
 }
 
+TEST(Regions, OnlyLivingOrJoinedUnitsGrowTheExtraStep) {
+  // A lone black stone in open space, all empty points one black area region. Its
+  // reach grows one step further (claimed at 60 %) only when its string lives with the
+  // opponent to move.
+  int reached[2] = {};
+  int claim[2] = {};
+  for (int lives = 0; lives <= 1; ++lives) {
+    auto e = testing::engine_for(testing::corner_diagram(9, {"", "", "", "", "....X"}));
+    analyse_to_regions(*e);
+    auto& b = e->board_state;
+    const Point stone = e->point_at(5, 5);
+    b.string_status_opp[stone] = static_cast<std::uint8_t>(lives ? STATUS_LIVES : STATUS_OPEN);
+    b.eye_space[BLACK].fill_points(0);
+    b.eye_space[WHITE].fill_points(0);
+    b.area_space[WHITE].fill_points(0);
+    for (Point p = b.first_point; p <= b.last_point; ++p) b.area_space[BLACK][p] = b.board[p] == EMPTY ? 20 : 0;
+    e->number_regions();
+    e->share_regions_among_units();
+    ASSERT_EQ(e->region_claims.region_count, 1);
+    for (Point p = b.first_point; p <= b.last_point; ++p) reached[lives] += b.strength_map[BLACK][p] > 0 ? 1 : 0;
+    claim[lives] = e->region_claims.claim_matrix[1][1];
+  }
+  EXPECT_GT(reached[1], reached[0]);
+  EXPECT_GT(claim[1], claim[0]);
+}
+
 }  // namespace
 }  // namespace go
