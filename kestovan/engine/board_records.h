@@ -41,8 +41,9 @@ struct BoardState {
   std::int16_t ko_point = 0;
   // Entry 0 is last_move, the number of the last recorded move; 1..399 the points.
   std::array<std::int16_t, MOVE_RECORD_CAPACITY> move_point{};
-  ColourMaps<std::uint8_t> eye_region_id{};
-  ColourMaps<std::uint8_t> area_region_id{};
+  // 16-bit: a crowded 19x19 board can have more than 255 regions.
+  ColourMaps<std::uint16_t> eye_region_id{};
+  ColourMaps<std::uint16_t> area_region_id{};
   PointMap<std::uint16_t> unit_of_point{};  // 16-bit: unit numbers are
   PointMap<std::uint8_t> point_x{};
   PointMap<std::uint8_t> point_y{};
@@ -189,6 +190,25 @@ struct EvaluationState {
   PointMap<std::uint8_t> ko_string_mark{};
   // Life status 0..100 of every stone, read by the status-weighted maps.
   PointMap<std::uint8_t> stone_status{};
+
+  // The evaluation pipeline's own fields.
+  // Weights of the current pass read by the eye-region valuation; 100 between evaluations.
+  std::int16_t shape_penalty_weight = 100;
+  std::int16_t size_blend_weight = 100;
+  std::array<std::uint8_t, 3> pass_threshold{};  // by colour 1, 2
+  PointMap<std::uint8_t> candidate{};
+  std::int16_t single_pass = 0;
+  std::int16_t score_black = 0;
+  std::int16_t score_white = 0;
+  std::int16_t evaluation_pass = 0;
+  std::array<std::uint8_t, UNIT_CAPACITY> acc_life_all{};
+  std::array<std::uint8_t, UNIT_CAPACITY> acc_life_own{};
+  PointMap<std::uint8_t> point_life_own{};
+  PointMap<std::uint8_t> point_life_all{};
+  std::array<std::int16_t, UNIT_CAPACITY> unit_eye_value_sum{};
+  std::array<std::int16_t, UNIT_CAPACITY> unit_area_value_sum{};
+  std::array<std::uint8_t, UNIT_CAPACITY> unit_life_all{};
+  std::array<std::uint8_t, UNIT_CAPACITY> unit_life_own{};
 };
 
 }  // namespace go

@@ -8,6 +8,7 @@
 #include "kestovan/engine/analysis_records.h"
 #include "kestovan/engine/board_records.h"
 #include "kestovan/engine/engine_hooks.h"
+#include "kestovan/engine/evaluation_records.h"
 #include "kestovan/engine/frontend_records.h"
 #include "kestovan/engine/reading_records.h"
 
@@ -47,6 +48,15 @@ class GoEngine {
   AreaMaps area_maps{};
   WalkState walk_state{};
   EyeTables eye_tables{};
+
+  // --- Evaluation: regions and claims, friend sets, capture races.
+  RegionClaims region_claims{};
+  FriendSets friend_sets{};
+  RaceLiberties race_liberties_table{};
+  RaceWork race_work{};
+  RegionScratch region_scratch{};
+  // The ko made by the search's trial stone while it is evaluated, else -1.
+  std::int16_t trial_ko_point = NO_POINT;
 
   // Front-end records the engine reads and writes.
   GameScreenState game_screen{};
@@ -191,6 +201,64 @@ class GoEngine {
   void mark_diagonal_unit_pairs();
   std::int16_t can_link_to_safe_stones(Point point, Colour colour);
 
+  // --- Evaluation pipeline, score and final count.
+  void evaluate_position();
+  std::int16_t compute_score_balance() const;
+  std::int16_t sum_area_map(Colour colour) const;
+  void count_score();
+  void mark_ko_strings();
+  void set_pass_thresholds(std::int16_t kind);
+  void raise_edge_shape_status();
+  // Eye-space and area region values.
+  std::int16_t value_eye_region(Point seed, Colour colour, int region);
+  std::int16_t value_area_region(Point seed, Colour colour, int region);
+  // Regions and unit claims.
+  void number_regions();
+  void cap_touching_regions();
+  void share_regions_among_units();
+  void clear_claim_matrix();
+  void reach_from_stone(Point stone, Colour colour, int unit);
+  void reach_through_links(Point stone, Colour colour, int unit);
+  // link_at for a board point q = stone + (dx, dy) already known to be in the window.
+  std::uint8_t template_link(Colour colour, Point stone, int dx, int dy) const {
+    return link_templates.template_area[static_cast<std::size_t>(link_templates.template_offset[colour][stone] +
+                                                                 (dx + 3) + 7 * (dy + 3))];
+  }
+  // The board lines a unit's reach can cover: its stones' extent, widened by the four
+  // rings of the templates and one step of growth.
+  struct UnitBox {
+    int x0, y0, x1, y1;
+    bool empty() const { return x0 > x1 || y0 > y1; }
+  };
+  static constexpr int REACH_MARGIN = 4;
+  UnitBox unit_box(int unit) const;
+  void clear_box(PointMap<std::uint8_t>& map, const UnitBox& box) const;
+  void extend_unit_reach(Colour colour, int unit, const UnitBox& box);
+  void add_region_claim(Point point, int unit, Colour colour, int eye_kind, int value);
+  // Unit life percentages.
+  std::int16_t compute_life_percent_own(const ClaimRow& row);
+  std::int16_t compute_life_percent_all(const ClaimRow& row);
+  void rate_life_with_friends(int unit, int own_life);
+  // Where each unit's entry of the proximity list starts; run once per evaluation.
+  void index_proximity_list();
+  void spread_life_along_links();
+  void clear_claim_row(ClaimRow& row);
+  void copy_claim_row(ClaimRow& to, const ClaimRow& from);
+  void add_claim_row(int unit, ClaimRow& row);
+  // Capture races.
+  void count_race_liberties();
+  void count_unit_race_liberties(int unit);
+  void scan_stone_liberties(int unit, Point stone, Colour colour, Colour enemy);
+  void scan_second_liberties(int unit, Point stone, Colour colour);
+  void list_enemy_neighbours();
+  void add_enemy_neighbour(int unit, int enemy);
+  void adjust_life_for_races();
+  void rate_races_of_unit(int unit);
+  void rate_races_of_neighbours(int unit);
+  void mark_unit_points(int unit);
+  void apply_tactical_results();
+  std::int16_t look_up_life_percent(int value) const;
+
  private:
   void remove_captured_string(Point head, Colour capturer);
   void restore_captured_strings(Colour colour);
@@ -229,6 +297,30 @@ class GoEngine {
   void radiate_stone(Point point, Colour colour, int half_width);
   void rate_black_eye_point(Point point, int line_limit, int diagonal_allowance, int edge_allowance);
   void rate_white_eye_point(Point point, int line_limit, int diagonal_allowance, int edge_allowance);
+
+ private:
+  // --- Evaluation.
+  bool poll_aborted();
+  std::int16_t fill_region(Point seed, const PointMap<std::uint8_t>& space);
+  void close_region(PointMap<std::uint16_t>& ids, int region);
+  std::int16_t compute_life_percent(const ClaimRow& row, int last_region);
+  void collect_friends(int unit);
+  void follow_friend_links(int unit, int strength);
+  void keep_stronger_friend(int unit, int strength);
+  void sort_friends();
+  void combine_friend_sets(int k, int strength);
+  void merge_friend_set_labels(int unit, int label);
+  void relabel_friend_set(int old_label, int new_label);
+  void merge_duplicate_entries(int unit, int index, int strength);
+  void drop_friend(int unit);
+  void rate_friend_set(int unit, int link_strength, int base_strength, int index, int k);
+  void remove_friend_members(int k);
+  std::int16_t find_link_list_copy(int unit) const;
+  std::int16_t big_eye_liberties(int points) const;
+  int find_enemy_list(int unit) const;
+  int race_win_opponent_first(int unit, int enemy) const;
+  int race_win_own_first(int unit, int enemy) const;
+  void take_race_copies();
 };
 
 }  // namespace go

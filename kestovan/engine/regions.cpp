@@ -1,0 +1,246 @@
+// Regions of eye and area space and the units' claims on them: each unit reaches out
+// through its liberties and link templates, and every region point it reaches is a
+// claim on that region.
+#include <algorithm>
+
+#include "kestovan/engine/go_engine.h"
+
+namespace go {
+
+namespace {
+std::size_t at(int i) { return static_cast<std::size_t>(i); }
+
+// Claim weights of the four rings of dir_offset around a stone.
+struct Ring {
+  int first;
+  int last;
+  int eye_weight;
+  int area_weight;
+};
+constexpr std::array<Ring, 4> RINGS = {{{0, 3, 100, 100}, {4, 7, 60, 90}, {8, 19, 30, 80}, {20, 31, 15, 70}}};
+}  // namespace
+
+void GoEngine::number_regions() {
+  auto& b = board_state;
+  auto& rc = region_claims;
+  b.eye_region_id.fill_points(0);
+  b.area_region_id.fill_points(0);
+  int n = 0;
+  for (Colour c = BLACK; c <= WHITE; ++c) {
+    for (Point p = b.first_point; p <= b.last_point; ++p) {
+      if (b.eye_region_id[c][p] == 0 && b.eye_space[c][p] == 20) {
+        ++n;
+        ENGINE_CHECK(n < REGION_CAPACITY);
+        rc.region_value[at(n)] = value_eye_region(p, c, n);
+      }
+    }
+  }
+  rc.eye_region_count = static_cast<std::int16_t>(n);
+  for (Colour c = BLACK; c <= WHITE; ++c) {
+    if (c == WHITE) rc.first_white_area_region = static_cast<std::int16_t>(n + 1);
+    for (Point p = b.first_point; p <= b.last_point; ++p) {
+      if (b.area_region_id[c][p] == 0 && b.area_space[c][p] == 20) {
+        ++n;
+        ENGINE_CHECK(n < REGION_CAPACITY);
+        rc.region_value[at(n)] = value_area_region(p, c, n);
+      }
+    }
+  }
+  rc.region_count = static_cast<std::int16_t>(n);
+  cap_touching_regions();
+}
+
+void GoEngine::cap_touching_regions() {
+  const auto& b = board_state;
+  auto& rc = region_claims;
+  for (Colour c = BLACK; c <= WHITE; ++c) {
+    for (Point p = b.first_point; p <= b.last_point; ++p) {
+      if (b.board[p] != EMPTY || b.eye_space[c][p] == 20) continue;
+      int found = 0;
+      for (int d = 0; d < 4; ++d) {
+        const int r = b.eye_region_id[c][p + b.orth_offset[at(d)]];
+        if (r == 0) continue;
+        bool seen = false;
+        for (int k = 1; k <= found; ++k) seen = seen || rc.cap_list[at(k)] == r;
+        if (!seen) rc.cap_list[at(++found)] = static_cast<std::int16_t>(r);
+      }
+      if (found < 2) continue;
+      int total = 0;
+      for (int k = 1; k <= found; ++k) total += rc.region_size[at(rc.cap_list[at(k)])];
+      int cap = 0;
+      switch (total) {
+        case 2: cap = found == 2 ? 9 : 0; break;
+        case 3: cap = found == 2 ? 10 : 6; break;
+        case 4: cap = found == 2 ? 18 : 7; break;
+        case 5: cap = 19; break;
+        default: cap = 0; break;
+      }
+      if (cap == 0) continue;
+      for (int k = 1; k <= found; ++k) {
+        auto& value = rc.region_value[at(rc.cap_list[at(k)])];
+        if (value > cap) value = static_cast<std::int16_t>(cap);
+      }
+    }
+  }
+}
+
+void GoEngine::clear_claim_matrix() {
+  auto& rc = region_claims;
+  // Only the rows and columns this pass can use; nothing reads further.
+  for (int u = 0; u <= unit_table.unit_count; ++u) {
+    std::fill_n(rc.claim_matrix[at(u)].begin(), rc.region_count + 1, std::int16_t{0});
+  }
+}
+
+void GoEngine::share_regions_among_units() {
+  auto& b = board_state;
+  auto& rc = region_claims;
+  auto& e = evaluation_state;
+  const auto& ut = unit_table;
+  clear_claim_matrix();
+  rc.claim_start = rc.claim_count_next = 1;
+  for (int u = 1; u <= ut.unit_count; ++u) {
+    e.unit_eye_value_sum[at(u)] = 0;
+    e.unit_area_value_sum[at(u)] = 0;
+  }
+  // The reach of a unit lies within REACH_MARGIN lines of its stones; after the first
+  // unit of a colour has cleared the whole map, clearing the last unit's box is enough.
+  std::array<UnitBox, 3> last_box;
+  last_box.fill(UnitBox{1, 1, 0, 0});
+  for (int u = 1; u <= ut.unit_count; ++u) {
+    const auto c = static_cast<Colour>(u <= ut.black_unit_count ? BLACK : WHITE);
+    rc.claim_start = rc.claim_count_next;
+    if (last_box[c].empty()) {
+      b.strength_map[c].fill_range(b.first_point, b.last_point, 0);
+    } else {
+      clear_box(b.strength_map[c], last_box[c]);
+    }
+    last_box[c] = unit_box(u);
+    for (int i = ut.unit_first_stone[at(u)]; i <= ut.unit_last_stone[at(u)]; ++i) {
+      reach_from_stone(ut.unit_stones[at(i)], c, u);
+    }
+    const Point first = ut.unit_stones[at(ut.unit_first_stone[at(u)])];
+    if (b.string_status_opp[first] == STATUS_LIVES || ut.unit_string_count[at(u)] > 1) {
+      extend_unit_reach(c, u, last_box[c]);
+    }
+    // Forget this unit's claim slots so the next unit starts afresh.
+    for (int i = rc.claim_start; i < rc.claim_count_next; ++i) rc.claim_of_region[at(rc.claim_region[at(i)])] = 0;
+  }
+  for (int i = 1; i < rc.claim_count_next; ++i) {
+    const int u = rc.claim_unit[at(i)];
+    const int r = rc.claim_region[at(i)];
+    rc.claim_matrix[at(u)][at(r)] = rc.claim_value[at(i)];
+    // Every claim counts the whole region value, whatever its percentage.
+    auto& sum = r <= rc.eye_region_count ? e.unit_eye_value_sum[at(u)] : e.unit_area_value_sum[at(u)];
+    sum = saturating_add(sum, rc.region_value[at(r)]);
+  }
+}
+
+void GoEngine::reach_from_stone(Point stone, Colour colour, int unit) {
+  auto& b = board_state;
+  const Point head = game_state.string_head[stone];
+  if (game_state.string_liberties[head] <= 3) {
+    for (int d = 0; d < 4; ++d) {
+      const Point q = static_cast<Point>(stone + b.orth_offset[at(d)]);
+      if (b.board[q] != EMPTY) continue;
+      b.strength_map[colour][q] = 100;
+      if (b.string_status_own[stone] != STATUS_DIES) add_region_claim(q, unit, colour, 0, 100);
+      if (b.string_status_opp[stone] != STATUS_DIES) add_region_claim(q, unit, colour, 1, 100);
+    }
+  }
+  reach_through_links(stone, colour, unit);
+}
+
+void GoEngine::reach_through_links(Point stone, Colour colour, int unit) {
+  auto& b = board_state;
+  auto& reach = b.strength_map[colour];
+  const int sx = b.point_x[stone];
+  const int sy = b.point_y[stone];
+  for (const Ring& ring : RINGS) {
+    for (int d = ring.first; d <= ring.last; ++d) {
+      const Point q = static_cast<Point>(stone + b.dir_offset[at(d)]);
+      if (b.board[q] == OFF_BOARD) continue;  // off the board: no link
+      // An offset past the side edge wraps onto another row: outside the window.
+      const int dx = b.point_x[q] - sx;
+      const int dy = b.point_y[q] - sy;
+      if (dx < -3 || dx > 3 || dy < -3 || dy > 3) continue;
+      const int t = template_link(colour, stone, dx, dy);
+      if (t <= 0) continue;
+      reach[q] = static_cast<std::uint8_t>(std::min(100, reach[q] + t));
+      if (b.board[q] == EMPTY) {
+        add_region_claim(q, unit, colour, 0, ring.area_weight * t / 100);
+        add_region_claim(q, unit, colour, 1, ring.eye_weight * t / 100);
+      }
+    }
+  }
+}
+
+GoEngine::UnitBox GoEngine::unit_box(int unit) const {
+  const auto& b = board_state;
+  const auto& ut = unit_table;
+  UnitBox box{b.board_size, b.board_size, 1, 1};
+  for (int i = ut.unit_first_stone[at(unit)]; i <= ut.unit_last_stone[at(unit)]; ++i) {
+    const Point s = ut.unit_stones[at(i)];
+    box.x0 = std::min<int>(box.x0, b.point_x[s]);
+    box.y0 = std::min<int>(box.y0, b.point_y[s]);
+    box.x1 = std::max<int>(box.x1, b.point_x[s]);
+    box.y1 = std::max<int>(box.y1, b.point_y[s]);
+  }
+  box.x0 = std::max(1, box.x0 - REACH_MARGIN);
+  box.y0 = std::max(1, box.y0 - REACH_MARGIN);
+  box.x1 = std::min<int>(b.board_size, box.x1 + REACH_MARGIN);
+  box.y1 = std::min<int>(b.board_size, box.y1 + REACH_MARGIN);
+  return box;
+}
+
+void GoEngine::clear_box(PointMap<std::uint8_t>& map, const UnitBox& box) const {
+  for (int y = box.y0; y <= box.y1; ++y) {
+    for (int x = box.x0; x <= box.x1; ++x) map[point_at(x, y)] = 0;
+  }
+}
+
+void GoEngine::extend_unit_reach(Colour colour, int unit, const UnitBox& box) {
+  auto& b = board_state;
+  auto& step = region_claims.reach_step_map;
+  auto& reach = b.strength_map[colour];
+  // Everything the unit reached, and every point one step further, lies in its box, so
+  // the rest of the board is left alone (it holds no reach).
+  clear_box(step, box);
+  for (int y = box.y0; y <= box.y1; ++y) {
+    for (int x = box.x0; x <= box.x1; ++x) {
+      const Point p = point_at(x, y);
+      if (b.board[p] != EMPTY || reach[p] == 0) continue;
+      for (int d = 0; d < 4; ++d) {
+        const Point q = static_cast<Point>(p + b.orth_offset[at(d)]);
+        if (b.board[q] == EMPTY && reach[q] == 0) step[q] = std::max(step[q], reach[p]);
+      }
+    }
+  }
+  for (int y = box.y0; y <= box.y1; ++y) {
+    for (int x = box.x0; x <= box.x1; ++x) {
+      const Point p = point_at(x, y);
+      if (step[p] == 0) continue;
+      reach[p] = step[p];
+      add_region_claim(p, unit, colour, 0, step[p] * 60 / 100);
+    }
+  }
+}
+
+void GoEngine::add_region_claim(Point point, int unit, Colour colour, int eye_kind, int value) {
+  auto& rc = region_claims;
+  const int r = eye_kind == 1 ? board_state.eye_region_id[colour][point] : board_state.area_region_id[colour][point];
+  if (r == 0) return;
+  // claim_of_region holds this unit's claim on each region (a unit claims a region once).
+  std::int32_t& slot = rc.claim_of_region[at(r)];
+  if (slot >= rc.claim_start && slot < rc.claim_count_next) {
+    rc.claim_value[at(slot)] = saturating_add(rc.claim_value[at(slot)], value);
+    return;
+  }
+  ENGINE_CHECK(rc.claim_count_next < CLAIM_CAPACITY);
+  slot = rc.claim_count_next++;
+  rc.claim_region[at(slot)] = static_cast<std::int16_t>(r);
+  rc.claim_unit[at(slot)] = static_cast<std::int16_t>(unit);
+  rc.claim_value[at(slot)] = saturating_add(0, value);
+}
+
+}  // namespace go

@@ -1,0 +1,186 @@
+// Region numbering, the caps of touching eye regions, and the units' claims.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kestovan/engine/analysis_test_support.h"
+
+namespace go {
+namespace {
+
+std::size_t at(int i) { return static_cast<std::size_t>(i); }
+
+// The analysis, then the spaces of pass kind 1 and the regions.
+void analyse_to_regions(GoEngine& e, int kind = 1) {
+  testing::run_analysis(e);
+  e.list_enemy_neighbours();
+  e.count_race_liberties();
+  e.set_pass_thresholds(static_cast<std::int16_t>(kind));
+}
+
+TEST(Regions, NumberingOrderAndCounts) {
+  auto e = testing::make_engine(9);
+  auto& b = e->board_state;
+  // Black eye space: two points apart; white eye space: one; black area: a row of 3.
+  b.eye_space[BLACK][e->point_at(2, 2)] = 20;
+  b.eye_space[BLACK][e->point_at(8, 8)] = 20;
+  b.eye_space[WHITE][e->point_at(5, 5)] = 20;
+  for (int x = 1; x <= 3; ++x) b.area_space[BLACK][e->point_at(x, 9)] = 20;
+  e->number_regions();
+  const auto& rc = e->region_claims;
+  EXPECT_EQ(rc.eye_region_count, 3);
+  EXPECT_EQ(rc.region_count, 4);
+  EXPECT_EQ(rc.first_white_area_region, 5);  // no white area regions
+  EXPECT_EQ(b.eye_region_id[BLACK][e->point_at(2, 2)], 1);
+  EXPECT_EQ(b.eye_region_id[BLACK][e->point_at(8, 8)], 2);
+  EXPECT_EQ(b.eye_region_id[WHITE][e->point_at(5, 5)], 3);
+  EXPECT_EQ(b.area_region_id[BLACK][e->point_at(2, 9)], 4);
+  EXPECT_EQ(rc.region_size[4], 3);
+
+  // No space at all: the counts are still written.
+  auto empty = testing::make_engine(9);
+  empty->number_regions();
+  EXPECT_EQ(empty->region_claims.eye_region_count, 0);
+  EXPECT_EQ(empty->region_claims.region_count, 0);
+  EXPECT_EQ(empty->region_claims.first_white_area_region, 1);
+}
+
+TEST(Regions, TouchingEyeRegionsAreCapped) {
+  struct Case {
+    std::vector<std::pair<int, int>> points;  // black eye space, around (5, 5)
+    int cap;
+  };
+  const std::vector<Case> cases = {
+      {{{4, 5}, {6, 5}}, 9},                          // two single points: T = 2
+      {{{4, 5}, {3, 5}, {6, 5}, {7, 5}}, 18},         // two pairs: T = 4
+      {{{4, 5}, {6, 5}, {5, 4}}, 6},                  // three single points: T = 3
+      {{{4, 5}, {3, 5}, {2, 5}, {6, 5}, {7, 5}, {8, 5}}, -1},  // T = 6: no cap
+  };
+  for (const Case& c : cases) {
+    auto e = testing::make_engine(9);
+    for (const auto& [x, y] : c.points) e->board_state.eye_space[BLACK][e->point_at(x, y)] = 20;
+    e->evaluation_state.shape_penalty_weight = 0;  // keep the open shapes' values high
+    e->number_regions();
+    for (int r = 1; r <= e->region_claims.eye_region_count; ++r) {
+      if (c.cap < 0) {
+        EXPECT_GT(e->region_claims.region_value[at(r)], 19);
+      } else {
+        EXPECT_LE(e->region_claims.region_value[at(r)], c.cap);
+      }
+    }
+  }
+}
+
+// The claims agree with the matrix and the value sums, and a unit claims a region once.
+void expect_consistent_claims(const GoEngine& e) {
+  const auto& rc = e.region_claims;
+  const auto& ev = e.evaluation_state;
+  std::set<std::pair<int, int>> seen;
+  std::vector<int> eye_sum(at(e.unit_table.unit_count + 1)), area_sum(eye_sum.size());
+  for (int i = 1; i < rc.claim_count_next; ++i) {
+    const int u = rc.claim_unit[at(i)], r = rc.claim_region[at(i)];
+    ASSERT_TRUE(seen.insert({u, r}).second) << "unit " << u << " region " << r;
+    EXPECT_GE(rc.claim_value[at(i)], 0);
+    EXPECT_EQ(rc.claim_matrix[at(u)][at(r)], rc.claim_value[at(i)]);
+    (r <= rc.eye_region_count ? eye_sum : area_sum)[at(u)] += rc.region_value[at(r)];
+  }
+  for (int u = 1; u <= e.unit_table.unit_count; ++u) {
+    EXPECT_EQ(ev.unit_eye_value_sum[at(u)], eye_sum[at(u)]);
+    EXPECT_EQ(ev.unit_area_value_sum[at(u)], area_sum[at(u)]);
+  }
+}
+
+TEST(Regions, ClaimsOnRandomPositions) {
+  for (int size : {9, 13, 19}) {
+    for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+      auto e = testing::random_position(size, size * size / 3, seed);
+      analyse_to_regions(*e);
+      e->number_regions();
+      e->share_regions_among_units();
+      expect_consistent_claims(*e);
+    }
+  }
+}
+
+TEST(Regions, ClaimSumsOfALargeGroupStopAt32767) {
+  // Black rows with empty rows between them, joined by an empty last column: every
+  // black stone adds its ring claims to the one area region, far past 16 bits.
+  std::vector<std::string> rows(19, std::string(19, '.'));
+  for (int y = 0; y < 19; y += 2) rows[at(y)] = std::string(18, 'X') + ".";
+  auto e = testing::engine_for(rows);
+  analyse_to_regions(*e);
+  e->board_state.area_space[BLACK].fill_points(0);
+  for (Point p = e->board_state.first_point; p <= e->board_state.last_point; ++p) {
+    if (e->board_state.board[p] == EMPTY) e->board_state.area_space[BLACK][p] = 20;
+  }
+  e->board_state.eye_space[BLACK].fill_points(0);
+  e->board_state.eye_space[WHITE].fill_points(0);
+  e->board_state.area_space[WHITE].fill_points(0);
+  e->number_regions();
+  e->share_regions_among_units();
+  ASSERT_EQ(e->region_claims.region_count, 1);
+  ASSERT_GE(e->unit_table.unit_count, 1);
+  EXPECT_EQ(e->region_claims.claim_matrix[1][1], 32767);
+  expect_consistent_claims(*e);
+  // The summed rows of the friend rating stop there too.
+  ClaimRow row{};
+  e->add_claim_row(1, row);
+  e->add_claim_row(1, row);
+  EXPECT_EQ(row[1], 32767);
+}
+
+TEST(Regions, ShortOfLibertiesClaimsThroughLiberties) {
+  // A lone black stone has 4 liberties: it claims its neighbours only through its
+  // template. In atari-range (3 liberties, on the edge) the liberties claim 100 each.
+  for (const auto& [x, liberties] : {std::pair{5, 4}, std::pair{1, 3}}) {
+    std::vector<std::string> rows(9, std::string(9, '.'));
+    rows[4][at(x - 1)] = 'X';
+    auto e = testing::engine_for(rows);
+    analyse_to_regions(*e);
+    const Point stone = e->point_at(x, 5);
+    auto& b = e->board_state;
+    b.eye_space[BLACK].fill_points(0);
+    b.area_space[BLACK].fill_points(0);
+    b.eye_space[WHITE].fill_points(0);
+    b.area_space[WHITE].fill_points(0);
+    b.eye_space[BLACK][stone - b.stride] = 20;  // one liberty is a one-point eye region
+    e->number_regions();
+    e->share_regions_among_units();
+    const int link = e->link_at(BLACK, stone, static_cast<Point>(stone - b.stride));
+    const int expected = (liberties <= 3 ? 100 : 0) + link;
+    EXPECT_EQ(e->region_claims.claim_matrix[1][1], std::min(expected, 32767)) << liberties;
+  }
+}
+
+TEST(Regions, OnlyLivingOrJoinedUnitsGrowTheExtraStep) {
+  // A lone black stone in open space, all empty points one black area region. Its
+  // reach grows one step further (claimed at 60 %) only when its string lives with the
+  // opponent to move.
+  int reached[2] = {};
+  int claim[2] = {};
+  for (int lives = 0; lives <= 1; ++lives) {
+    auto e = testing::engine_for(testing::corner_diagram(9, {"", "", "", "", "....X"}));
+    analyse_to_regions(*e);
+    auto& b = e->board_state;
+    const Point stone = e->point_at(5, 5);
+    b.string_status_opp[stone] = static_cast<std::uint8_t>(lives ? STATUS_LIVES : STATUS_OPEN);
+    b.eye_space[BLACK].fill_points(0);
+    b.eye_space[WHITE].fill_points(0);
+    b.area_space[WHITE].fill_points(0);
+    for (Point p = b.first_point; p <= b.last_point; ++p) b.area_space[BLACK][p] = b.board[p] == EMPTY ? 20 : 0;
+    e->number_regions();
+    e->share_regions_among_units();
+    ASSERT_EQ(e->region_claims.region_count, 1);
+    for (Point p = b.first_point; p <= b.last_point; ++p) reached[lives] += b.strength_map[BLACK][p] > 0 ? 1 : 0;
+    claim[lives] = e->region_claims.claim_matrix[1][1];
+  }
+  EXPECT_GT(reached[1], reached[0]);
+  EXPECT_GT(claim[1], claim[0]);
+}
+
+}  // namespace
+}  // namespace go
