@@ -148,6 +148,11 @@ struct PatternTables {
   // 8 orientations of the 9x9 window around a point.
   std::array<std::array<std::int16_t, 81>, 8> pattern_offsets{};
   PointMap<std::uint8_t> edge_weight{};
+  // The 9x9 opening book's line being matched: [0] the answer, [1..book_count] the stones.
+  std::int16_t book_orientation = 0;
+  std::int16_t book_count = 0;
+  std::array<std::int16_t, 17> book_points{};
+  std::array<std::int16_t, 17> book_colours{};
 };
 
 inline constexpr std::array<std::array<std::uint8_t, 7>, 7> KERNEL_A = {{
@@ -187,6 +192,8 @@ struct EvaluationState {
   std::int16_t last_ko_point = 0;
   // 1 at every stone of a black string next to the ko of the trial move.
   PointMap<std::uint8_t> ko_string_mark{};
+  // Life status 0..100 of every stone, read by the status-weighted maps.
+  PointMap<std::uint8_t> stone_status{};
 };
 
 }  // namespace go

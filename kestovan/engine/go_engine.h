@@ -8,6 +8,7 @@
 #include "kestovan/engine/board_records.h"
 #include "kestovan/engine/engine_hooks.h"
 #include "kestovan/engine/frontend_records.h"
+#include "kestovan/engine/opening_records.h"
 #include "kestovan/engine/reading_records.h"
 
 namespace go {
@@ -38,6 +39,9 @@ class GoEngine {
   ReadingStack reading_stack{};
   UnitTable unit_table{};
   UnitTactics unit_tactics{};
+
+  // --- Opening knowledge and the move choice.
+  OpeningScores opening_scores{};
 
   // Front-end records the engine reads and writes.
   GameScreenState game_screen{};
@@ -72,9 +76,9 @@ class GoEngine {
   void init_board_and_edge_tables();
   void init_offset_tables();
   void build_pattern_offset_tables();
-  // Filled by the link templates and the corner patterns.
+  // Filled by the link templates.
   void layout_link_templates() {}
-  void build_corner_symmetry_table() {}
+  void build_corner_symmetry_table();
   // The board code at column x, row y; any cell outside 1..board_size is off the board.
   std::uint8_t colour_at(int x, int y) const;
   Point point_at(int x, int y) const { return static_cast<Point>(x + board_state.stride * y); }
@@ -103,6 +107,17 @@ class GoEngine {
 
   // --- Deep tactical reading.
   std::int16_t read_string_status(Point point, Colour side_to_move);
+
+  // --- Opening scores, corner patterns, the 9x9 book and the 19x19 opening rules.
+  Point look_up_corner_point(int x, int y) const;
+  Point compute_oriented_point(int x, int y, int orientation) const;
+  void sum_opening_scores();
+  void score_opening();
+  void add_book_black_stone(int x, int y);
+  void add_book_white_stone(int x, int y);
+  std::int16_t match_book_position(int n);
+  void probe_opening_book_9();
+  std::int16_t apply_opening_rules_19(int black_count, int white_count);
 
  private:
   void remove_captured_string(Point head, Colour capturer);
@@ -133,6 +148,14 @@ class GoEngine {
   std::int16_t pop_value();
 
   EngineHooks* hooks_ = &null_hooks();
+
+  // --- Helpers of the opening knowledge and the move choice.
+ private:
+  void apply_corner_patterns();
+  bool corner_holds(int x, int y, Colour colour) const;
+  bool free_of_influence_without(Point point, Point removed);
+  void add_book_stone(int x, int y, Colour colour);
+  void apply_side_rules(int orientation);
 };
 
 }  // namespace go
