@@ -43,7 +43,7 @@ struct BoardState {
   std::array<std::int16_t, MOVE_RECORD_CAPACITY> move_point{};
   ColourMaps<std::uint8_t> eye_region_id{};
   ColourMaps<std::uint8_t> area_region_id{};
-  PointMap<std::uint8_t> unit_of_point{};
+  PointMap<std::uint16_t> unit_of_point{};  // 16-bit: unit numbers are
   PointMap<std::uint8_t> point_x{};
   PointMap<std::uint8_t> point_y{};
   PointMap<std::uint8_t> point_quadrant{};

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "kestovan/engine/analysis_records.h"
 #include "kestovan/engine/board_records.h"
 #include "kestovan/engine/engine_hooks.h"
 #include "kestovan/engine/frontend_records.h"
@@ -39,6 +40,14 @@ class GoEngine {
   ReadingStack reading_stack{};
   UnitTable unit_table{};
   UnitTactics unit_tactics{};
+
+  // --- Position analysis: link templates, units, unit links, maps, eyes.
+  LinkTemplates link_templates{};
+  ReachScratch reach_scratch{};
+  UnitLinks unit_links{};
+  AreaMaps area_maps{};
+  WalkState walk_state{};
+  EyeTables eye_tables{};
 
   // --- Opening knowledge and the move choice.
   OpeningScores opening_scores{};
@@ -76,8 +85,6 @@ class GoEngine {
   void init_board_and_edge_tables();
   void init_offset_tables();
   void build_pattern_offset_tables();
-  // Filled by the link templates.
-  void layout_link_templates() {}
   void build_corner_symmetry_table();
   // The board code at column x, row y; any cell outside 1..board_size is off the board.
   std::uint8_t colour_at(int x, int y) const;
@@ -107,6 +114,85 @@ class GoEngine {
 
   // --- Deep tactical reading.
   std::int16_t read_string_status(Point point, Colour side_to_move);
+
+  // --- Position analysis, in the order evaluate_position runs it.
+  // Link templates and stone links.
+  void layout_link_templates();
+  void find_cutting_points();
+  void test_cutting_point(Point point, Colour colour);
+  void build_link_templates();
+  void rate_stone_links();
+  void rate_stone_links_simple();
+  // The link of a stone of colour at point toward target (0 outside its 7x7 window).
+  std::uint8_t link_at(Colour colour, Point point, Point target) const;
+  // Diagonal links.
+  std::int16_t rate_diagonal_link(Point a, Point b, Point c, Point d);
+  std::int16_t rate_diagonal_move(Point a, Point b);
+  // Units of strings.
+  void build_units();
+  void radiate_unit(int unit, Colour colour);
+  void list_string_heads();
+  void build_unit_from(Point point, int pass);
+  void add_string_to_unit(Point head);
+  void add_connected_strings();
+  void find_connections(Point head);
+  // Links between units.
+  void build_unit_links();
+  std::int16_t find_link_list(int unit) const;
+  void link_units_by_regions();
+  void merge_link_classes();
+  void init_link_lists();
+  void number_link_chains();
+  void visit_region(Point point, Colour colour, int mode);
+  void note_region_unit(Point stone, std::int16_t strength);
+  void link_region_units(Point point);
+  void add_unit_link(int unit, int other, std::int16_t strength);
+  void open_link_slot(int index);
+  void merge_region_classes();
+  void note_common_link(int unit, int other, std::int16_t strength);
+  void merge_classes_of_unit(int unit);
+  void relabel_class(std::int16_t old_class, std::int16_t new_class, int head_index);
+  // Radiation, weakness and area maps.
+  void radiate_stone_7x7(Point point, Colour colour);
+  void radiate_stone_5x5(Point point, Colour colour);
+  void radiate_stone_3x3(Point point, Colour colour);
+  void mark_unit_reach(Point point, Colour colour);
+  void collect_reaching_units(Point point, Colour colour);
+  void radiate_weighted(Point point, Colour colour, Colour map_colour);
+  void radiate_weakness(Point point, Colour colour, Colour map_colour);
+  void radiate_all_stones();
+  void radiate_safe_stones();
+  void radiate_weak_white_stones();
+  void build_unit_reach_maps();
+  void sort_stones_by_status();
+  void build_status_strength_max();
+  void build_status_strength_sum();
+  void accumulate_connection(Point point, Colour colour);
+  void build_unit_proximity_list();
+  void measure_unit_proximity(int unit, Colour colour);
+  void append_unit_proximity(int other, Colour colour);
+  void compute_area_maps();
+  std::int16_t count_shared_neighbours(Point point, Point diagonal_point, Colour colour) const;
+  void correct_area_at_edges();
+  // Strength-map extension.
+  void extend_strength_map(Colour colour);
+  void walk_from_point(Point point, Colour colour);
+  std::int16_t choose_blocking_move();
+  std::int16_t has_neighbour8_of_colour(Point point, Colour colour) const;
+  std::int16_t measure_escape(Point point) const;
+  // Eye values and unit eye scores.
+  void analyse_eye_space();
+  std::int16_t mark_uncontested_point(Point point);
+  void rate_eye_point(Point point);
+  std::int16_t is_eye_neighbour_in_danger(Colour colour, Point point);
+  void clear_false_eye_neighbours();
+  void cap_eye_values_by_shape();
+  void rate_eye_point_simple(Point point);
+  void mark_approach_points();
+  void score_unit_eyes();
+  void mark_solid_shapes();
+  void mark_diagonal_unit_pairs();
+  std::int16_t can_link_to_safe_stones(Point point, Colour colour);
 
   // --- Opening scores, corner patterns, the 9x9 book and the 19x19 opening rules.
   Point look_up_corner_point(int x, int y) const;
@@ -146,6 +232,14 @@ class GoEngine {
   void append_move(std::int16_t move, std::int16_t score);
   bool string_in_atari_next_to(Point point, std::uint8_t colour) const;
   std::int16_t pop_value();
+
+  // Position analysis.
+  void write_link(Point stone, Point partner, int value);
+  void rate_one_orientation(int orientation);
+  void rate_one_orientation_simple(int orientation);
+  void radiate_stone(Point point, Colour colour, int half_width);
+  void rate_black_eye_point(Point point, int line_limit, int diagonal_allowance, int edge_allowance);
+  void rate_white_eye_point(Point point, int line_limit, int diagonal_allowance, int edge_allowance);
 
   EngineHooks* hooks_ = &null_hooks();
 

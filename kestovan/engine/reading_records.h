@@ -74,16 +74,6 @@ struct ReadingStack {
   std::array<std::int16_t, MOVE_LIST_CAPACITY + 1> move_score{};  // 1-based
 };
 
-// The units of strings, as far as the readers use them; built by the unit analysis.
-// The stones of unit u are unit_stones[unit_first_stone[u] .. unit_last_stone[u]].
-struct UnitTable {
-  std::int16_t unit_count = 0;
-  std::int16_t black_unit_count = 0;
-  std::array<std::int16_t, MAX_BOARD_STONES + 1> unit_stones{};  // 1-based
-  std::array<std::int16_t, UNIT_CAPACITY> unit_last_stone{};
-  std::array<std::int16_t, UNIT_CAPACITY> unit_first_stone{};
-};
-
 // Per-unit copies of the tactical results, read by the capture races.
 struct UnitTactics {
   std::array<std::int16_t, UNIT_CAPACITY> unit_tactical_own{};

@@ -1,0 +1,180 @@
+// Records of the position analysis: link templates, the diagonal-link scratch, units of
+// strings, the links between units, the radiation and area maps, the strength-map walk
+// and the eye tables.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "kestovan/engine/capacity.h"
+#include "kestovan/engine/point_map.h"
+
+namespace go {
+
+// Cells of one 7x7 link-template window, addressed by (dx + 3) + 7 * (dy + 3).
+inline constexpr int TEMPLATE_CELLS = 49;
+inline constexpr int TEMPLATE_AREA_CAPACITY = 2 * MAX_BOARD_STONES * TEMPLATE_CELLS;
+
+// Row: the rated stone's liberties capped at 6; column: the partner's, capped at 6.
+inline constexpr std::array<std::array<std::int16_t, 7>, 7> LINK_SCALE = {{
+    {0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 50, 70, 80, 90},
+    {0, 0, 0, 70, 100, 100, 100},
+    {0, 0, 0, 80, 100, 100, 100},
+    {0, 0, 0, 90, 100, 100, 100},
+}};
+
+// Step tables (16 thresholds, then 16 values) of the two-space jump and the large
+// knight's move, read with look_up_step_table.
+inline constexpr std::array<std::int16_t, 32> STEP_TABLE_A = {
+    0, 5, 8, 10, 12, 14, 16, 17, 18, 19, 20, 21, 22, 23, 26, 32767,
+    0, 0, 10, 20, 30, 40, 45, 50, 58, 65, 80, 90, 95, 100, 100, 100};
+inline constexpr std::array<std::int16_t, 32> STEP_TABLE_B = {
+    0, 5, 10, 15, 17, 18, 19, 20, 21, 22, 23, 24, 25, 27, 30, 32767,
+    0, 0, 9, 15, 30, 50, 65, 75, 80, 85, 90, 93, 95, 97, 98, 100};
+
+// Second-line jump support: row = supporting sides (2, 1, 0), column = H - 6.
+inline constexpr std::array<std::array<std::int16_t, 3>, 3> JUMP_SUPPORT = {{
+    {10, 65, 95},
+    {7, 55, 85},
+    {5, 35, 60},
+}};
+
+struct LinkTemplates {
+  std::array<std::array<std::int16_t, 7>, 7> link_scale = LINK_SCALE;
+  std::array<std::int16_t, 32> step_table_a = STEP_TABLE_A;
+  std::array<std::int16_t, 32> step_table_b = STEP_TABLE_B;
+  std::int32_t template_bytes_in_use = 0;
+  PointMap<std::int16_t> cut_mark{};
+  ColourMaps<std::uint8_t> libs_after_play{};
+  std::uint8_t template_opponent = 0;
+  std::array<std::uint8_t, TEMPLATE_AREA_CAPACITY> template_area{};
+  std::uint8_t template_colour = 0;
+  // Start of each colour's and point's window in template_area; -1 off the board.
+  ColourMaps<std::int32_t> template_offset{};
+  std::int16_t current_stone = 0;
+  PointMap<std::uint8_t> dead_neighbour_mark{};
+};
+
+// Unit numbers are 16-bit; this value marks a point reached by two or more units.
+inline constexpr std::uint16_t SEVERAL_UNITS = 0xFFFF;
+static_assert(UNIT_CAPACITY < SEVERAL_UNITS);
+
+struct ReachScratch {
+  std::int16_t stone_was_there = 0;
+  std::int16_t trial_stone_flag = 0;
+  std::uint8_t radiation_weight = 0;
+  ColourMaps<std::uint16_t> unit_reach_map{};
+  std::uint16_t current_unit = 0;
+};
+
+// Strings on the board: at most one per stone.
+inline constexpr int STRING_CAPACITY = MAX_BOARD_STONES;
+
+// The units of strings. The stones of unit u are
+// unit_stones[unit_first_stone[u] .. unit_last_stone[u]].
+struct UnitTable {
+  std::int16_t black_head_count = 0;
+  std::int16_t unit_count = 0;
+  std::array<std::int16_t, STRING_CAPACITY + 1> join_queue{};  // 1-based
+  std::int16_t black_unit_count = 0;
+  std::int16_t join_queue_count = 0;
+  std::int16_t unit_string_tally = 0;
+  std::array<std::int16_t, MAX_BOARD_STONES + 1> unit_stones{};  // 1-based
+  std::array<std::int16_t, UNIT_CAPACITY> unit_last_stone{};
+  std::array<std::int16_t, UNIT_CAPACITY> unit_string_count{};
+  std::int16_t unit_stone_total = 0;
+  std::array<std::int16_t, UNIT_CAPACITY> unit_first_stone{};
+  PointMap<std::int16_t> connection_sum{};  // by string head
+  std::array<std::int16_t, STRING_CAPACITY + 1> string_heads{};  // 1-based
+  std::int16_t string_head_count = 0;
+};
+
+// Units met at one empty point: those with a stone in its 7x7 window.
+inline constexpr int MET_UNIT_CAPACITY = TEMPLATE_CELLS - 1;
+// Link entries: a head and a separator per unit and one entry per ordered pair of linked
+// units. Linked units have stones within six lines of each other and empty points
+// between, so real positions stay far below this; the indices are 16-bit.
+inline constexpr int LINK_ENTRY_CAPACITY = 32000;
+
+struct UnitLinks {
+  std::array<std::int16_t, UNIT_CAPACITY> friend_race_liberties{};
+  std::int16_t link_count = 0;
+  std::array<std::int16_t, LINK_ENTRY_CAPACITY> link_strength{};
+  std::int16_t met_count = 0;
+  std::array<std::int16_t, LINK_ENTRY_CAPACITY> link_class{};
+  std::array<std::int16_t, MET_UNIT_CAPACITY + 1> merge_list{};  // 1-based
+  std::int16_t merge_count = 0;
+  std::array<std::int16_t, MET_UNIT_CAPACITY + 1> met_unit{};      // 1-based
+  std::array<std::int16_t, MET_UNIT_CAPACITY + 1> met_strength{};  // 1-based
+  std::int16_t noted_unit = 0;
+  std::array<std::int16_t, LINK_ENTRY_CAPACITY> link_unit{};
+};
+
+inline constexpr std::array<std::int16_t, 15> AREA_PERCENT_A = {0, 5, 10, 15, 20, 25, 30, 35,
+                                                                 45, 60, 85, 100, 100, 100, 100};
+inline constexpr std::array<std::int16_t, 15> AREA_PERCENT_B = {0, 10, 25, 30, 35, 45, 60, 85,
+                                                                 100, 100, 100, 100, 100, 100, 100};
+
+// Per unit: 0 and the unit, then a pair for each unit of its colour whose stone lies
+// within three lines of one of its stones; a closing 0. The indices are 16-bit.
+inline constexpr int PROXIMITY_CAPACITY = 32000;
+
+struct AreaMaps {
+  std::array<std::int16_t, 15> area_percent_a = AREA_PERCENT_A;
+  std::array<std::int16_t, 15> area_percent_b = AREA_PERCENT_B;
+  ColourMaps<std::uint8_t> strength_snapshot1{};
+  std::int16_t proximity_fill = 0;
+  std::int16_t proximity_length = 0;
+  // Unit numbers and closeness values; 16-bit because unit numbers are.
+  std::array<std::int16_t, PROXIMITY_CAPACITY> unit_proximity_list{};
+  std::int16_t sorted_stone_count = 0;
+  std::array<std::int16_t, MAX_BOARD_STONES + 1> sorted_stones{};  // 1-based
+  ColourMaps<std::uint8_t> strength_snapshot2{};
+  PointMap<std::uint8_t> weak_stone_mark{};
+  ColourMaps<std::uint8_t> weakness_map{};
+  std::array<std::uint8_t, MAX_BOARD_STONES + 1> sorted_status{};  // 1-based
+  PointMap<std::uint8_t> dilated_strength{};
+  PointMap<std::uint8_t> dilation_scratch{};
+  ColourMaps<std::uint8_t> area_map{};
+};
+
+inline constexpr std::int16_t BLOCK_NOT_CHOSEN = 1000;
+inline constexpr std::int16_t BLOCK_CAPTURABLE_COST = 2000;
+inline constexpr std::int16_t ESCAPE_ATARI_BONUS = 110;
+
+struct WalkState {
+  std::uint8_t block_colour = 0;
+  std::array<std::int16_t, 9> block_candidate_orthogonal{};  // 1-based
+  std::int16_t blocks_kept = 0;
+  std::array<std::int16_t, 9> walk_percents{};  // 1-based; a walk records at most 8
+  std::int16_t walk_count = 0;
+  std::int16_t walk_strength = 0;
+  PointMap<std::uint8_t> walk_result{};
+  std::uint8_t walk_colour = 0;
+  std::array<std::int16_t, 9> block_candidates{};      // 1-based
+  std::array<std::int16_t, 9> open_neighbours{};       // 1-based
+  std::array<std::int16_t, 9> open_neighbour_bonus{};  // 1-based
+  std::int16_t open_neighbour_count = 0;
+  std::array<std::int16_t, 9> walk_points{};  // entry 0 is the start point
+  std::int16_t block_candidate_count = 0;
+};
+
+// Transient eye_value mark of a point next to an opponent stone.
+inline constexpr std::uint8_t EYE_CONTESTED = 255;
+
+struct EyeTables {
+  std::int16_t neighbour_in_danger = 0;
+  std::array<std::int16_t, UNIT_CAPACITY> unit_eye_score_loose{};
+  std::array<std::int16_t, UNIT_CAPACITY> unit_eye_score_strict{};
+  PointMap<std::uint8_t> eye_strength_black{};
+  PointMap<std::uint8_t> solid_shape_mark{};
+  PointMap<std::uint8_t> eye_strength_white{};
+  ColourMaps<std::uint8_t> eye_value{};
+  ColourMaps<std::uint8_t> eye_potential{};
+  PointMap<std::uint8_t> approach_point{};
+};
+
+}  // namespace go

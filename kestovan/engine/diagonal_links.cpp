@@ -1,0 +1,77 @@
+// How firmly two diagonal stones of one colour are connected, judged from their two
+// cross points and the fate of any cutting stones there.
+#include "kestovan/engine/go_engine.h"
+
+namespace go {
+
+std::int16_t GoEngine::rate_diagonal_link(Point a, Point b, Point c, Point d) {
+  auto& bs = board_state;
+  const auto& g = game_state;
+  const auto& rs = reach_scratch;
+  const auto& cut = link_templates.cut_mark;
+  const auto e = static_cast<Colour>(bs.board[a]);
+  const auto m = static_cast<Colour>(3 - e);
+  const bool trial = rs.trial_stone_flag != 0;
+  auto libs = [&](Point p) { return static_cast<int>(g.string_liberties[g.string_head[p]]); };
+
+  if (bs.board[c] == EMPTY && bs.board[d] == EMPTY) {
+    if (trial) return 100;
+    return (cut[c] != 0 || cut[d] != 0) ? 10 : 100;
+  }
+  if (bs.board[c] == m && bs.board[d] == m) {
+    if (rs.stone_was_there != 0 &&
+        (bs.string_status_own[c] == STATUS_DIES || bs.string_status_own[d] == STATUS_DIES)) {
+      return 100;
+    }
+    if (read_capture(c, e) == STATUS_DIES && read_capture(d, e) == STATUS_DIES &&
+        read_capture(a, m) == STATUS_LIVES && read_capture(b, m) == STATUS_LIVES) {
+      return 100;
+    }
+    if (read_capture(c, m) == STATUS_DIES || read_capture(d, m) == STATUS_DIES) return 100;
+    const bool pair_free = libs(a) >= 2 && libs(b) >= 2;
+    if (libs(c) + libs(d) == 3 && pair_free) return 20;
+    if (libs(c) == 2 && libs(d) == 2 && pair_free) return 8;
+    return 0;
+  }
+  const bool c_cuts = bs.board[c] == m && bs.board[d] == EMPTY;
+  const bool d_cuts = bs.board[d] == m && bs.board[c] == EMPTY;
+  if (!c_cuts && !d_cuts) return 0;
+  const Point y = c_cuts ? c : d;
+  const Point x = c_cuts ? d : c;
+  if (!trial && cut[x] != 0) return 10;
+  if (read_capture(y, m) == STATUS_DIES) return 100;
+
+  put_stone(m, x);
+  std::int16_t value = 0;
+  if (bs.board[a] == e && bs.board[b] == e) {
+    const bool ko = e == BLACK && evaluation_state.last_ko_point != NO_POINT;
+    if (read_capture(x, e) == STATUS_DIES) value = ko ? 10 : 100;
+    if (value != 100 && read_capture(y, e) == STATUS_DIES) value = 100;
+    if (value != 100) {
+      const bool same = g.string_head[x] == g.string_head[y];
+      const int two = (libs(x) == 2) + (!same && libs(y) == 2);
+      const bool pair_free = libs(a) >= 2 && libs(b) >= 2;
+      if (two == 1) value = pair_free ? 25 : 20;
+      if (two == 2) value = pair_free ? 50 : 40;
+    }
+  }
+  take_back_stone();
+  return value;
+}
+
+std::int16_t GoEngine::rate_diagonal_move(Point a, Point b) {
+  auto& bs = board_state;
+  const auto e = static_cast<Colour>(bs.board[a]);
+  if (check_move(e, b) != MOVE_LEGAL) return 0;
+  // The point of b's row next to a and the point of a's row next to b.
+  const Point c = point_at(bs.point_x[a], bs.point_y[b]);
+  const Point d = point_at(bs.point_x[b], bs.point_y[a]);
+  if (bs.board[c] == e || bs.board[d] == e) return 100;
+  if (bs.board[c] == EMPTY && bs.board[d] == EMPTY) return 100;
+  put_stone(e, b);
+  const std::int16_t value = rate_diagonal_link(a, b, c, d);
+  take_back_stone();
+  return value;
+}
+
+}  // namespace go
