@@ -194,6 +194,11 @@ struct EvaluationState {
   PointMap<std::uint8_t> ko_string_mark{};
   // Life status 0..100 of every stone, read by the status-weighted maps.
   PointMap<std::uint8_t> stone_status{};
+  // Candidate points of the move search (1 = candidate).
+  PointMap<std::uint8_t> candidate{};
+  // Per stone: the life percentages of its unit, own regions only and all regions.
+  PointMap<std::uint8_t> point_life_own{};
+  PointMap<std::uint8_t> point_life_all{};
 };
 
 }  // namespace go

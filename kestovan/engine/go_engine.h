@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "kestovan/engine/analysis_records.h"
 #include "kestovan/engine/board_records.h"
@@ -11,6 +12,7 @@
 #include "kestovan/engine/frontend_records.h"
 #include "kestovan/engine/opening_records.h"
 #include "kestovan/engine/reading_records.h"
+#include "kestovan/engine/search_records.h"
 
 namespace go {
 
@@ -51,6 +53,8 @@ class GoEngine {
 
   // --- Opening knowledge and the move choice.
   OpeningScores opening_scores{};
+  SearchState search_state{};
+  PatternBonus pattern_bonus{};
 
   // Front-end records the engine reads and writes.
   GameScreenState game_screen{};
@@ -205,6 +209,36 @@ class GoEngine {
   void probe_opening_book_9();
   std::int16_t apply_opening_rules_19(int black_count, int white_count);
 
+  // --- The computer's move: colour exchange, budget, candidates, search, pattern bonus.
+  std::int16_t choose_computer_move(Colour colour);
+  void swap_board_colours();
+  void set_search_budget();
+  void select_candidates();
+  void build_candidate_list();
+  std::int16_t pick_next_candidate();
+  void drop_filled_eye_points();
+  std::int16_t is_next_to_marked_point(Point point) const;
+  static std::int16_t return_one(Point /*point*/) { return 1; }
+  void search_moves();
+  void prepare_search();
+  std::int16_t try_move(Point point);
+  std::int16_t evaluate_score();
+  std::int16_t compute_pressure_gain();
+  // int: the sum over a full board passes 32767.
+  int compute_material_balance() const;
+  void compute_pattern_bonus();
+
+  // --- Seam to the evaluation pipeline, which is not built yet. evaluate_score calls
+  // run_evaluation_seam in place of evaluate_position and compute_score_balance; the
+  // candidate rules read region values and race marks through the other two. Until the
+  // pipeline fills them they answer neutrally (no analysis, a balance of 0, no region
+  // value, no marks), unless a test installs evaluation_stand_in, which then plays the
+  // pipeline: it may poll and write the analysis records, and returns the balance.
+  std::function<std::int16_t()> evaluation_stand_in;
+  std::int16_t run_evaluation_seam();
+  std::int16_t eye_region_value_seam(Colour colour, Point point) const;
+  std::uint8_t race_changed_mark_seam(Point point) const;
+
  private:
   void remove_captured_string(Point head, Colour capturer);
   void restore_captured_strings(Colour colour);
@@ -250,6 +284,17 @@ class GoEngine {
   bool free_of_influence_without(Point point, Point removed);
   void add_book_stone(int x, int y, Colour colour);
   void apply_side_rules(int orientation);
+  bool aborted() const { return game_screen.abort_flag != 0; }
+  void poll() { hooks().handle_input(POINTER_READ_Y); }
+  void draw_marked_point(Point point, std::uint8_t code);
+  bool excluded_by_position(Point point) const;
+  bool is_suicide_for_black(Point point);
+  void drop_suicide_and_ko_points();
+  void copy_unit_reach_maps();
+  void apply_simple_rules();
+  bool apply_fuller_rules();
+  void set_best_point(Point point, Point& best);
+  void apply_pattern_shapes(Point point);
 };
 
 }  // namespace go
