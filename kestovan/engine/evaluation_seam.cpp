@@ -5,7 +5,9 @@
 
 namespace go {
 
-std::int16_t GoEngine::run_evaluation_seam() { return evaluation_stand_in ? evaluation_stand_in() : 0; }
+void GoEngine::run_evaluation_seam() { stand_in_balance = evaluation_stand_in ? evaluation_stand_in() : 0; }
+
+std::int16_t GoEngine::score_balance_seam() const { return stand_in_balance; }
 
 std::int16_t GoEngine::eye_region_value_seam(Colour /*colour*/, Point /*point*/) const { return 0; }
 

@@ -229,13 +229,16 @@ class GoEngine {
   void compute_pattern_bonus();
 
   // --- Seam to the evaluation pipeline, which is not built yet. evaluate_score calls
-  // run_evaluation_seam in place of evaluate_position and compute_score_balance; the
-  // candidate rules read region values and race marks through the other two. Until the
-  // pipeline fills them they answer neutrally (no analysis, a balance of 0, no region
-  // value, no marks), unless a test installs evaluation_stand_in, which then plays the
-  // pipeline: it may poll and write the analysis records, and returns the balance.
+  // run_evaluation_seam in place of evaluate_position and, once the area maps stand,
+  // score_balance_seam in place of compute_score_balance; the candidate rules read region
+  // values and race marks through the other two. Until the pipeline fills them they
+  // answer neutrally (no analysis, a balance of 0, no region value, no marks), unless a
+  // test installs evaluation_stand_in, which then plays the pipeline: it may poll and
+  // write the analysis records, and returns the balance of the position.
   std::function<std::int16_t()> evaluation_stand_in;
-  std::int16_t run_evaluation_seam();
+  std::int16_t stand_in_balance = 0;
+  void run_evaluation_seam();
+  std::int16_t score_balance_seam() const;
   std::int16_t eye_region_value_seam(Colour colour, Point point) const;
   std::uint8_t race_changed_mark_seam(Point point) const;
 

@@ -21,12 +21,12 @@ constexpr int PRESSING_STATUS = 65;
 }  // namespace
 
 std::int16_t GoEngine::evaluate_score() {
-  const std::int16_t balance = run_evaluation_seam();
+  run_evaluation_seam();
   if (aborted()) return 0;
   build_status_strength_max();
   compute_area_maps();
   if (game_state.play_level > 50) correct_area_at_edges();
-  return balance;
+  return score_balance_seam();
 }
 
 int GoEngine::compute_material_balance() const {
