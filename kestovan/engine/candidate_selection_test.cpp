@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -130,6 +131,47 @@ TEST(CandidateSelection, OpeningScoreDecidesItsQuadrant) {
   }
   EXPECT_GT(checked, 200);
   EXPECT_TRUE(is_candidate(*e, 3, 3));
+}
+
+}  // namespace
+}  // namespace go
+
+namespace go {
+namespace {
+
+TEST(CandidateSelection, OpeningNeverReadmitsTheKoPoint) {
+  // The 3-3 point of an empty corner has a large static value; as the game's ko point
+  // it stays out even where the opening decides the quadrant.
+  std::vector<std::string> rows(19, std::string(19, '.'));
+  rows[9][9] = 'X';
+  rows[11][9] = 'X';
+  auto e = std::make_unique<GoEngine>();
+  setup_position(*e, rows);
+  e->board_state.ko_point = e->point_at(3, 3);
+  e->game_state.play_level = 100;
+  e->set_search_budget();
+  e->build_reach_maps();
+  e->select_candidates();
+  EXPECT_NE(e->game_state.static_value[e->point_at(3, 3)], 0);
+  EXPECT_FALSE(is_candidate(*e, 3, 3));
+  EXPECT_TRUE(is_candidate(*e, 17, 17));
+}
+
+TEST(CandidateSelection, NineLineTwoTwoPointsNeedOpponentInfluenceAtThe33) {
+  // Opponent stones near the top left corner only: of the four 2-2 points only (2, 2)
+  // may stay a candidate at level 100.
+  const auto rows = testing::corner_diagram(9, {".........", ".........", "...O.....", ".....X...", "...X....."});
+  auto e = std::make_unique<GoEngine>();
+  setup_position(*e, rows);
+  e->game_state.play_level = 100;
+  e->set_search_budget();
+  e->build_reach_maps();
+  e->select_candidates();
+  for (auto [x, y, three_x, three_y] : {std::array{8, 2, 7, 3}, {2, 8, 3, 7}, {8, 8, 7, 7}}) {
+    if (e->board_state.stone_influence_map[WHITE][e->point_at(three_x, three_y)] == 0) {
+      EXPECT_FALSE(is_candidate(*e, x, y)) << x << "," << y;
+    }
+  }
 }
 
 }  // namespace

@@ -465,3 +465,44 @@ TEST(ComputerMove, CommandsThatDoNotAbortLeaveTheSearchAlone) {
 
 }  // namespace
 }  // namespace go
+
+namespace go {
+namespace {
+
+// Records the board code of every blinked point.
+class FlashWatch : public ScriptedHooks {
+ public:
+  explicit FlashWatch(GoEngine& e) : ScriptedHooks(e), e_(e) {}
+  void flash_point(std::int16_t point) override {
+    ScriptedHooks::flash_point(point);
+    codes.push_back(e_.board_state.board[point]);
+  }
+  std::vector<std::uint8_t> codes;
+
+ private:
+  GoEngine& e_;
+};
+
+TEST(ComputerMove, FlashBlinksAStoneOfTheChosenColour) {
+  for (Colour colour : {BLACK, WHITE}) {
+    auto e = std::make_unique<GoEngine>();
+    setup_position(*e, SMALL_13);
+    FlashWatch hooks(*e);
+    e->set_hooks(hooks);
+    e->game_state.play_level = 20;
+    e->set_search_budget();
+    e->game_options.flash_computer_move = 1;
+    int n = 0;
+    e->evaluation_stand_in = [&]() -> std::int16_t { return static_cast<std::int16_t>(n++ == 0 ? 0 : 5 + n % 3); };
+    const Point choice = e->choose_computer_move(colour);
+    ASSERT_NE(choice, 0);
+    EXPECT_EQ(hooks.flashed_points, std::vector<std::int16_t>{choice});
+    EXPECT_EQ(hooks.codes, std::vector<std::uint8_t>{colour});
+    EXPECT_EQ(e->board_state.board[choice], EMPTY);
+    EXPECT_EQ(hooks.wait_pointer_calls, 1);
+    EXPECT_EQ(hooks.arrow_pointer_calls, 1);
+  }
+}
+
+}  // namespace
+}  // namespace go
