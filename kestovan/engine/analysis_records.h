@@ -162,6 +162,33 @@ struct WalkState {
   std::int16_t block_candidate_count = 0;
 };
 
+// Solid clumps of stones: own cells hold the colour, free cells must not.
+struct ShapeCell {
+  std::int8_t dx;
+  std::int8_t dy;
+};
+struct SolidShape {
+  int own_count;
+  std::array<ShapeCell, 6> own;
+  int free_count;
+  std::array<ShapeCell, 9> free;
+};
+inline constexpr std::array<SolidShape, 5> SOLID_SHAPES = {{
+    // Square of 4.
+    {4, {{{0, 0}, {1, 0}, {0, 1}, {1, 1}}}, 8, {{{0, -1}, {1, -1}, {0, 2}, {1, 2}, {-1, 1}, {-1, 0}, {2, 1}, {2, 0}}}},
+    // Tee of 4.
+    {4, {{{0, 0}, {-1, 0}, {1, 0}, {0, 1}}}, 8, {{{-1, -1}, {0, -1}, {1, -1}, {-2, 0}, {2, 0}, {-1, 1}, {1, 1}, {0, 2}}}},
+    // Square and tail.
+    {5, {{{0, 0}, {1, 0}, {0, 1}, {1, 1}, {2, 0}}}, 9,
+     {{{0, -1}, {1, -1}, {0, 2}, {1, 2}, {-1, 1}, {-1, 0}, {2, 1}, {2, -1}, {3, 0}}}},
+    // Cross and tail.
+    {6, {{{0, 0}, {1, 0}, {1, 1}, {2, 0}, {1, -1}, {0, 1}}}, 9,
+     {{{1, -2}, {0, -1}, {2, -1}, {-1, 0}, {3, 0}, {2, 1}, {1, 2}, {0, 2}, {-1, 1}}}},
+    // Cross of 5.
+    {5, {{{0, 0}, {1, 0}, {1, 1}, {2, 0}, {1, -1}}}, 8,
+     {{{1, -2}, {0, -1}, {2, -1}, {-1, 0}, {3, 0}, {0, 1}, {2, 1}, {1, 2}}}},
+}};
+
 // Transient eye_value mark of a point next to an opponent stone.
 inline constexpr std::uint8_t EYE_CONTESTED = 255;
 

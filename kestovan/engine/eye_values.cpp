@@ -332,22 +332,6 @@ void GoEngine::mark_approach_points() {
   }
 }
 
-namespace {
-struct SolidShape {
-  std::initializer_list<std::pair<int, int>> own;
-  std::initializer_list<std::pair<int, int>> free;
-};
-const SolidShape kSolidShapes[5] = {
-    {{{0, 0}, {1, 0}, {0, 1}, {1, 1}}, {{0, -1}, {1, -1}, {0, 2}, {1, 2}, {-1, 1}, {-1, 0}, {2, 1}, {2, 0}}},
-    {{{0, 0}, {-1, 0}, {1, 0}, {0, 1}}, {{-1, -1}, {0, -1}, {1, -1}, {-2, 0}, {2, 0}, {-1, 1}, {1, 1}, {0, 2}}},
-    {{{0, 0}, {1, 0}, {0, 1}, {1, 1}, {2, 0}},
-     {{0, -1}, {1, -1}, {0, 2}, {1, 2}, {-1, 1}, {-1, 0}, {2, 1}, {2, -1}, {3, 0}}},
-    {{{0, 0}, {1, 0}, {1, 1}, {2, 0}, {1, -1}, {0, 1}},
-     {{1, -2}, {0, -1}, {2, -1}, {-1, 0}, {3, 0}, {2, 1}, {1, 2}, {0, 2}, {-1, 1}}},
-    {{{0, 0}, {1, 0}, {1, 1}, {2, 0}, {1, -1}}, {{1, -2}, {0, -1}, {2, -1}, {-1, 0}, {3, 0}, {0, 1}, {2, 1}, {1, 2}}},
-};
-}  // namespace
-
 void GoEngine::mark_solid_shapes() {
   const auto& b = board_state;
   auto& mark = eye_tables.solid_shape_mark;
@@ -357,14 +341,13 @@ void GoEngine::mark_solid_shapes() {
       for (int p = b.first_point; p <= b.last_point; ++p) {
         if (b.board[p] != c) continue;  // cell (0, 0) is an own cell of every shape
         const PatternWindow w(*this, static_cast<Point>(p), o);
-        for (const auto& shape : kSolidShapes) {
-          const bool own = std::all_of(shape.own.begin(), shape.own.end(),
-                                       [&](auto cell) { return w.is(cell.first, cell.second, static_cast<std::uint8_t>(c)); });
-          if (!own) continue;
-          const bool free = std::none_of(shape.free.begin(), shape.free.end(),
-                                         [&](auto cell) { return w.is(cell.first, cell.second, static_cast<std::uint8_t>(c)); });
-          if (!free) continue;
-          for (auto [dx, dy] : shape.own) mark[w.point(dx, dy)] = 20;
+        for (const auto& shape : SOLID_SHAPES) {
+          auto holds = [&](const ShapeCell& cell) { return w.is(cell.dx, cell.dy, static_cast<std::uint8_t>(c)); };
+          const auto own_end = shape.own.begin() + shape.own_count;
+          const auto free_end = shape.free.begin() + shape.free_count;
+          if (!std::all_of(shape.own.begin(), own_end, holds)) continue;
+          if (std::any_of(shape.free.begin(), free_end, holds)) continue;
+          for (auto it = shape.own.begin(); it != own_end; ++it) mark[w.point(it->dx, it->dy)] = 20;
         }
       }
     }

@@ -270,15 +270,16 @@ class GoEngine {
   bool string_in_atari_next_to(Point point, std::uint8_t colour) const;
   std::int16_t pop_value();
 
-  // Position analysis.
+  EngineHooks* hooks_ = &null_hooks();
+
+ private:
+  // --- Position analysis.
   void write_link(Point stone, Point partner, int value);
   void rate_one_orientation(int orientation);
   void rate_one_orientation_simple(int orientation);
   void radiate_stone(Point point, Colour colour, int half_width);
   void rate_black_eye_point(Point point, int line_limit, int diagonal_allowance, int edge_allowance);
   void rate_white_eye_point(Point point, int line_limit, int diagonal_allowance, int edge_allowance);
-
-  EngineHooks* hooks_ = &null_hooks();
 
   // --- Helpers of the opening knowledge and the move choice.
  private:

@@ -1,0 +1,210 @@
+// Link templates on small diagrams: the tables, one case per rule group, the cut marks,
+// symmetry, and the position left exactly as it was.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kestovan/engine/analysis_test_support.h"
+
+namespace go {
+namespace {
+
+using testing::corner_diagram;
+using testing::engine_for;
+using testing::expect_restores;
+using testing::transform_diagram;
+using testing::transform_xy;
+
+TEST(LinkTables, LinkScaleIsSymmetricAndZeroBelowThreeLiberties) {
+  for (std::size_t r = 0; r < 7; ++r) {
+    for (std::size_t c = 0; c < 7; ++c) {
+      EXPECT_EQ(LINK_SCALE[r][c], LINK_SCALE[c][r]) << r << "," << c;
+      if (r < 3 || c < 3) {
+        EXPECT_EQ(LINK_SCALE[r][c], 0);
+      }
+    }
+  }
+  EXPECT_EQ(LINK_SCALE[3][3], 50);
+  EXPECT_EQ(LINK_SCALE[6][3], 90);
+  EXPECT_EQ(LINK_SCALE[4][4], 100);
+}
+
+TEST(LinkTables, StepTablesAreMonotoneAndReadAsWritten) {
+  for (const auto& table : {STEP_TABLE_A, STEP_TABLE_B}) {
+    for (std::size_t i = 1; i < 16; ++i) {
+      EXPECT_LT(table[i - 1], table[i]);
+      EXPECT_LE(table[16 + i - 1], table[16 + i]);
+    }
+    EXPECT_EQ(table[31], 100);
+  }
+  struct Case {
+    const std::array<std::int16_t, 32>& table;
+    std::int16_t x, expected;
+  };
+  const Case cases[] = {{STEP_TABLE_A, -7, 0}, {STEP_TABLE_A, 4, 0},    {STEP_TABLE_A, 7, 10}, {STEP_TABLE_A, 8, 20},
+                        {STEP_TABLE_A, 9, 20}, {STEP_TABLE_A, 23, 100}, {STEP_TABLE_A, 19, 80},
+                        {STEP_TABLE_B, 17, 50}, {STEP_TABLE_B, 14, 15}, {STEP_TABLE_B, 9, 9},  {STEP_TABLE_B, 29, 98},
+                        {STEP_TABLE_B, 30, 100}};
+  for (const auto& c : cases) EXPECT_EQ(GoEngine::look_up_step_table(c.table.data(), c.x), c.expected) << c.x;
+}
+
+TEST(LinkTables, JumpSupportGrowsWithSupportAndLiberties) {
+  for (std::size_t r = 0; r < 3; ++r) {
+    for (std::size_t h = 1; h < 3; ++h) EXPECT_LT(JUMP_SUPPORT[r][h - 1], JUMP_SUPPORT[r][h]);
+    if (r > 0) {
+      for (std::size_t h = 0; h < 3; ++h) EXPECT_LT(JUMP_SUPPORT[r][h], JUMP_SUPPORT[r - 1][h]);
+    }
+  }
+}
+
+TEST(LinkTemplates, LayoutGivesEveryPointAndColourItsOwnWindow) {
+  for (int size : {9, 13, 19}) {
+    auto e = testing::make_engine(size);
+    const auto& lt = e->link_templates;
+    std::vector<std::int32_t> starts;
+    for (int p = e->board_state.first_point; p <= e->board_state.last_point; ++p) {
+      for (int c = BLACK; c <= WHITE; ++c) {
+        if (e->is_board_point(static_cast<Point>(p))) {
+          starts.push_back(lt.template_offset[c][p]);
+        } else {
+          EXPECT_EQ(lt.template_offset[c][p], -1);
+        }
+      }
+    }
+    std::sort(starts.begin(), starts.end());
+    ASSERT_EQ(starts.size(), static_cast<std::size_t>(2 * size * size));
+    for (std::size_t i = 1; i < starts.size(); ++i) EXPECT_GE(starts[i] - starts[i - 1], TEMPLATE_CELLS);
+    EXPECT_LE(starts.back() + TEMPLATE_CELLS, lt.template_bytes_in_use);
+  }
+}
+
+struct LinkCase {
+  const char* name;
+  std::vector<std::string> rows;  // a 9x9 board
+  int level;
+  int ax, ay, bx, by;  // the two stones, both of colour
+  Colour colour;
+  int expected;  // the link, in both directions
+};
+
+const std::vector<LinkCase> kLinkCases = {
+    {"adjacent stones", corner_diagram(9, {"", "", "..XX"}), 100, 3, 3, 4, 3, BLACK, 100},
+    {"open one-space jump", corner_diagram(9, {"", "", "", "", "..X.X"}), 100, 3, 5, 5, 5, BLACK, 100},
+    {"one-space jump with an enemy stone beside", corner_diagram(9, {"", "", "", "", "..X.X", "..O"}), 100, 3, 5, 5,
+     5, BLACK, 90 * 70 / 100},
+    {"one-space jump, a string of two liberties", corner_diagram(9, {"", "", "", "..O", ".OX.X"}), 100, 3, 5, 5, 5,
+     BLACK, 0},
+    {"first-line jump of two-liberty strings", corner_diagram(9, {"..X.X", "..O.O"}), 100, 3, 1, 5, 1, BLACK, 100},
+    {"open knight's move", corner_diagram(9, {"", "", "", "", "..X", "....X"}), 100, 3, 5, 5, 6, BLACK, 100},
+    {"knight's move, one black enemy stone", corner_diagram(9, {"", "", "", "", "..X", "....X", "...O"}), 100, 3, 5,
+     5, 6, BLACK, 67},
+    {"knight's move, one white enemy stone", corner_diagram(9, {"", "", "", "", "..O", "....O", "...X"}), 100, 3, 5,
+     5, 6, WHITE, 80},
+    {"a one-liberty string keeps its adjacent link", corner_diagram(9, {".OO", ".XXO", ".OO"}), 100, 2, 2, 3, 2,
+     BLACK, 100},
+    {"the simple rating gives it only its self cell", corner_diagram(9, {".OO", ".XXO", ".OO"}), 30, 2, 2, 3, 2,
+     BLACK, 0},
+    {"no jump from a one-liberty stone", corner_diagram(9, {"", "", "..O", ".OX.X", "..O"}), 100, 3, 4, 5, 4, BLACK, 0},
+    {"simple rating: open one-space jump", corner_diagram(9, {"", "", "", "", "..X.X"}), 30, 3, 5, 5, 5, BLACK, 100},
+    {"simple rating: knight's move with enemy beside", corner_diagram(9, {"", "", "", "", "..X", "....X", "...O"}), 30,
+     3, 5, 5, 6, BLACK, 100},
+};
+
+TEST(LinkTemplates, RuleGroups) {
+  for (const auto& c : kLinkCases) {
+    auto e = engine_for(c.rows, c.level);
+    e->find_cutting_points();
+    e->assess_all_strings();
+    expect_restores(*e, c.name, [&] { e->build_link_templates(); });
+    const Point a = e->point_at(c.ax, c.ay), b = e->point_at(c.bx, c.by);
+    EXPECT_EQ(e->link_at(c.colour, a, b), c.expected) << c.name;
+    EXPECT_EQ(e->link_at(c.colour, b, a), c.expected) << c.name;
+    EXPECT_EQ(e->link_at(c.colour, a, a), 100) << c.name;
+  }
+}
+
+TEST(LinkTemplates, TrialStoneNextToALostStringIsMarked) {
+  auto e = engine_for(corner_diagram(9, {"XO", ".O"}));
+  e->find_cutting_points();
+  e->assess_all_strings();
+  ASSERT_EQ(e->board_state.string_status_own[e->point_at(1, 1)], STATUS_DIES);
+  e->build_link_templates();
+  const Point trial = e->point_at(1, 2);
+  EXPECT_EQ(e->link_templates.dead_neighbour_mark[trial], 1);
+  EXPECT_EQ(e->link_at(BLACK, trial, e->point_at(1, 1)), 100);
+  EXPECT_EQ(e->link_templates.libs_after_play[BLACK][trial], 1);
+  EXPECT_EQ(e->link_templates.libs_after_play[WHITE][trial], 5);  // joined, after capturing (1,1)
+  EXPECT_EQ(e->link_templates.libs_after_play[BLACK][e->point_at(2, 1)], 0);  // occupied
+}
+
+TEST(LinkTemplates, TemplatesFollowTheBoardSymmetries) {
+  // Open shapes, away from every cut: no rule here depends on the orientation order.
+  const std::vector<std::string> rows = corner_diagram(
+      13, {"", "", "", "...X.X", "...", "....X..O", "......", "...O.O", "", "", "", "", ""});
+  auto reference = engine_for(rows);
+  reference->assess_all_strings();
+  reference->build_link_templates();
+  for (int k = 1; k < 8; ++k) {
+    auto e = engine_for(transform_diagram(rows, k));
+    e->assess_all_strings();
+    e->build_link_templates();
+    for (int y = 1; y <= 13; ++y) {
+      for (int x = 1; x <= 13; ++x) {
+        for (int dy = -3; dy <= 3; ++dy) {
+          for (int dx = -3; dx <= 3; ++dx) {
+            if (x + dx < 1 || x + dx > 13 || y + dy < 1 || y + dy > 13) continue;
+            const auto [tx, ty] = transform_xy(13, x, y, k);
+            const auto [ux, uy] = transform_xy(13, x + dx, y + dy, k);
+            for (int c = BLACK; c <= WHITE; ++c) {
+              ASSERT_EQ(reference->link_at(static_cast<Colour>(c), reference->point_at(x, y),
+                                           reference->point_at(x + dx, y + dy)),
+                        e->link_at(static_cast<Colour>(c), e->point_at(tx, ty), e->point_at(ux, uy)))
+                  << "symmetry " << k << " colour " << c << " at " << x << "," << y << " toward " << dx << "," << dy;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+struct CutCase {
+  const char* name;
+  std::vector<std::string> rows;
+  bool marked;
+};
+
+TEST(CuttingPoints, MarkedOnlyBetweenThreeStringsWhenTheCutHolds) {
+  const CutCase cases[] = {
+      {"the cut between two white stones stands", corner_diagram(9, {"", "", "", "...OXO", "...X.X", "....O"}), true},
+      {"two of the three strings are one", corner_diagram(9, {"", "", "", "...XXO", "...X.X", "....O"}), false},
+      {"a white extension beside the cut is captured",
+       corner_diagram(9, {"", "", "...X", "..X.X", "...X.X", "....O"}), false},
+      {"the white extensions beside the cut escape", corner_diagram(9, {"", "", "", "....X", "...X.X", "....O"}),
+       true},
+      // One extension point empty and the other white: only the empty one takes a stone.
+      {"one side already white", corner_diagram(9, {"", "", "", "....XO", "...X.X", "....O"}), true},
+      {"the cutting stone is captured", corner_diagram(9, {"", "", "", "...OXO", "...X.X", "...XOX", "....X"}), false},
+  };
+  for (const auto& c : cases) {
+    auto e = engine_for(c.rows);
+    expect_restores(*e, c.name, [&] { e->find_cutting_points(); });
+    const Point p = e->point_at(5, 5);
+    if (c.marked) {
+      EXPECT_EQ(e->link_templates.cut_mark[p], e->game_state.string_head[e->point_at(5, 4)]) << c.name;
+    } else {
+      EXPECT_EQ(e->link_templates.cut_mark[p], 0) << c.name;
+    }
+    for (int q = e->board_state.first_point; q <= e->board_state.last_point; ++q) {
+      if (q != p) {
+        EXPECT_EQ(e->link_templates.cut_mark[q], 0) << c.name << " at " << q;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace go

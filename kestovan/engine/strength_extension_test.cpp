@@ -1,0 +1,107 @@
+// The strength-map walk on hand-set strength maps.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kestovan/engine/analysis_test_support.h"
+
+namespace go {
+namespace {
+
+using testing::corner_diagram;
+using testing::engine_for;
+using testing::expect_restores;
+
+TEST(StrengthExtension, NoStrengthStartsNoWalk) {
+  auto e = engine_for(corner_diagram(9, {"", "", "..X", "...O"}));
+  e->board_state.strength_map.fill_points(0);
+  const auto before = e->board_state.strength_map;
+  e->extend_strength_map(WHITE);
+  EXPECT_TRUE(e->board_state.strength_map == before);
+}
+
+TEST(StrengthExtension, UnblockedWalkCreditsEveryWeakerNeighbour) {
+  auto e = engine_for(corner_diagram(9, {}));
+  auto& s = e->board_state.strength_map[WHITE];
+  s[e->point_at(5, 5)] = 50;
+  s[e->point_at(6, 5)] = 70;  // stronger already: kept, and it walks on its own
+  expect_restores(*e, "extend_strength_map", [&] { e->extend_strength_map(WHITE); });
+  EXPECT_EQ(s[e->point_at(5, 5)], 70);  // reached from (6,5)
+  EXPECT_EQ(s[e->point_at(4, 4)], 50);
+  EXPECT_EQ(s[e->point_at(4, 5)], 50);
+  EXPECT_EQ(s[e->point_at(7, 6)], 70);
+  EXPECT_EQ(s[e->point_at(6, 5)], 70);
+  EXPECT_EQ(s[e->point_at(3, 5)], 0);  // one step only
+  EXPECT_EQ(s[e->point_at(8, 5)], 0);
+}
+
+TEST(StrengthExtension, OnlyRaisesEmptyPoints) {
+  auto e = engine_for(corner_diagram(9, {"", "", "", "", "....X"}));
+  auto& s = e->board_state.strength_map[WHITE];
+  s.fill_points(0);
+  s[e->point_at(4, 4)] = 60;
+  s[e->point_at(5, 5)] = 10;  // the black stone's point
+  const auto before = s;
+  e->extend_strength_map(WHITE);
+  EXPECT_EQ(s[e->point_at(5, 5)], 10);
+  for (int p = e->board_state.first_point; p <= e->board_state.last_point; ++p) EXPECT_GE(s[p], before[p]);
+}
+
+// The white walker at (1,1) is captured by the block at (1,2): nothing is credited.
+TEST(StrengthExtension, ABlockThatCapturesTheWalkerCreditsNothing) {
+  auto e = engine_for(corner_diagram(9, {".X", "", ""}));
+  auto& s = e->board_state.strength_map[WHITE];
+  s.fill_points(0);
+  s[e->point_at(1, 1)] = 40;
+  e->walk_from_point(e->point_at(1, 1), WHITE);
+  EXPECT_EQ(e->walk_state.walk_count, 0);
+  expect_restores(*e, "extend_strength_map", [&] { e->extend_strength_map(WHITE); });
+  EXPECT_EQ(s[e->point_at(1, 2)], 0);
+  EXPECT_EQ(s[e->point_at(2, 2)], 0);
+}
+
+// One blocking candidate is played untested, and a blocker that survives stays for the
+// walk.
+TEST(StrengthExtension, SingleCandidateIsPlayedUntested) {
+  // White walks from (5,5); black's only stone near is (7,7): the one candidate (6,6).
+  auto e = engine_for(corner_diagram(9, {"", "", "", "", "", "", "......X"}));
+  auto& s = e->board_state.strength_map[WHITE];
+  s.fill_points(0);
+  s[e->point_at(5, 5)] = 50;
+  e->put_stone(WHITE, e->point_at(5, 5));
+  e->walk_state.walk_points[0] = e->point_at(5, 5);
+  e->walk_state.walk_count = 0;
+  e->walk_state.walk_colour = WHITE;
+  e->walk_state.block_colour = BLACK;
+  e->walk_state.walk_strength = 50;
+  EXPECT_EQ(e->choose_blocking_move(), e->point_at(6, 6));
+  e->take_back_stone();
+  e->walk_from_point(e->point_at(5, 5), WHITE);
+  EXPECT_EQ(e->walk_state.walk_count, 7);  // the kept blocker takes one neighbour
+}
+
+TEST(StrengthExtension, EscapeMeasure) {
+  auto e = engine_for(corner_diagram(9, {"", "", "", "", "....O", "...X.X"}));
+  auto& ws = e->walk_state;
+  ws.walk_colour = WHITE;
+  ws.block_colour = BLACK;
+  ws.walk_strength = 60;
+  auto& s = e->board_state.strength_map[WHITE];
+  s.fill_points(0);
+  s[e->point_at(5, 3)] = 20;
+  // (5,4): empty neighbours (5,3) gain 40, (4,4) and (6,4) gain 60; (5,5) is white.
+  EXPECT_EQ(e->measure_escape(e->point_at(5, 4)), 60 + 40 + 1);
+  // (5,6): black (4,6) and (6,6) have four liberties; gains 60 (5,7) only.
+  EXPECT_EQ(e->measure_escape(e->point_at(5, 6)), 1);
+  e->put_stone(WHITE, e->point_at(4, 7));
+  e->put_stone(WHITE, e->point_at(3, 6));
+  // (4,6) now has two liberties: the atari bonus.
+  EXPECT_EQ(e->measure_escape(e->point_at(5, 6)), 1 + ESCAPE_ATARI_BONUS);
+  EXPECT_EQ(e->has_neighbour8_of_colour(e->point_at(5, 6), BLACK), 1);
+  EXPECT_EQ(e->has_neighbour8_of_colour(e->point_at(8, 8), BLACK), 0);
+}
+
+}  // namespace
+}  // namespace go

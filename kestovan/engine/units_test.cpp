@@ -1,0 +1,182 @@
+// Units of strings and the links between units, on small diagrams.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "kestovan/engine/analysis_test_support.h"
+
+namespace go {
+namespace {
+
+using testing::corner_diagram;
+using testing::engine_for;
+using testing::expect_restores;
+
+std::unique_ptr<GoEngine> analysed_to_templates(const std::vector<std::string>& rows) {
+  auto e = engine_for(rows);
+  e->find_cutting_points();
+  e->assess_all_strings();
+  e->build_link_templates();
+  return e;
+}
+
+void set_link(GoEngine& e, Colour colour, Point from, Point to, std::uint8_t value) {
+  const auto& b = e.board_state;
+  const int dx = b.point_x[to] - b.point_x[from], dy = b.point_y[to] - b.point_y[from];
+  e.link_templates.template_area[static_cast<std::size_t>(e.link_templates.template_offset[colour][from] + (dx + 3) +
+                                                          7 * (dy + 3))] = value;
+}
+
+// The stones of unit u, as (x, y) pairs in listed order.
+std::vector<std::pair<int, int>> unit_stones(const GoEngine& e, int u) {
+  std::vector<std::pair<int, int>> stones;
+  const auto& t = e.unit_table;
+  for (int i = t.unit_first_stone[static_cast<std::size_t>(u)]; i <= t.unit_last_stone[static_cast<std::size_t>(u)]; ++i) {
+    const Point s = t.unit_stones[static_cast<std::size_t>(i)];
+    stones.emplace_back(e.board_state.point_x[s], e.board_state.point_y[s]);
+  }
+  return stones;
+}
+
+TEST(Units, EmptyBoardHasNoUnits) {
+  auto e = analysed_to_templates(corner_diagram(9, {}));
+  e->build_units();
+  EXPECT_EQ(e->unit_table.unit_count, 0);
+  EXPECT_EQ(e->unit_table.black_unit_count, 0);
+  EXPECT_EQ(e->unit_table.string_head_count, 0);
+}
+
+TEST(Units, LinkedStringsFormOneUnitBlackFirst) {
+  // A black diagonal pair and a far black stone; two white stones a jump apart.
+  auto e = analysed_to_templates(corner_diagram(9, {"", ".X", "..X", "", "", "", "...O.O", "", "........X"}));
+  expect_restores(*e, "build_units", [&] { e->build_units(); });
+  const auto& t = e->unit_table;
+  ASSERT_EQ(t.unit_count, 3);
+  EXPECT_EQ(t.black_unit_count, 2);
+  EXPECT_EQ(t.black_head_count, 3);
+  EXPECT_EQ(t.string_head_count, 5);
+  EXPECT_EQ(unit_stones(*e, 1), (std::vector<std::pair<int, int>>{{2, 2}, {3, 3}}));
+  EXPECT_EQ(unit_stones(*e, 2), (std::vector<std::pair<int, int>>{{9, 9}}));
+  EXPECT_EQ(unit_stones(*e, 3), (std::vector<std::pair<int, int>>{{4, 7}, {6, 7}}));
+  EXPECT_EQ(t.unit_string_count[1], 2);
+  EXPECT_EQ(t.unit_string_count[3], 2);
+  EXPECT_EQ(e->board_state.unit_of_point[e->point_at(3, 3)], 1);
+  EXPECT_EQ(e->board_state.unit_of_point[e->point_at(6, 7)], 3);
+  EXPECT_EQ(e->board_state.unit_of_point[e->point_at(5, 5)], 0);
+}
+
+TEST(Units, AStringJoinsAtAHundredAndNotAtNinetyNine) {
+  for (const int weight : {99, 100}) {
+    auto e = analysed_to_templates(corner_diagram(9, {"", ".X", "", "", "....X"}));
+    const Point a = e->point_at(2, 2), b = e->point_at(5, 5);
+    ASSERT_EQ(e->link_at(BLACK, a, b), 0);
+    set_link(*e, BLACK, a, b, static_cast<std::uint8_t>(weight));
+    e->build_units();
+    EXPECT_EQ(e->unit_table.unit_count, weight == 100 ? 1 : 2) << weight;
+  }
+}
+
+TEST(Units, AStringLostWithTheOpponentToMoveStaysAlone) {
+  // Black (2,2) has one liberty; a strong link from (3,3) does not bring it in.
+  auto e = analysed_to_templates(corner_diagram(9, {"", "OXO", ".O.", "...X"}));
+  const Point lost = e->point_at(2, 2), strong = e->point_at(4, 4);
+  ASSERT_EQ(e->board_state.string_status_opp[lost], STATUS_DIES);
+  set_link(*e, BLACK, strong, lost, 100);
+  set_link(*e, BLACK, lost, strong, 100);
+  e->build_units();
+  EXPECT_EQ(e->unit_table.black_unit_count, 2);
+  EXPECT_NE(e->board_state.unit_of_point[lost], e->board_state.unit_of_point[strong]);
+}
+
+TEST(Units, WhiteUnitsAreNumberedFromOneWithoutBlackStones) {
+  auto e = analysed_to_templates(corner_diagram(9, {"", ".O", "", "", "......O"}));
+  e->build_units();
+  EXPECT_EQ(e->unit_table.black_unit_count, 0);
+  EXPECT_EQ(e->unit_table.unit_count, 2);
+  EXPECT_EQ(e->board_state.unit_of_point[e->point_at(2, 2)], 1);
+}
+
+TEST(Units, RadiateUnitCoversOnlyThatUnit) {
+  auto e = analysed_to_templates(corner_diagram(9, {"", ".X", "", "", "", "", "", "", "........X"}));
+  e->build_units();
+  e->radiate_unit(1, BLACK);
+  const auto& map = e->board_state.strength_map[BLACK];
+  EXPECT_EQ(map[e->point_at(2, 2)], 100);
+  EXPECT_EQ(map[e->point_at(9, 9)], 0);
+}
+
+// Three black stones a one-space jump from the empty centre (5,5) and from no other
+// stone: three units, each linked to the other two in one class.
+TEST(UnitLinks, ThreeUnitsMeetingAtOnePointShareAClass) {
+  auto e = analysed_to_templates(corner_diagram(9, {"", "", "....X", "", "..X...X"}));
+  e->build_units();
+  ASSERT_EQ(e->unit_table.unit_count, 3);
+  e->build_unit_proximity_list();
+  expect_restores(*e, "build_unit_links", [&] { e->build_unit_links(); });
+  EXPECT_EQ(e->reach_scratch.unit_reach_map[BLACK][e->point_at(5, 5)], SEVERAL_UNITS);
+  const auto& l = e->unit_links;
+  for (int u = 1; u <= 3; ++u) {
+    const int head = e->find_link_list(u);
+    ASSERT_EQ(l.link_unit[static_cast<std::size_t>(head - 1)], -1);
+    std::set<int> linked;
+    std::set<int> classes;
+    int i = head + 1;
+    for (; l.link_unit[static_cast<std::size_t>(i)] != -1; ++i) {
+      linked.insert(l.link_unit[static_cast<std::size_t>(i)]);
+      classes.insert(l.link_class[static_cast<std::size_t>(i)]);
+      EXPECT_EQ(l.link_strength[static_cast<std::size_t>(i)], 100) << u;
+    }
+    EXPECT_EQ(i - head - 1, 2) << "each link once, unit " << u;
+    std::set<int> others = {1, 2, 3};
+    others.erase(u);
+    EXPECT_EQ(linked, others);
+    EXPECT_EQ(classes.size(), 1u) << u;
+  }
+}
+
+TEST(UnitLinks, OneUnitPerColourHasNoLinks) {
+  auto e = analysed_to_templates(corner_diagram(9, {"", ".X", "", "", "", "", ".......O"}));
+  e->build_units();
+  e->build_unit_proximity_list();
+  e->build_unit_links();
+  const auto& l = e->unit_links;
+  ASSERT_EQ(l.link_count, 4);
+  const std::int16_t expected[5] = {-1, 1, -1, 2, -1};
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(l.link_unit[i], expected[i]);
+}
+
+// A unit that meets two others only at separate points keeps them in two classes.
+TEST(UnitLinks, LinksMetAtSeparatePointsKeepTheirClasses) {
+  auto e = analysed_to_templates(corner_diagram(13, {"", "", "", "", "", "..X...X...X"}));
+  e->build_units();
+  ASSERT_EQ(e->unit_table.unit_count, 3);
+  e->build_unit_proximity_list();
+  e->build_unit_links();
+  const auto& l = e->unit_links;
+  const int head = e->find_link_list(2);
+  ASSERT_EQ(l.link_unit[static_cast<std::size_t>(head + 1)], 1);
+  ASSERT_EQ(l.link_unit[static_cast<std::size_t>(head + 2)], 3);
+  EXPECT_EQ(l.link_class[static_cast<std::size_t>(head + 1)], 1);
+  EXPECT_EQ(l.link_class[static_cast<std::size_t>(head + 2)], 2);
+  EXPECT_EQ(l.link_unit[static_cast<std::size_t>(head + 3)], -1);
+}
+
+TEST(UnitProximity, CloseUnitsOfOneColourArePaired) {
+  // A two-space jump: linked, but not firmly enough to be one unit.
+  auto e = analysed_to_templates(corner_diagram(13, {"", "", "", "", "", "..X..X", "", "", "", "", "", "", "..........O"}));
+  e->build_units();
+  ASSERT_EQ(e->unit_table.unit_count, 3);
+  e->build_unit_proximity_list();
+  const auto& a = e->area_maps;
+  std::vector<int> list(a.unit_proximity_list.begin(), a.unit_proximity_list.begin() + a.proximity_length + 1);
+  const int closeness = e->link_at(BLACK, e->point_at(3, 6), e->point_at(6, 6));
+  ASSERT_GT(closeness, 0);
+  ASSERT_LT(closeness, 100);
+  EXPECT_EQ(list, (std::vector<int>{0, 1, 2, closeness, 0, 2, 1, closeness, 0, 3, 0}));
+}
+
+}  // namespace
+}  // namespace go
