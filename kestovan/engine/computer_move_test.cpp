@@ -506,3 +506,46 @@ TEST(ComputerMove, FlashBlinksAStoneOfTheChosenColour) {
 
 }  // namespace
 }  // namespace go
+
+namespace go {
+namespace {
+
+TEST(ComputerMove, PlaysLegalMovesOrPassesAtEveryLevelAndSize) {
+  // The engine against itself; every move is checked by the legality test before it is
+  // played, the ko point kept as the front end keeps it.
+  for (int size : {9, 13, 19}) {
+    for (int level : {0, 1, 4, 5, 20, 50, 81, 99, 100}) {
+      SCOPED_TRACE(::testing::Message() << size << " " << level);
+      auto e = make_engine(size);
+      ScriptedHooks hooks(*e);
+      e->set_hooks(hooks);
+      e->game_state.play_level = static_cast<std::int16_t>(level);
+      e->set_search_budget();
+      int passes = 0, played = 0;
+      for (int move = 0; move < 30 && passes < 2; ++move) {
+        const Colour colour = static_cast<Colour>(1 + (move & 1));
+        const Point p = e->choose_computer_move(colour);
+        if (p == 0) {
+          ++passes;
+          e->board_state.ko_point = NO_POINT;
+          continue;
+        }
+        passes = 0;
+        ASSERT_EQ(e->check_move(colour, p), MOVE_LEGAL) << "move " << move;
+        e->put_stone(colour, p);
+        e->board_state.ko_point = e->evaluation_state.last_ko_point;
+        e->rebuild_stone_influence();
+        ++played;
+      }
+      // Until the evaluation is built, a trial move is worth only its static value, so on
+      // 13x13 (no opening knowledge) the look-ahead levels pass at once.
+      if (size != 13 || level < 5) {
+        EXPECT_GT(played, 0);
+      }
+      EXPECT_EQ(e->game_options.colours_swapped, 0);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace go
