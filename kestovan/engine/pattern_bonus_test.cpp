@@ -109,3 +109,27 @@ TEST(PatternBonus, WhiteNextToAnOwnAreaRewardsTheDrop) {
 
 }  // namespace
 }  // namespace go
+
+namespace go {
+namespace {
+
+TEST(PatternBonus, ContestedPointsScoreTheOpponentsAreaAndOwnEyeGaps) {
+  // Both colours strong at (5, 5): S8 pays 40 for each empty neighbour in the
+  // opponent's area. With own eye strength there too, S7 adds the eye gaps around it.
+  auto e = make_engine(9);
+  const Point p = e->point_at(5, 5);
+  e->board_state.strength_map[BLACK][p] = 60;
+  e->board_state.strength_map[WHITE][p] = 60;
+  for (auto [x, y] : {std::pair{6, 5}, {5, 6}, {6, 6}}) e->area_maps.area_map[WHITE][e->point_at(x, y)] = 10;
+  e->compute_pattern_bonus();
+  EXPECT_EQ(e->pattern_bonus.pattern_bonus[p], 3 * 40);
+
+  e->eye_tables.eye_strength_black[p] = 60;  // unchanged strength: no drop
+  e->board_state.area_space[BLACK][e->point_at(5, 4)] = 20;  // an eye gap above
+  e->compute_pattern_bonus();
+  EXPECT_EQ(e->pattern_bonus.eye_gap_mark[e->point_at(5, 4)], 100);
+  EXPECT_EQ(e->pattern_bonus.pattern_bonus[p], 3 * 40 + 100);
+}
+
+}  // namespace
+}  // namespace go
