@@ -219,6 +219,7 @@ std::int16_t GoEngine::get_neighbour_colour_mask(Point point, Colour colour, std
 
 void GoEngine::clear_board_state() {
   auto& b = board_state;
+  ++search_state.position_generation;
   undo_stack.value_top = 0;
   undo_stack.undo_depth = 0;
   clear_string_tables();

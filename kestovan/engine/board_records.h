@@ -149,6 +149,11 @@ struct PatternTables {
   // 8 orientations of the 9x9 window around a point.
   std::array<std::array<std::int16_t, 81>, 8> pattern_offsets{};
   PointMap<std::uint8_t> edge_weight{};
+  // The 9x9 opening book's line being matched: [0] the answer, [1..book_count] the stones.
+  std::int16_t book_orientation = 0;
+  std::int16_t book_count = 0;
+  std::array<std::int16_t, 17> book_points{};
+  std::array<std::int16_t, 17> book_colours{};
 };
 
 inline constexpr std::array<std::array<std::uint8_t, 7>, 7> KERNEL_A = {{

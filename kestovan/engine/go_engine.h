@@ -4,13 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "kestovan/engine/analysis_records.h"
 #include "kestovan/engine/board_records.h"
 #include "kestovan/engine/engine_hooks.h"
 #include "kestovan/engine/evaluation_records.h"
 #include "kestovan/engine/frontend_records.h"
+#include "kestovan/engine/opening_records.h"
 #include "kestovan/engine/reading_records.h"
+#include "kestovan/engine/search_records.h"
 
 namespace go {
 
@@ -57,6 +60,10 @@ class GoEngine {
   RegionScratch region_scratch{};
   // The ko made by the search's trial stone while it is evaluated, else -1.
   std::int16_t trial_ko_point = NO_POINT;
+  // --- Opening knowledge and the move choice.
+  OpeningScores opening_scores{};
+  SearchState search_state{};
+  PatternBonus pattern_bonus{};
 
   // Front-end records the engine reads and writes.
   GameScreenState game_screen{};
@@ -91,8 +98,7 @@ class GoEngine {
   void init_board_and_edge_tables();
   void init_offset_tables();
   void build_pattern_offset_tables();
-  // Filled by the corner patterns.
-  void build_corner_symmetry_table() {}
+  void build_corner_symmetry_table();
   // The board code at column x, row y; any cell outside 1..board_size is off the board.
   std::uint8_t colour_at(int x, int y) const;
   Point point_at(int x, int y) const { return static_cast<Point>(x + board_state.stride * y); }
@@ -258,6 +264,49 @@ class GoEngine {
   void mark_unit_points(int unit);
   void apply_tactical_results();
   std::int16_t look_up_life_percent(int value) const;
+  // --- Opening scores, corner patterns, the 9x9 book and the 19x19 opening rules.
+  Point look_up_corner_point(int x, int y) const;
+  Point compute_oriented_point(int x, int y, int orientation) const;
+  void sum_opening_scores();
+  void score_opening();
+  void add_book_black_stone(int x, int y);
+  void add_book_white_stone(int x, int y);
+  std::int16_t match_book_position(int n);
+  void probe_opening_book_9();
+  std::int16_t apply_opening_rules_19(int black_count, int white_count);
+
+  // --- The computer's move: colour exchange, budget, candidates, search, pattern bonus.
+  std::int16_t choose_computer_move(Colour colour);
+  void swap_board_colours();
+  void set_search_budget();
+  void select_candidates();
+  void build_candidate_list();
+  std::int16_t pick_next_candidate();
+  void drop_filled_eye_points();
+  std::int16_t is_next_to_marked_point(Point point) const;
+  static std::int16_t return_one(Point /*point*/) { return 1; }
+  void search_moves();
+  void prepare_search();
+  std::int16_t try_move(Point point);
+  std::int16_t evaluate_score();
+  std::int16_t compute_pressure_gain();
+  // int: the sum over a full board passes 32767.
+  int compute_material_balance() const;
+  void compute_pattern_bonus();
+
+  // --- Seam to the evaluation pipeline, which is not built yet. evaluate_score calls
+  // run_evaluation_seam in place of evaluate_position and, once the area maps stand,
+  // score_balance_seam in place of compute_score_balance; the candidate rules read region
+  // values and race marks through the other two. Until the pipeline fills them they
+  // answer neutrally (no analysis, a balance of 0, no region value, no marks), unless a
+  // test installs evaluation_stand_in, which then plays the pipeline: it may poll and
+  // write the analysis records, and returns the balance of the position.
+  std::function<std::int16_t()> evaluation_stand_in;
+  std::int16_t stand_in_balance = 0;
+  void run_evaluation_seam();
+  std::int16_t score_balance_seam() const;
+  std::int16_t eye_region_value_seam(Colour colour, Point point) const;
+  std::uint8_t race_changed_mark_seam(Point point) const;
 
  private:
   void remove_captured_string(Point head, Colour capturer);
@@ -321,6 +370,24 @@ class GoEngine {
   int race_win_opponent_first(int unit, int enemy) const;
   int race_win_own_first(int unit, int enemy) const;
   void take_race_copies();
+  // --- Helpers of the opening knowledge and the move choice.
+ private:
+  void apply_corner_patterns();
+  bool corner_holds(int x, int y, Colour colour) const;
+  bool free_of_influence_without(Point point, Point removed);
+  void add_book_stone(int x, int y, Colour colour);
+  void apply_side_rules(int orientation);
+  bool aborted() const { return game_screen.abort_flag != 0; }
+  void poll() { hooks().handle_input(POINTER_READ_Y); }
+  void draw_marked_point(Point point, std::uint8_t code);
+  bool excluded_by_position(Point point) const;
+  bool is_suicide_for_black(Point point);
+  void drop_suicide_and_ko_points();
+  void copy_unit_reach_maps();
+  void apply_simple_rules();
+  bool apply_fuller_rules();
+  void set_best_point(Point point, Point& best);
+  void apply_pattern_shapes(Point point);
 };
 
 }  // namespace go
