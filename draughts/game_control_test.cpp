@@ -268,6 +268,62 @@ TEST_F(DraughtsGameControl, TakeBack) {
   }
 }
 
+// The move list: the number before white's move, white's move at 475 and black's
+// at 560, a line down after black; a take-back blanks a place and does not rewind.
+TEST_F(DraughtsGameControl, TheMoveListFollowsMovesAndTakeBacks) {
+  start("EGA", false);
+  redraw_game_screen(*p_);
+  position(START, WHITE);
+  const GameSettings& g = p_->game;
+  // Whether the screen already shows the text there.
+  auto shows = [&](int x, int y, const char* text, int width) {
+    const capture::Frame before = screen();
+    draw_text_box(x, y, p_->gfx.highest_colour, 0, text, width);
+    return first_difference(screen(), before) == -1;
+  };
+  play("32-28");
+  EXPECT_TRUE(shows(435, 92, "  1", 3));
+  EXPECT_TRUE(shows(475, 92, "32-28", 5));
+  EXPECT_EQ(g.move_list_x, 560);
+  EXPECT_EQ(g.move_list_y, 92);
+  play("19-23");
+  EXPECT_TRUE(shows(560, 92, "19-23", 5));
+  EXPECT_EQ(g.move_list_x, 475);
+  EXPECT_EQ(g.move_list_y, 102);
+  play("28*19");
+  EXPECT_TRUE(shows(435, 102, "  2", 3));
+  EXPECT_TRUE(shows(475, 102, "28*19", 5));
+
+  auto take_back = [&](const char* command) {
+    std::snprintf(p_->input.command_buffer.data(), COMMAND_BUFFER_SIZE, "%s", command);
+    carry_out_command(*p_, p_->side_to_move);
+  };
+  take_back("t1");  // white to move again: five blanks where black's reply would stand
+  EXPECT_TRUE(shows(560, 102, "     ", 5));
+  EXPECT_TRUE(shows(475, 102, "28*19", 5));
+  EXPECT_EQ(g.move_list_x, 560);
+  EXPECT_EQ(g.move_list_y, 102);
+  take_back("t1");  // black to move again: three blanks over the move number
+  EXPECT_TRUE(shows(435, 102, "   ", 3));
+  EXPECT_EQ(g.move_list_x, 560);
+  take_back("t2");  // leaves the list alone
+  EXPECT_EQ(g.move_list_x, 560);
+  EXPECT_EQ(g.move_list_y, 102);
+
+  // At the bottom line the list scrolls up instead of moving down.
+  position(START, WHITE);
+  p_->game.move_list_x = 475;
+  p_->game.move_list_y = 182;
+  play("32-28");
+  const capture::Frame before = screen();
+  play("19-23");
+  EXPECT_EQ(g.move_list_y, 182);
+  EXPECT_EQ(g.move_list_x, 475);
+  EXPECT_NE(first_difference(screen(), before), -1);
+  EXPECT_TRUE(shows(475, 172, "32-28", 5));
+  EXPECT_TRUE(shows(560, 172, "19-23", 5));
+}
+
 TEST_F(DraughtsGameControl, The241stMoveDropsTheOldest) {
   start("EGA", false);
   position(START, WHITE);

@@ -16,8 +16,8 @@ class DraughtsInputLoop : public UiTest {
     list_ = std::make_unique<MoveList>();
   }
   // The screen up on a position with white to move, the cursor on a square.
-  void prepare(const std::string& board, int cursor_square, bool with_mouse = false) {
-    start("EGA", with_mouse);
+  void prepare(const std::string& board, int cursor_square, bool with_mouse = false, const char* adapter = "EGA") {
+    start(adapter, with_mouse);
     set_board(board);
     generate_moves(p_->engine.position, WHITE, *list_);
     redraw_game_screen(*p_);
@@ -86,6 +86,31 @@ TEST_F(DraughtsInputLoop, TheHalfEnteredMoveIsShownInThePanel) {
   const capture::Frame shown = screen();
   draw_text_box(539, 45, 15, 0, "32*", 5);
   EXPECT_EQ(screen().pixels, shown.pixels);
+}
+
+// The running side's clock shows its used seconds and the time of this turn; with
+// the menus off (the set-up editor) neither clock is redrawn.
+TEST_F(DraughtsInputLoop, TheRunningClockTicksWhileTheMenusAreOn) {
+  for (const bool menus : {true, false}) {
+    SCOPED_TRACE(menus ? "menus on" : "menus off");
+    ClockState& c = p_->clock();
+    c.white_seconds_used = c.black_seconds_used = 0;
+    prepare(START, 26);  // both clocks drawn at 00:00:00
+    p_->input.menus_enabled = menus;
+    c.running_clock_side = BLACK;
+    c.white_seconds_used = 7;
+    c.black_seconds_used = 3600;
+    EXPECT_EQ(run("idle\nwait 60\nidle\nwait 2\n"), "(waiting)");
+    const long passed = static_cast<long>(dos::time()) - c.turn_start_time;
+    ASSERT_GE(passed, 3);
+    const capture::Frame shown = screen();
+    char black[16];
+    format_clock(static_cast<int32_t>(3600 + passed), black, sizeof black);
+    draw_text_box(435, 68, 15, 0, "00:00:00", 8);
+    draw_text_box(560, 68, 15, 0, menus ? black : "00:00:00", 8);
+    EXPECT_EQ(first_difference(screen(), shown), -1);
+    stop_graphics(*p_);
+  }
 }
 
 TEST_F(DraughtsInputLoop, CursorKeysMoveAndWrap) {
@@ -171,16 +196,20 @@ TEST_F(DraughtsInputLoop, PointingOpensMenusAndTheMouseStepsThem) {
   struct Case {
     const char* events;
     const char* command;
+    const char* adapter = "EGA";
   };
+  const char* down_then_up = "idle\nmove 250 3\nidle\nmove 260 28\nidle\nmove 260 14\nidle\nclick\n";
   const Case cases[] = {
       {"idle\nmove 250 3\nidle\nclick\n", "b"},                     // hover opens menu 2, click takes item 0
       {"idle\nmove 250 3\nidle\nmove 260 28\nidle\nclick\n", "t1"},  // moving down steps the highlight
+      {down_then_up, "b"},                                            // and moving up steps it back
+      {down_then_up, "t1", "HERC"},                                   // but not on the Hercules card
       {"idle\nmove 350 3\nidle\nmove 350 300\nidle\nkey Enter\n", "(waiting)"},  // below the menu closes it
       {"idle\nmove 50 3\nidle\nmove 30 2\nclick\n", "h"},           // a click over the open menu's own title
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.events);
-    prepare(START, 26, true);
+    SCOPED_TRACE(std::string(c.adapter) + ": " + c.events);
+    prepare(START, 26, true, c.adapter);
     EXPECT_EQ(run(c.events), c.command);
     if (std::string(c.command) == "(waiting)") {
       EXPECT_EQ(p_->input.open_menu, -1);
