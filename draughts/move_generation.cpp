@@ -16,12 +16,11 @@ constexpr int STEPS[4] = {6, 5, -5, -6};
 // Working record of one capture search. The moving piece's start cell is empty
 // throughout, and every jumped piece stays on the board as CELL_OFF_BOARD until the
 // search returns from its jump, so it can neither be jumped again nor passed.
+template <bool White>
 struct CaptureSearch {
   Board& board;
   CapturePath* capture_out;
   int16_t capture_capacity;
-  PieceCode enemy_man_code;
-  PieceCode enemy_king_code;
   CapturePath current_path{};
   int16_t current_jumps = 0;
   std::array<int8_t, MAX_JUMPS + 1> jumped_codes{};
@@ -30,7 +29,14 @@ struct CaptureSearch {
   bool found = false;
   bool truncated = false;
 
-  bool is_enemy(PieceCode code) const { return code == enemy_man_code || code == enemy_king_code; }
+  // Black's codes are the negative ones; white's are 1 and 3, the odd positive
+  // codes (CELL_OFF_BOARD is 2).
+  static bool is_enemy(PieceCode code) {
+    if constexpr (White)
+      return code < 0;
+    else
+      return (code | 2) == 3;
+  }
 
   int end_cell() const {
     return current_jumps == 0 ? current_path.start : current_path.landing[current_jumps - 1];
@@ -173,7 +179,11 @@ struct ManSteps {
   uint64_t second_mask;
   explicit ManSteps(const CellMasks& m)
       : first_mask(m.own_men & shifted<first>(m.empty)), second_mask(m.own_men & shifted<second>(m.empty)) {}
-  int count() const { return std::popcount(first_mask) + std::popcount(second_mask); }
+  // The number of steps where it is 0 or 1, otherwise a number above 1.
+  int count_up_to_two() const {
+    return (first_mask != 0) + (second_mask != 0) + ((first_mask & (first_mask - 1)) != 0) +
+           ((second_mask & (second_mask - 1)) != 0);
+  }
 };
 
 inline void put_step(SimpleMove* list, int index, int from, int to) {
@@ -206,8 +216,7 @@ MoveCounts generate(BoardState& s, const MoveListRefs& out) {
   // capture search run; men in ascending cell order, then the kings in list order.
   uint64_t capturing_men = men_with_a_jump(masks);
   if (capturing_men != 0 || kings_count > 0) {
-    CaptureSearch cs{board, out.captures, out.capture_capacity, static_cast<PieceCode>(-side),
-                     static_cast<PieceCode>(-3 * side)};
+    CaptureSearch<White> cs{board, out.captures, out.capture_capacity};
     for (; capturing_men != 0; capturing_men &= capturing_men - 1) {
       const int cell = std::countr_zero(capturing_men) + 1;
       cs.current_path.start = static_cast<int8_t>(cell);
@@ -230,26 +239,24 @@ MoveCounts generate(BoardState& s, const MoveListRefs& out) {
   MoveCounts r;
   const ManSteps<White> steps(masks);
   SimpleMove* const step_out = out.man_steps;
+  const int room = out.man_step_capacity;
   int written = 0;
-  if (steps.count() <= out.man_step_capacity) {
-    // Both steps written, each kept when the man has it.
-    for_each_stepping_man(steps, [&](int cell, int first, int second) {
+  for_each_stepping_man(steps, [&](int cell, int first, int second) {
+    if (written + 2 <= room) {  // both steps written, each kept when the man has it
       put_step(step_out, written, cell, cell + steps.first);
       written += first;
       put_step(step_out, written, cell, cell + steps.second);
       written += second;
-    });
-  } else {
-    for_each_stepping_man(steps, [&](int cell, int first, int second) {
-      for (const int step : {first ? steps.first : 0, second ? steps.second : 0}) {
-        if (step == 0) continue;
-        if (written < out.man_step_capacity)
-          put_step(step_out, written++, cell, cell + step);
-        else
-          r.truncated = true;
-      }
-    });
-  }
+      return;
+    }
+    for (const int step : {first ? steps.first : 0, second ? steps.second : 0}) {
+      if (step == 0) continue;
+      if (written < room)
+        put_step(step_out, written++, cell, cell + step);
+      else
+        r.truncated = true;
+    }
+  });
   r.man_step_count = static_cast<int16_t>(written);
 
   int16_t slides = 0;
@@ -271,7 +278,7 @@ bool quiet_with_choice(const BoardState& s) {
   // A king captures when the first piece along a direction is an enemy with an
   // empty cell behind it (a cell past a playing cell is always inside the array);
   // every empty cell before it is one of its moves.
-  int moves = ManSteps<White>(masks).count();
+  int moves = ManSteps<White>(masks).count_up_to_two();
   for (int i = 0; i < kings_count; ++i) {
     for (int d : STEPS) {
       int a = kings[i] + d;
