@@ -16,6 +16,8 @@ constexpr int STEPS[4] = {6, 5, -5, -6};
 // Working record of one capture search. The moving piece's start cell is empty
 // throughout, and every jumped piece stays on the board as CELL_OFF_BOARD until the
 // search returns from its jump, so it can neither be jumped again nor passed.
+static_assert(std::endian::native == std::endian::little, "a man's capture search reads cells as little-endian words");
+
 template <bool White>
 struct CaptureSearch {
   Board& board;
@@ -75,9 +77,22 @@ struct CaptureSearch {
   void search_man_captures() {
     if (current_jumps >= MAX_JUMPS) return;  // recorded at 15 as if it could not go on
     const int p = end_cell();
-    for (int d : STEPS) {
+    // The four neighbours read as one word, bytes p - 6, p - 5, p + 5, p + 6; bit 8k
+    // set where byte k holds an enemy piece. The deeper searches put the board back
+    // as it was, so the word stays right for every direction. Directions are tried
+    // +6, +5, -5, -6: from the top byte down.
+    uint16_t up, down;
+    std::memcpy(&up, &board[p - 6], 2);
+    std::memcpy(&down, &board[p + 5], 2);
+    const uint32_t near = static_cast<uint32_t>(up) | static_cast<uint32_t>(down) << 16;
+    uint32_t enemies = White ? near >> 7 & 0x01010101u : near & ~(near >> 7) & 0x01010101u;
+    while (enemies != 0) {
+      const int byte = (31 - std::countl_zero(enemies)) >> 3;
+      enemies &= ~(0xFFu << (8 * byte));
+      constexpr int BYTE_STEPS[4] = {-6, -5, 5, 6};
+      const int d = BYTE_STEPS[byte];
       const int a = p + d;
-      if (is_enemy(board[a]) && board[a + d] == CELL_EMPTY) {
+      if (board[a + d] == CELL_EMPTY) {
         push_jump(a, a + d);
         search_man_captures();
         record();
