@@ -257,11 +257,15 @@ MoveCounts generate(BoardState& s, const MoveListRefs& out) {
   const int room = out.man_step_capacity;
   int written = 0;
   for_each_stepping_man(steps, [&](int cell, int first, int second) {
-    if (written + 2 <= room) {  // both steps written, each kept when the man has it
-      put_step(step_out, written, cell, cell + steps.first);
-      written += first;
-      put_step(step_out, written, cell, cell + steps.second);
-      written += second;
+    if (written + 2 <= room) {
+      // Both steps as one word (from, to, from, to; every byte stays within 0..65);
+      // a man with only the second step has it moved into the first place. What
+      // lies past the steps kept is overwritten or out of the list.
+      constexpr uint32_t offsets = static_cast<uint32_t>(steps.first * 0x100 + steps.second * 0x1000000);
+      const uint32_t both = static_cast<uint32_t>(cell) * 0x01010101u + offsets;
+      const uint32_t word = first ? both : both >> 16;
+      std::memcpy(static_cast<void*>(step_out + written), &word, sizeof word);
+      written += first + second;
       return;
     }
     for (const int step : {first ? steps.first : 0, second ? steps.second : 0}) {
