@@ -15,17 +15,42 @@ constexpr int GHOST_CELLS[] = {16, 27, 38, 49};
 inline int find_cell(const PieceList& list, int cell, int count) {
 #if defined(__SSE2__)
   const __m128i key = _mm_set1_epi8(static_cast<char>(cell));
+  // The entries before count ascend, so a cell is there at most once, and any
+  // match past count (stale slots) comes after it.
   for (int base = 0; base < count; base += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(list.data() + base));
-    unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, key)));
-    if (count - base < 16) hits &= (1u << (count - base)) - 1;
-    if (hits) return base + __builtin_ctz(hits);
+    const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, key)));
+    if (hits) {
+      const int i = base + __builtin_ctz(hits);
+      return i < count ? i : -1;
+    }
   }
   return -1;
 #else
   for (int i = 0; i < count; ++i)
     if (list[i] == cell) return i;
   return -1;
+#endif
+}
+
+// Index of the first of the count entries that is not below cell, or count. Cells
+// are below 128, so the entries compare as signed bytes.
+inline int first_not_below(const PieceList& list, int cell, int count) {
+#if defined(__SSE2__)
+  const __m128i below = _mm_set1_epi8(static_cast<char>(cell - 1));
+  for (int base = 0; base < count; base += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(list.data() + base));
+    const auto not_below = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(v, below)));
+    if (not_below) {
+      const int i = base + __builtin_ctz(not_below);
+      return i < count ? i : count;
+    }
+  }
+  return count;
+#else
+  int i = 0;
+  while (i < count && static_cast<int8_t>(list[i]) < cell) ++i;
+  return i;
 #endif
 }
 
@@ -98,8 +123,7 @@ bool remove_from_piece_list(PieceList& list, int cell, int count) {
 bool insert_into_piece_list(PieceList& list, int cell, int count) {
   if (count < 0 || count >= PIECE_LIST_MAX) return false;
   list[count] = PIECE_LIST_SENTINEL;
-  int i = 0;
-  while (i < count && static_cast<int8_t>(list[i]) < cell) ++i;
+  const int i = first_not_below(list, cell, count);
   for (int j = count; j > i; --j) list[j] = list[j - 1];
   list[i] = static_cast<uint8_t>(cell);
   return true;

@@ -134,6 +134,49 @@ TEST(PieceLists, CellsNotThereAndFullListsLeaveTheListAlone) {
   EXPECT_EQ(full[PIECE_LIST_MAX - 1], 99);
 }
 
+// Long lists, across the 16-entry blocks the lists are searched in, with stale
+// slots past the count that repeat live cells: each primitive against a sorted
+// vector.
+TEST(PieceLists, PrimitivesMatchASortedVectorOnLongLists) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<int> cells;
+    for (int c = 6; c < 60; ++c) cells.push_back(c);
+    std::shuffle(cells.begin(), cells.end(), rng);
+    const int count = static_cast<int>(rng() % PIECE_LIST_MAX);
+    std::vector<int> model(cells.begin(), cells.begin() + count);
+    std::sort(model.begin(), model.end());
+    PieceList l{};
+    for (auto& slot : l) slot = static_cast<uint8_t>(cells[rng() % cells.size()]);  // stale
+    std::copy(model.begin(), model.end(), l.begin());
+    const int cell = cells[rng() % cells.size()];
+    const bool present = std::binary_search(model.begin(), model.end(), cell);
+    std::vector<int> want = model;
+    bool changed = false;
+    switch (rng() % 3) {
+      case 0:
+        changed = remove_from_piece_list(l, cell, count);
+        if (present) want.erase(std::find(want.begin(), want.end(), cell));
+        break;
+      case 1:
+        changed = !present && insert_into_piece_list(l, cell, count);
+        if (changed) want.insert(std::lower_bound(want.begin(), want.end(), cell), cell);
+        break;
+      default: {
+        const int to = cells[(rng() % 4) + 50];  // the shuffle's last cells are never in the model
+        if (count == 0) continue;
+        const int from = model[rng() % count];
+        changed = move_in_piece_list(l, from, to, count);
+        want.erase(std::find(want.begin(), want.end(), from));
+        want.insert(std::lower_bound(want.begin(), want.end(), to), to);
+        ASSERT_TRUE(changed);
+      }
+    }
+    ASSERT_EQ(changed, want != model) << round;
+    ASSERT_TRUE(std::equal(want.begin(), want.end(), l.begin())) << round;
+  }
+}
+
 TEST(MakeUnmake, PromotionBySteps) {
   struct Case {
     const char* fen;

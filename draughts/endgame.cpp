@@ -1,12 +1,38 @@
 #include "draughts/endgame.h"
 
+#include <bit>
 #include <initializer_list>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace draughts {
 
 namespace {
 
 constexpr int STEPS[4] = {6, 5, -5, -6};
+
+// The cells 6..59 that hold anything but CELL_EMPTY or CELL_OFF_BOARD, as bit c - 1
+// for cell c, so that an ending's few pieces are visited in cell order without
+// reading every cell.
+uint64_t occupied_cells(const Board& b) {
+  uint64_t m = 0;
+#if defined(__SSE2__)
+  const __m128i empty = _mm_setzero_si128();
+  const __m128i off = _mm_set1_epi8(CELL_OFF_BOARD);
+  for (int k = 0; k < 4; ++k) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.data() + 1 + 16 * k));
+    const __m128i free = _mm_or_si128(_mm_cmpeq_epi8(v, empty), _mm_cmpeq_epi8(v, off));
+    m |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(free))) << (16 * k);
+  }
+  m = ~m;
+#else
+  for (int c = 1; c <= 64; ++c)
+    if (b[c] != CELL_EMPTY && b[c] != CELL_OFF_BOARD) m |= uint64_t{1} << (c - 1);
+#endif
+  constexpr uint64_t PLAYING_RANGE = ((uint64_t{1} << 54) - 1) << 5;  // cells 6..59
+  return m & PLAYING_RANGE;
+}
 
 constexpr std::array<uint8_t, BOARD_CELLS> mask_of(std::initializer_list<int> squares) {
   std::array<uint8_t, BOARD_CELLS> m{};
@@ -200,7 +226,8 @@ int16_t evaluate_endgame(const Board& board, int16_t score, int16_t side, int16_
   int s = score;
   int wm[SQUARE_COUNT], bm[SQUARE_COUNT], wk[SQUARE_COUNT], bk[SQUARE_COUNT];
   int nwm = 0, nbm = 0, nwk = 0, nbk = 0;
-  for (int c = 6; c <= 59; ++c) {
+  for (uint64_t pieces = occupied_cells(board); pieces != 0; pieces &= pieces - 1) {
+    const int c = std::countr_zero(pieces) + 1;
     switch (board[c]) {
       case WHITE_MAN:
         s += white_man_weight(c);

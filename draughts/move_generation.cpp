@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace draughts {
 
@@ -13,12 +16,13 @@ constexpr int STEPS[4] = {6, 5, -5, -6};
 // Working record of one capture search. The moving piece's start cell is empty
 // throughout, and every jumped piece stays on the board as CELL_OFF_BOARD until the
 // search returns from its jump, so it can neither be jumped again nor passed.
+static_assert(std::endian::native == std::endian::little, "a man's capture search reads cells as little-endian words");
+
+template <bool White>
 struct CaptureSearch {
   Board& board;
   CapturePath* capture_out;
   int16_t capture_capacity;
-  PieceCode enemy_man_code;
-  PieceCode enemy_king_code;
   CapturePath current_path{};
   int16_t current_jumps = 0;
   std::array<int8_t, MAX_JUMPS + 1> jumped_codes{};
@@ -27,7 +31,14 @@ struct CaptureSearch {
   bool found = false;
   bool truncated = false;
 
-  bool is_enemy(PieceCode code) const { return code == enemy_man_code || code == enemy_king_code; }
+  // Black's codes are the negative ones; white's are 1 and 3, the odd positive
+  // codes (CELL_OFF_BOARD is 2).
+  static bool is_enemy(PieceCode code) {
+    if constexpr (White)
+      return code < 0;
+    else
+      return (code | 2) == 3;
+  }
 
   int end_cell() const {
     return current_jumps == 0 ? current_path.start : current_path.landing[current_jumps - 1];
@@ -66,9 +77,22 @@ struct CaptureSearch {
   void search_man_captures() {
     if (current_jumps >= MAX_JUMPS) return;  // recorded at 15 as if it could not go on
     const int p = end_cell();
-    for (int d : STEPS) {
+    // The four neighbours read as one word, bytes p - 6, p - 5, p + 5, p + 6; bit 8k
+    // set where byte k holds an enemy piece. The deeper searches put the board back
+    // as it was, so the word stays right for every direction. Directions are tried
+    // +6, +5, -5, -6: from the top byte down.
+    uint16_t up, down;
+    std::memcpy(&up, &board[p - 6], 2);
+    std::memcpy(&down, &board[p + 5], 2);
+    const uint32_t near = static_cast<uint32_t>(up) | static_cast<uint32_t>(down) << 16;
+    uint32_t enemies = White ? near >> 7 & 0x01010101u : near & ~(near >> 7) & 0x01010101u;
+    while (enemies != 0) {
+      const int byte = (31 - std::countl_zero(enemies)) >> 3;
+      enemies &= ~(0xFFu << (8 * byte));
+      constexpr int BYTE_STEPS[4] = {-6, -5, 5, 6};
+      const int d = BYTE_STEPS[byte];
       const int a = p + d;
-      if (is_enemy(board[a]) && board[a + d] == CELL_EMPTY) {
+      if (board[a + d] == CELL_EMPTY) {
         push_jump(a, a + d);
         search_man_captures();
         record();
@@ -103,129 +127,185 @@ struct CaptureSearch {
   }
 };
 
-static_assert(std::endian::native == std::endian::little, "neighbours() reads cells as little-endian words");
-
-// The four diagonal neighbours of a playing cell as one word: byte 0 is cell - 6,
-// byte 1 cell - 5, byte 2 cell + 5, byte 3 cell + 6 (all inside the array).
-inline uint32_t neighbours(const Board& b, int cell) {
-  uint16_t up, down;
-  std::memcpy(&up, &b[cell - 6], 2);
-  std::memcpy(&down, &b[cell + 5], 2);
-  return static_cast<uint32_t>(up) | static_cast<uint32_t>(down) << 16;
-}
-
-constexpr uint32_t LOW_BITS = 0x01010101u;
-
-// Bit 0 of each byte set where that byte holds CELL_EMPTY: every other code has
-// bit 0 or bit 1 set.
-inline uint32_t empty_bytes(uint32_t x) { return ~(x | x >> 1) & LOW_BITS; }
-
-// Bit 0 of each byte set where that byte holds a piece of the side's opponent:
-// black pieces (-1, -3) have bit 7 set; white pieces (1, 3) have bit 0 set and bit 7
-// clear, which tells them from CELL_OFF_BOARD (2).
-template <bool White>
-inline uint32_t enemy_bytes(uint32_t x) {
-  if constexpr (White)
-    return x >> 7 & LOW_BITS;
+// The cells 1..64 as the bits of one word, bit i for cell i + 1 (cells 0 and 65 are
+// border and only ever read as "not empty", which a bit shifted out of the word
+// gives). A neighbour c + d of the cells in a mask is the mask shifted by d.
+template <int D>
+constexpr uint64_t shifted(uint64_t m) {
+  if constexpr (D > 0)
+    return m >> D;
   else
-    return x & ~(x >> 7) & LOW_BITS;
+    return m << -D;
 }
 
-// True when the man on cell has a first jump (the full search is needed only then).
-// enemies: its enemy neighbours as from enemy_bytes; a cell behind an enemy piece is
-// always inside the array.
-inline bool man_can_capture(const Board& b, int cell, uint32_t enemies) {
-  return ((enemies & 0x00000001u) && b[cell - 12] == CELL_EMPTY) ||
-         ((enemies & 0x00000100u) && b[cell - 10] == CELL_EMPTY) ||
-         ((enemies & 0x00010000u) && b[cell + 10] == CELL_EMPTY) ||
-         ((enemies & 0x01000000u) && b[cell + 12] == CELL_EMPTY);
+// What one side's move search reads of the board.
+struct CellMasks {
+  uint64_t empty = 0;
+  uint64_t own_men = 0;
+  uint64_t enemy = 0;  // men and kings of the opponent
+};
+
+template <bool White>
+inline CellMasks cell_masks(const Board& b) {
+  CellMasks m;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i man = _mm_set1_epi8(White ? WHITE_MAN : BLACK_MAN);
+  const __m128i white_man = _mm_set1_epi8(WHITE_MAN);
+  const __m128i white_king = _mm_set1_epi8(WHITE_KING);
+  for (int k = 0; k < 4; ++k) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.data() + 1 + 16 * k));
+    const int shift = 16 * k;
+    m.empty |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)))) << shift;
+    m.own_men |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, man)))) << shift;
+    // Black's pieces are the negative codes; white's are 1 and 3.
+    const __m128i enemy =
+        White ? v : _mm_or_si128(_mm_cmpeq_epi8(v, white_man), _mm_cmpeq_epi8(v, white_king));
+    m.enemy |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(enemy))) << shift;
+  }
+#else
+  for (int c = 1; c <= 64; ++c) {
+    const uint64_t bit = uint64_t{1} << (c - 1);
+    const PieceCode code = b[c];
+    if (code == CELL_EMPTY) m.empty |= bit;
+    if (code == (White ? WHITE_MAN : BLACK_MAN)) m.own_men |= bit;
+    if (White ? (code == BLACK_MAN || code == BLACK_KING) : (code == WHITE_MAN || code == WHITE_KING)) m.enemy |= bit;
+  }
+#endif
+  return m;
 }
+
+// The men of the mask that have a first jump in direction D.
+template <int D>
+inline uint64_t jumpers(const CellMasks& m) {
+  return m.own_men & shifted<D>(m.enemy) & shifted<2 * D>(m.empty);
+}
+inline uint64_t men_with_a_jump(const CellMasks& m) {
+  return jumpers<6>(m) | jumpers<5>(m) | jumpers<-5>(m) | jumpers<-6>(m);
+}
+
+// A man steps forward only: white toward lower cells, trying -5 then -6, black
+// toward higher ones, trying +6 then +5.
+template <bool White>
+struct ManSteps {
+  static constexpr int first = White ? -5 : 6;
+  static constexpr int second = White ? -6 : 5;
+  uint64_t first_mask;
+  uint64_t second_mask;
+  explicit ManSteps(const CellMasks& m)
+      : first_mask(m.own_men & shifted<first>(m.empty)), second_mask(m.own_men & shifted<second>(m.empty)) {}
+  // The number of steps where it is 0 or 1, otherwise a number above 1.
+  int count_up_to_two() const {
+    return (first_mask != 0) + (second_mask != 0) + ((first_mask & (first_mask - 1)) != 0) +
+           ((second_mask & (second_mask - 1)) != 0);
+  }
+};
 
 inline void put_step(SimpleMove* list, int index, int from, int to) {
   const auto v = static_cast<uint16_t>(from + (to << 8));  // cells are 0..65
   std::memcpy(static_cast<void*>(&list[index]), &v, sizeof v);
 }
 
+// The men with a step, from the side's back rows forward: white from the highest
+// cell down, black from the lowest up. visit(cell, first, second) is told which of
+// the two steps the man has.
+template <bool White, typename Visit>
+inline void for_each_stepping_man(const ManSteps<White>& steps, Visit visit) {
+  uint64_t any = steps.first_mask | steps.second_mask;
+  while (any) {
+    const int bit = White ? 63 - std::countl_zero(any) : std::countr_zero(any);
+    any &= ~(uint64_t{1} << bit);
+    visit(bit + 1, static_cast<int>(steps.first_mask >> bit & 1), static_cast<int>(steps.second_mask >> bit & 1));
+  }
+}
+
 template <bool White>
 MoveCounts generate(BoardState& s, const MoveListRefs& out) {
   constexpr int16_t side = White ? WHITE : BLACK;
-  const PieceList& men = White ? s.white_men : s.black_men;
   const PieceList& kings = White ? s.white_kings : s.black_kings;
-  const int men_count = White ? s.white_men_count : s.black_men_count;
   const int kings_count = std::min<int>(White ? s.white_kings_count : s.black_kings_count, PIECE_LIST_MAX);
   Board& board = s.game_board;
+  const CellMasks masks = cell_masks<White>(board);
 
-  // One pass over the men, from the side's back rows forward, lists the man steps
-  // and notes the men next to an enemy piece; only when one of those has a first
-  // jump are captures searched and the steps dropped. White tries -5 (byte 1) then
-  // -6 (byte 0), black +6 (byte 3) then +5 (byte 2).
-  constexpr int first_step = White ? -5 : 6;
-  constexpr int second_step = White ? -6 : 5;
-  constexpr int first_byte = White ? 1 : 3;
-  constexpr int second_byte = White ? 0 : 2;
+  // Captures first: only when a man has a first jump, or there are kings, is the
+  // capture search run; men in ascending cell order, then the kings in list order.
+  uint64_t capturing_men = men_with_a_jump(masks);
+  if (capturing_men != 0 || kings_count > 0) {
+    CaptureSearch<White> cs{board, out.captures, out.capture_capacity};
+    for (; capturing_men != 0; capturing_men &= capturing_men - 1) {
+      const int cell = std::countr_zero(capturing_men) + 1;
+      cs.current_path.start = static_cast<int8_t>(cell);
+      cs.current_path.is_king = 0;
+      board[cell] = CELL_EMPTY;
+      cs.current_jumps = 0;
+      cs.search_man_captures();
+      board[cell] = static_cast<PieceCode>(side);
+    }
+    for (int i = 0; i < kings_count; ++i) cs.start_king_captures(kings[i], static_cast<PieceCode>(3 * side));
+    if (cs.found) {
+      MoveCounts r;
+      r.capture_length = cs.longest_jumps;
+      r.capture_count = cs.longest_count;
+      r.truncated = cs.truncated;
+      return r;
+    }
+  }
+
   MoveCounts r;
-  int steps = 0;
-  int near_enemy = 0;
-  std::array<uint8_t, PIECE_LIST_SLOTS> candidates;  // in the order visited
+  const ManSteps<White> steps(masks);
   SimpleMove* const step_out = out.man_steps;
-  const int count = std::min(men_count, PIECE_LIST_MAX);
-  const auto man_at = [&](int n) -> int { return White ? men[count - 1 - n] : men[n]; };
-  if (2 * count <= out.man_step_capacity) {
-    for (int n = 0; n < count; ++n) {  // both steps written, kept when the target is empty
-      const int cell = man_at(n);
-      const uint32_t near = neighbours(board, cell);
-      candidates[near_enemy] = static_cast<uint8_t>(cell);
-      near_enemy += enemy_bytes<White>(near) != 0;
-      const uint32_t free = empty_bytes(near);
-      put_step(step_out, steps, cell, cell + first_step);
-      steps += free >> (8 * first_byte) & 1;
-      put_step(step_out, steps, cell, cell + second_step);
-      steps += free >> (8 * second_byte) & 1;
+  const int room = out.man_step_capacity;
+  int written = 0;
+  for_each_stepping_man(steps, [&](int cell, int first, int second) {
+    if (written + 2 <= room) {
+      // Both steps as one word (from, to, from, to; every byte stays within 0..65);
+      // a man with only the second step has it moved into the first place. What
+      // lies past the steps kept is overwritten or out of the list.
+      constexpr uint32_t offsets = static_cast<uint32_t>(steps.first * 0x100 + steps.second * 0x1000000);
+      const uint32_t both = static_cast<uint32_t>(cell) * 0x01010101u + offsets;
+      const uint32_t word = first ? both : both >> 16;
+      std::memcpy(static_cast<void*>(step_out + written), &word, sizeof word);
+      written += first + second;
+      return;
     }
-  } else {
-    for (int n = 0; n < count; ++n) {
-      const int cell = man_at(n);
-      const uint32_t near = neighbours(board, cell);
-      candidates[near_enemy] = static_cast<uint8_t>(cell);
-      near_enemy += enemy_bytes<White>(near) != 0;
-      const uint32_t free = empty_bytes(near);
-      for (const int step : {first_step, second_step}) {
-        if (!(free >> (8 * (step == first_step ? first_byte : second_byte)) & 1)) continue;
-        if (steps < out.man_step_capacity)
-          put_step(step_out, steps++, cell, cell + step);
-        else
-          r.truncated = true;
-      }
+    for (const int step : {first ? steps.first : 0, second ? steps.second : 0}) {
+      if (step == 0) continue;
+      if (written < room)
+        put_step(step_out, written++, cell, cell + step);
+      else
+        r.truncated = true;
     }
-  }
-
-  CaptureSearch cs{board, out.captures, out.capture_capacity, static_cast<PieceCode>(-side),
-                   static_cast<PieceCode>(-3 * side)};
-  for (int i = 0; i < near_enemy; ++i) {
-    const int cell = White ? candidates[near_enemy - 1 - i] : candidates[i];  // ascending cells
-    if (!man_can_capture(board, cell, enemy_bytes<White>(neighbours(board, cell)))) continue;
-    cs.current_path.start = static_cast<int8_t>(cell);
-    cs.current_path.is_king = 0;
-    board[cell] = CELL_EMPTY;
-    cs.current_jumps = 0;
-    cs.search_man_captures();
-    board[cell] = static_cast<PieceCode>(side);
-  }
-  for (int i = 0; i < kings_count; ++i) cs.start_king_captures(kings[i], static_cast<PieceCode>(3 * side));
-  if (cs.found) {
-    r = MoveCounts{};
-    r.capture_length = cs.longest_jumps;
-    r.capture_count = cs.longest_count;
-    r.truncated = cs.truncated;
-    return r;
-  }
-  r.man_step_count = static_cast<int16_t>(steps);
+  });
+  r.man_step_count = static_cast<int16_t>(written);
 
   int16_t slides = 0;
   for (int i = 0; i < kings_count; ++i)
     if (!add_king_slides(board, kings[i], out.king_moves, out.king_move_capacity, slides)) r.truncated = true;
   r.king_move_count = slides;
   return r;
+}
+
+template <bool White>
+bool quiet_with_choice(const BoardState& s) {
+  const PieceList& kings = White ? s.white_kings : s.black_kings;
+  const int kings_count = std::min<int>(White ? s.white_kings_count : s.black_kings_count, PIECE_LIST_MAX);
+  const Board& board = s.game_board;
+  const CellMasks masks = cell_masks<White>(board);
+  if (men_with_a_jump(masks) != 0) return false;
+  constexpr PieceCode enemy_man = White ? BLACK_MAN : WHITE_MAN;
+  constexpr PieceCode enemy_king = White ? BLACK_KING : WHITE_KING;
+  // A king captures when the first piece along a direction is an enemy with an
+  // empty cell behind it (a cell past a playing cell is always inside the array);
+  // every empty cell before it is one of its moves.
+  int moves = ManSteps<White>(masks).count_up_to_two();
+  for (int i = 0; i < kings_count; ++i) {
+    for (int d : STEPS) {
+      int a = kings[i] + d;
+      for (; board[a] == CELL_EMPTY; a += d) ++moves;
+      if ((board[a] == enemy_man || board[a] == enemy_king) && board[a + d] == CELL_EMPTY) return false;
+    }
+  }
+  return moves > 1;
 }
 
 }  // namespace
@@ -252,6 +332,10 @@ bool add_king_slides(const Board& b, int cell, SimpleMove* list, int16_t capacit
 
 MoveCounts generate_moves(BoardState& s, int16_t side, const MoveListRefs& out) {
   return side == WHITE ? generate<true>(s, out) : generate<false>(s, out);
+}
+
+bool quiet_with_choice(const BoardState& s, int16_t side) {
+  return side == WHITE ? quiet_with_choice<true>(s) : quiet_with_choice<false>(s);
 }
 
 const MoveCounts& generate_moves(BoardState& s, int16_t side, MoveList& list) {

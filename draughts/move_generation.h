@@ -67,6 +67,12 @@ MoveCounts generate_moves(BoardState& s, int16_t side, const MoveListRefs& out);
 // The same into list (list.counts is set as well).
 const MoveCounts& generate_moves(BoardState& s, int16_t side, MoveList& list);
 
+// True when side has no capture and more than one simple move: exactly when
+// generate_moves (with lists of the capacities above) would give capture_length 0
+// and man_step_count + king_move_count > 1. Lists nothing, so it costs a fraction
+// of a generation.
+bool quiet_with_choice(const BoardState& s, int16_t side);
+
 // Appends every king move from cell, direction by direction, nearest cell first.
 // Returns false when the list ran out of room.
 bool add_king_slides(const Board& b, int cell, SimpleMove* list, int16_t capacity, int16_t& count);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -228,6 +229,204 @@ TEST(MoveGeneration, CrowdedBoards) {
   generate_moves(kings.s, BLACK, list);
   EXPECT_TRUE(listed(list).empty());
   EXPECT_TRUE(same_state(kings.s, before));
+}
+
+// The rules read straight off the board and the piece lists, one piece and one
+// direction at a time, with every list bounded by its room: the listing the
+// generator must reproduce entry for entry.
+class ReferenceGenerator {
+ public:
+  ReferenceGenerator(BoardState s, int16_t side, const MoveListRefs& out) : s_(s), side_(side), out_(out) {}
+
+  MoveCounts run() {
+    const PieceList& men = side_ == WHITE ? s_.white_men : s_.black_men;
+    const PieceList& kings = side_ == WHITE ? s_.white_kings : s_.black_kings;
+    const int men_count = side_ == WHITE ? s_.white_men_count : s_.black_men_count;
+    const int kings_count = side_ == WHITE ? s_.white_kings_count : s_.black_kings_count;
+    Board& b = s_.game_board;
+    for (int i = 0; i < men_count; ++i) capture_from(men[i], false);
+    for (int i = 0; i < kings_count; ++i) capture_from(kings[i], true);
+    MoveCounts r;
+    if (found_) {
+      r.capture_length = static_cast<int16_t>(longest_);
+      r.capture_count = static_cast<int16_t>(kept_);
+      r.truncated = dropped_;
+      return r;
+    }
+    const int forward[2] = {side_ == WHITE ? -5 : 6, side_ == WHITE ? -6 : 5};
+    for (int n = 0; n < men_count; ++n) {
+      const int cell = side_ == WHITE ? men[men_count - 1 - n] : men[n];
+      for (int d : forward)
+        if (b[cell + d] == CELL_EMPTY) append(out_.man_steps, out_.man_step_capacity, r.man_step_count, cell, cell + d, r);
+    }
+    for (int i = 0; i < kings_count; ++i)
+      for (int d : {6, 5, -5, -6})
+        for (int t = kings[i] + d; b[t] == CELL_EMPTY; t += d)
+          append(out_.king_moves, out_.king_move_capacity, r.king_move_count, kings[i], t, r);
+    return r;
+  }
+
+ private:
+  static void append(SimpleMove* list, int capacity, int16_t& count, int from, int to, MoveCounts& r) {
+    if (count < capacity)
+      list[count++] = {static_cast<int8_t>(from), static_cast<int8_t>(to)};
+    else
+      r.truncated = true;
+  }
+  bool enemy(int cell) const {
+    const PieceCode c = s_.game_board[cell];
+    return c == -side_ || c == -3 * side_;
+  }
+  void capture_from(int cell, bool king) {
+    const PieceCode own = s_.game_board[cell];
+    path_.start = static_cast<int8_t>(cell);
+    path_.is_king = king;
+    s_.game_board[cell] = CELL_EMPTY;
+    extend(cell, 0, king);
+    s_.game_board[cell] = own;
+  }
+  // Jumped pieces stay on the board, marked off-board, until the sequence is done.
+  void extend(int at, int jumps, bool king) {
+    if (jumps == MAX_JUMPS) return;
+    Board& b = s_.game_board;
+    for (int d : {6, 5, -5, -6}) {
+      int over = at + d;
+      if (king)
+        while (b[over] == CELL_EMPTY) over += d;
+      if (!enemy(over)) continue;
+      for (int to = over + d; b[to] == CELL_EMPTY; to += d) {
+        path_.landing[jumps] = static_cast<int8_t>(to);
+        path_.jumped[jumps] = static_cast<int8_t>(over);
+        const PieceCode taken = b[over];
+        b[over] = CELL_OFF_BOARD;
+        extend(to, jumps + 1, king);
+        keep(jumps + 1);
+        b[over] = taken;
+        if (!king) break;
+      }
+    }
+  }
+  void keep(int jumps) {
+    found_ = true;
+    if (jumps < longest_) return;
+    if (jumps > longest_) {
+      longest_ = jumps;
+      kept_ = 0;
+      dropped_ = false;
+    }
+    if (kept_ < out_.capture_capacity)
+      out_.captures[kept_++] = path_;
+    else
+      dropped_ = true;
+  }
+
+  BoardState s_;
+  int16_t side_;
+  MoveListRefs out_;
+  CapturePath path_{};
+  bool found_ = false;
+  int longest_ = 1;
+  int kept_ = 0;
+  bool dropped_ = false;
+};
+
+// Room for every list, or a little room to make the bounds bite.
+struct Room {
+  std::vector<CapturePath> captures;
+  std::vector<SimpleMove> steps, slides;
+  explicit Room(int c, int m, int k) : captures(c), steps(m), slides(k) {}
+  MoveListRefs refs() {
+    return {captures.data(), static_cast<int16_t>(captures.size()), steps.data(),
+            static_cast<int16_t>(steps.size()), slides.data(), static_cast<int16_t>(slides.size())};
+  }
+};
+
+bool same_paths(const CapturePath& a, const CapturePath& b, int jumps) {
+  return a.start == b.start && a.is_king == b.is_king && std::equal(a.landing.begin(), a.landing.begin() + jumps, b.landing.begin()) &&
+         std::equal(a.jumped.begin(), a.jumped.begin() + jumps, b.jumped.begin());
+}
+
+void expect_reference_listing(BoardState& s, int16_t side, int c, int m, int k, const std::string& where) {
+  Room got(c, m, k), want(c, m, k);
+  const BoardState before = s;
+  const MoveCounts g = generate_moves(s, side, got.refs());
+  const MoveCounts w = ReferenceGenerator(s, side, want.refs()).run();
+  ASSERT_TRUE(same_state(s, before)) << where;
+  ASSERT_EQ(g.capture_count, w.capture_count) << where;
+  ASSERT_EQ(g.capture_length, w.capture_length) << where;
+  ASSERT_EQ(g.man_step_count, w.man_step_count) << where;
+  ASSERT_EQ(g.king_move_count, w.king_move_count) << where;
+  ASSERT_EQ(g.truncated, w.truncated) << where;
+  for (int i = 0; i < g.capture_count; ++i)
+    ASSERT_TRUE(same_paths(got.captures[i], want.captures[i], g.capture_length)) << where << " capture " << i;
+  ASSERT_TRUE(std::equal(got.steps.begin(), got.steps.begin() + g.man_step_count, want.steps.begin())) << where;
+  ASSERT_TRUE(std::equal(got.slides.begin(), got.slides.begin() + g.king_move_count, want.slides.begin())) << where;
+  if (c > 0 && m >= MAN_STEP_CAPACITY && k >= KING_MOVE_CAPACITY) {
+    const bool choice = w.capture_length == 0 && w.man_step_count + w.king_move_count > 1;
+    ASSERT_EQ(quiet_with_choice(s, side), choice) << where;
+  }
+}
+
+std::string board_text(const BoardState& s, int16_t side) {
+  std::string w = "W", b = "B";
+  for (int sq = 1; sq <= SQUARE_COUNT; ++sq) {
+    const PieceCode code = s.game_board[square_to_cell(static_cast<int16_t>(sq))];
+    std::string& to = code > 0 ? w : b;
+    if (code == CELL_EMPTY) continue;
+    to += (to.size() > 1 ? "," : "") + std::string(code == WHITE_KING || code == BLACK_KING ? "K" : "") +
+          std::to_string(sq);
+  }
+  return std::string(side == WHITE ? "W:" : "B:") + w + ":" + b;
+}
+
+// Random set-ups (men anywhere, their promotion rows included, and a few kings)
+// and positions from random games, each for both sides and in three sizes of room.
+TEST(MoveGeneration, ListingMatchesTheRulesOnRandomPositions) {
+  std::mt19937 rng(20260101);
+  auto check = [](BoardState& s, const std::string& where) {
+    for (int16_t side : {WHITE, BLACK}) {
+      expect_reference_listing(s, side, CAPTURE_CAPACITY, MAN_STEP_CAPACITY, KING_MOVE_CAPACITY, where);
+      expect_reference_listing(s, side, 3, 5, 7, where + " small");
+      expect_reference_listing(s, side, 0, 0, 0, where + " none");
+    }
+  };
+  for (int n = 0; n < 1500; ++n) {
+    BoardState s;
+    int16_t ignored;
+    set_up_initial_position(s.game_board, ignored);
+    const int density = 20 + static_cast<int>(rng() % 60);  // percent of squares taken
+    for (int sq = 1; sq <= SQUARE_COUNT; ++sq) {
+      const int r = static_cast<int>(rng() % 100);
+      const int kind = static_cast<int>(rng() % 100);
+      PieceCode code = CELL_EMPTY;
+      if (r < density) code = kind < 45 ? WHITE_MAN : kind < 90 ? BLACK_MAN : kind < 95 ? WHITE_KING : BLACK_KING;
+      s.game_board[square_to_cell(static_cast<int16_t>(sq))] = code;
+    }
+    rebuild_piece_lists(s);
+    check(s, board_text(s, WHITE));
+    if (HasFatalFailure()) return;
+  }
+  for (int game = 0; game < 40; ++game) {
+    Position p;
+    set_up_start_position(p.s, p.side);
+    for (int ply = 0; ply < 150; ++ply) {
+      check(p.s, board_text(p.s, p.side));
+      if (HasFatalFailure()) return;
+      MoveList list;
+      const MoveCounts& c = generate_moves(p.s, p.side, list);
+      const int total = c.capture_count + c.man_step_count + c.king_move_count;
+      if (total == 0) break;
+      const int pick = static_cast<int>(rng() % total);
+      CaptureUndo undo;
+      if (pick < c.capture_count)
+        make_capture(p.s, list.captures[pick], c.capture_length, p.side, undo);
+      else if (pick < c.capture_count + c.man_step_count)
+        make_man_move(p.s, p.side, list.man_steps[pick - c.capture_count]);
+      else
+        make_king_move(p.s, p.side, list.king_moves[pick - c.capture_count - c.man_step_count]);
+      p.side = static_cast<int16_t>(-p.side);
+    }
+  }
 }
 
 }  // namespace

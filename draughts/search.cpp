@@ -173,7 +173,9 @@ void Searcher::node(int16_t side, int16_t ply_arg, int16_t alpha, int16_t beta, 
     s_.man_move_stack_top = 0;
     s_.king_move_stack_top = 0;
   }
-  if (ply >= MAX_SEARCH_PLY) {
+  // Past the nominal depth a quiet node with a choice of moves is a leaf whatever
+  // its moves are, so they need not be listed (the root always lists its moves).
+  if (ply >= MAX_SEARCH_PLY || (ply > depth && ply > 1 && quiet_with_choice(e_.position, side))) {
     leaf(side, alpha, beta);
     return;
   }

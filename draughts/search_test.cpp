@@ -440,3 +440,44 @@ TEST(Search, KillerAndCountermoveLookups) {
 
 }  // namespace
 }  // namespace draughts
+
+namespace draughts {
+namespace {
+
+// The values, best moves and node counts of full iterations on game positions, as
+// recorded from the plain generator-driven search: a change in move order, in a
+// leaf's value or in which nodes are leaves shows here.
+TEST(Search, IterationResultsOnGamePositions) {
+  struct Case {
+    const char* position;
+    int16_t depth;
+    int16_t value;
+    int from_square, to_square;
+    uint64_t nodes;
+  };
+  const Case cases[] = {
+      {START, 6, -3, 34, 29, 89572},
+      {MIDDLE_GAME, 6, -8, 49, 43, 185472},
+      {"W:W27,29,32,34,35,41,42,43,44,45,48:B2,3,4,6,8,14,15,16,17,18,25", 6, -6, 32, 28, 270400},
+      {"B:W27,29,32,34,35,41,42,43,44,45,48:B2,3,4,6,8,14,15,16,17,18,25", 6, 1, 4, 9, 180533},
+      {"W:W23,29,35,37,43,45:B3,9,11,13,25,27", 9, -3, 29, 24, 780515},
+      {"W:WK46,28,33,38:BK5,12,17,19", 9, 1999, 28, 23, 99988},
+      {"W:W28,32,33,K47:B12,17,19,K3", 9, 0, 32, 27, 447477},
+  };
+  for (const Case& c : cases) {
+    int16_t side = WHITE;
+    auto e = engine_at(c.position, side);
+    iterate(*e, side, c.depth);
+    const SearchState& s = e->search;
+    const int8_t from = s.best_capture_length ? s.best_capture.start : s.best_simple_move.from;
+    const int8_t to = s.best_capture_length ? s.best_capture.landing[s.best_capture_length - 1]
+                                            : s.best_simple_move.to;
+    EXPECT_EQ(s.search_value, c.value) << c.position;
+    EXPECT_EQ(cell_to_square(from), c.from_square) << c.position;
+    EXPECT_EQ(cell_to_square(to), c.to_square) << c.position;
+    EXPECT_EQ(s.nodes_searched, c.nodes) << c.position;
+  }
+}
+
+}  // namespace
+}  // namespace draughts
