@@ -148,6 +148,18 @@ TEST(TacticalReading, DefenderPassesWhenBothExtensionsAreSelfAtari) {
   EXPECT_EQ(e->reading_stack.node_move[1], PASS_MOVE) << "the pass, scored 99, is tried first";
 }
 
+// A defender list of one move is not scored, but its move still counts towards the
+// branching limit.
+TEST(TacticalReading, DefenderListOfOneMoveCountsOneBranch) {
+  auto e = std::make_unique<GoEngine>();
+  setup_position(*e, corner_diagram(9, {"XO"}));
+  e->read_string_status(e->point_at(1, 1), BLACK);
+  const auto& rk = e->reading_stack;
+  ASSERT_EQ(rk.level_last[1], 1) << "the only move is the extension";
+  EXPECT_EQ(rk.node_move[1], e->point_at(1, 2));
+  EXPECT_EQ(rk.branch_value[1], 1);
+}
+
 // The defender passes; every attacker reply is suicide, yet the list is not left
 // empty: the last point tested is played, and fails.
 TEST(TacticalReading, ReplyListIsNeverEmpty) {
