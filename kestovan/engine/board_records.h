@@ -44,7 +44,7 @@ struct BoardState {
   // 16-bit: a crowded 19x19 board can have more than 255 regions.
   ColourMaps<std::uint16_t> eye_region_id{};
   ColourMaps<std::uint16_t> area_region_id{};
-  PointMap<std::uint16_t> unit_of_point{};  // 16-bit: unit numbers are
+  PointMap<std::uint16_t> unit_of_point{};  // 16-bit: a 19x19 board can hold more than 255 units
   PointMap<std::uint8_t> point_x{};
   PointMap<std::uint8_t> point_y{};
   PointMap<std::uint8_t> point_quadrant{};
