@@ -8,11 +8,9 @@ namespace {
 
 constexpr int STEPS[4] = {6, 5, -5, -6};
 
-constexpr int cell_of(int square) { return (square - 1) / 10 + square + 5; }
-
 constexpr std::array<uint8_t, BOARD_CELLS> mask_of(std::initializer_list<int> squares) {
   std::array<uint8_t, BOARD_CELLS> m{};
-  for (int n : squares) m[cell_of(n)] = 1;
+  for (int n : squares) m[square_to_cell(static_cast<int16_t>(n))] = 1;
   return m;
 }
 

@@ -157,13 +157,34 @@ struct RunawayRules {
 int half_down(int f) { return f >= 0 ? f / 2 : -((1 - f) / 2); }
 
 // Divides by the factor that the weaker side's kings and runaway man call for.
-int scale_toward_draw(int s, int weaker_kings, int16_t weaker_runaway) {
+int divide_for_weaker_side(int s, int weaker_kings, int weaker_runaway) {
   if (weaker_kings > 1) return s / 5;
   if (weaker_kings == 1) return weaker_runaway ? s / 4 : s / 2;
   return weaker_runaway ? s / 2 : s;
 }
 
 }  // namespace
+
+int16_t add_formation_term(int16_t score, int16_t f, int16_t white_assets, int16_t black_assets) {
+  bool full;
+  if (white_assets == 0 && black_assets == 0)
+    full = true;
+  else if (white_assets == 0)
+    full = f < 0;
+  else if (black_assets == 0)
+    full = f > 0;
+  else
+    full = false;
+  return static_cast<int16_t>(score + (full ? f : half_down(f)));
+}
+
+int16_t scale_toward_draw(int16_t score, int16_t white_kings, int16_t black_kings, int16_t white_runaway,
+                          int16_t black_runaway) {
+  if (score == EVAL_DECIDED || score == -EVAL_DECIDED) return score;
+  if (score > 0) return static_cast<int16_t>(divide_for_weaker_side(score, black_kings, black_runaway));
+  if (score < 0) return static_cast<int16_t>(divide_for_weaker_side(score, white_kings, white_runaway));
+  return 0;
+}
 
 int16_t evaluate_leaf(const BoardState& s, EvaluationState& e, int16_t lose_mode, int16_t side, int16_t alpha,
                       int16_t beta) {
@@ -194,26 +215,13 @@ int16_t evaluate_leaf(const BoardState& s, EvaluationState& e, int16_t lose_mode
   if ((total <= 10 && (kings > 0 || runaway)) || (kings == 0 && s.white_men_count == 1 && s.black_men_count == 1)) {
     score = evaluate_endgame(b, static_cast<int16_t>(score), side, e.white_runaway, e.black_runaway);
   } else if (alpha - LAZY_EVAL_MARGIN < score && score < beta + LAZY_EVAL_MARGIN) {
-    const int f = evaluate_formation(b, 0, side, s.white_men_count, s.black_men_count, s.white_kings_count,
-                                     s.black_kings_count);
-    const bool white_has = s.white_kings_count + e.white_runaway > 0;
-    const bool black_has = s.black_kings_count + e.black_runaway > 0;
-    bool full;
-    if (!white_has && !black_has)
-      full = true;
-    else if (!white_has)
-      full = f < 0;
-    else if (!black_has)
-      full = f > 0;
-    else
-      full = false;
-    score += full ? f : half_down(f);
+    const int16_t f = evaluate_formation(s, 0, side);
+    score = add_formation_term(static_cast<int16_t>(score), f,
+                               static_cast<int16_t>(s.white_kings_count + e.white_runaway),
+                               static_cast<int16_t>(s.black_kings_count + e.black_runaway));
   }
-
-  if (score == EVAL_DECIDED || score == -EVAL_DECIDED) return static_cast<int16_t>(score);
-  if (score > 0) score = scale_toward_draw(score, s.black_kings_count, e.black_runaway);
-  if (score < 0) score = scale_toward_draw(score, s.white_kings_count, e.white_runaway);
-  return static_cast<int16_t>(score);
+  return scale_toward_draw(static_cast<int16_t>(score), s.white_kings_count, s.black_kings_count, e.white_runaway,
+                           e.black_runaway);
 }
 
 }  // namespace draughts

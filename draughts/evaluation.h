@@ -21,6 +21,16 @@ struct EvaluationState {
   int16_t black_runaway = 0;
 };
 
+// The formation term f added to score, in full or halved (the floor of f / 2),
+// by whether each side has kings or a runaway man (white_assets, black_assets:
+// king count plus runaway flag).
+int16_t add_formation_term(int16_t score, int16_t f, int16_t white_assets, int16_t black_assets);
+
+// The pull toward a draw where the weaker side has kings or a runaway man of its
+// own; EVAL_DECIDED either way is returned unchanged. Divisions truncate.
+int16_t scale_toward_draw(int16_t score, int16_t white_kings, int16_t black_kings, int16_t white_runaway,
+                          int16_t black_runaway);
+
 // side: the side to move (1 white, -1 black). alpha and beta: the search window as
 // the search passes it (the side to move's view); they only decide whether the
 // formation term is computed, which it is when alpha - 150 < score < beta + 150

@@ -6,28 +6,49 @@ namespace draughts {
 
 namespace {
 
-constexpr int cell_of(int square) { return (square - 1) / 10 + square + 5; }
+constexpr std::array<uint8_t, SQUARE_COUNT + 1> make_cell_table() {
+  std::array<uint8_t, SQUARE_COUNT + 1> t{};
+  for (int n = 1; n <= SQUARE_COUNT; ++n) t[n] = static_cast<uint8_t>(square_to_cell(static_cast<int16_t>(n)));
+  return t;
+}
+constexpr std::array<uint8_t, SQUARE_COUNT + 1> CELL_OF_SQUARE = make_cell_table();
 
 constexpr std::array<uint8_t, BOARD_CELLS> make_zone_table() {
   std::array<uint8_t, BOARD_CELLS> t{};
   for (int n = 1; n <= SQUARE_COUNT; ++n) {
     const int place = (n - 1) % 5;  // 0..4 within the row, in ascending square order
-    t[cell_of(n)] = static_cast<uint8_t>(place < 2 ? 1 : place == 2 ? 2 : 3);
+    t[square_to_cell(static_cast<int16_t>(n))] = static_cast<uint8_t>(place < 2 ? 1 : place == 2 ? 2 : 3);
   }
   return t;
 }
+constexpr std::array<uint8_t, BOARD_CELLS> ZONES = make_zone_table();
+constexpr int cell_zone_of(int c) { return ZONES[c]; }
 
-// Row index (row - 1) of every cell from 6 to 59, as the scan counts it.
-constexpr std::array<int8_t, BOARD_CELLS> make_row_table() {
-  std::array<int8_t, BOARD_CELLS> t{};
+// What one man on a cell adds to its colour's counters, packed one counter a byte:
+// the men of zones 1, 2 and 3, those of zones 1 and 3 by half of the board (rows
+// 1-5, cells up to 32, or rows 6-10), and its share of the tempo (9 - r for white,
+// r for black, r = row - 1). Adding the packed words counts all men at once; no
+// counter can pass 255 even on a full board (the tempo shares reach 225 at most).
+enum Counter { ZONE1, ZONE2, ZONE3, ZONE1_NEAR, ZONE1_FAR, ZONE3_NEAR, ZONE3_FAR, TEMPO };
+constexpr int count_of(uint64_t packed, Counter c) { return static_cast<int>((packed >> (8 * c)) & 0xFF); }
+
+constexpr std::array<uint64_t, BOARD_CELLS> make_counter_table(bool white) {
+  std::array<uint64_t, BOARD_CELLS> t{};
   int r = 0;
   for (int c = 6; c <= 59; ++c) {
-    t[c] = static_cast<int8_t>(r);
+    if (cell_zone_of(c) != 0) {
+      const int zone = cell_zone_of(c);
+      const bool near = c <= 32;
+      uint64_t inc = uint64_t{1} << (8 * (zone == 1 ? ZONE1 : zone == 2 ? ZONE2 : ZONE3));
+      if (zone == 1) inc += uint64_t{1} << (8 * (near ? ZONE1_NEAR : ZONE1_FAR));
+      if (zone == 3) inc += uint64_t{1} << (8 * (near ? ZONE3_NEAR : ZONE3_FAR));
+      inc += static_cast<uint64_t>(white ? 9 - r : r) << (8 * TEMPO);
+      t[c] = inc;
+    }
     if (c == 10 || c == 16 || c == 21 || c == 27 || c == 32 || c == 38 || c == 43 || c == 49 || c == 54) ++r;
   }
   return t;
 }
-constexpr std::array<int8_t, BOARD_CELLS> ROW_INDEX = make_row_table();
 
 // The position seen from one colour. Written for white (Mirror false); with Mirror
 // true every square n reads square 51 - n, W and B exchange, the men counts
@@ -44,7 +65,7 @@ struct View {
   bool white_to_move;
   bool lock;
 
-  static constexpr int cell(int n) { return Mirror ? 65 - cell_of(n) : cell_of(n); }
+  static constexpr int cell(int n) { return Mirror ? 65 - CELL_OF_SQUARE[n] : CELL_OF_SQUARE[n]; }
   bool W(int n) const { return b[cell(n)] == sign; }
   bool B(int n) const { return b[cell(n)] == -sign; }
   bool E(int n) const { return b[cell(n)] == CELL_EMPTY; }
@@ -142,10 +163,8 @@ int rules_small(const View<M>& v) {
     if (v.B(22) && !v.B(21)) a += 4;
     if (v.B(21)) a += 3;
   }
-  static constexpr int single_squares[][2] = {{32, 3}, {33, 4}, {34, 2}, {37, 2}, {38, 3}, {39, 2},
-                                              {40, 1}, {41, -2}, {43, 1}, {46, -3}, {47, 1}, {48, 2}};
-  for (const auto& [square, amount] : single_squares)
-    if (v.W(square)) a += amount;
+  a += 3 * v.W(32) + 4 * v.W(33) + 2 * v.W(34) + 2 * v.W(37) + 3 * v.W(38) + 2 * v.W(39) + v.W(40) -
+       2 * v.W(41) + v.W(43) - 3 * v.W(46) + v.W(47) + 2 * v.W(48);
   if (v.W(21) && !v.B(27)) {
     a -= 5;
     if (v.B(16)) {
@@ -343,47 +362,60 @@ int single_rules(const View<false>& v) {
 
 int abs_int(int x) { return x < 0 ? -x : x; }
 
-}  // namespace
+constexpr std::array<uint64_t, BOARD_CELLS> WHITE_COUNTERS = make_counter_table(true);
+constexpr std::array<uint64_t, BOARD_CELLS> BLACK_COUNTERS = make_counter_table(false);
 
-const std::array<uint8_t, BOARD_CELLS> cell_zone_table = make_zone_table();
-
-int16_t evaluate_formation(const Board& board, int16_t base, int16_t side, int16_t white_men_count,
-                           int16_t black_men_count, int16_t white_kings_count, int16_t black_kings_count) {
-  // Tempo, and the men by colour, zone and half (rows 1-5 are cells up to 32).
-  int tempo = 0;
-  int zone[2][4] = {};      // [white, black][zone]
-  int zone_half[2][4][2] = {};  // [colour][zone][0: rows 1-5, 1: rows 6-10]
-  static constexpr std::array<int8_t, BOARD_CELLS> rows = ROW_INDEX;
-  for (int c = 6; c <= 59; ++c) {
-    const PieceCode code = board[c];
-    if (code != WHITE_MAN && code != BLACK_MAN) continue;
-    const int colour = code == WHITE_MAN ? 0 : 1;
-    tempo += code == WHITE_MAN ? 9 - rows[c] : -rows[c];
-    const int z = cell_zone_table[c];
-    ++zone[colour][z];
-    ++zone_half[colour][z][c <= 32 ? 0 : 1];
-  }
+int16_t formation_from_counters(const Board& board, uint64_t w, uint64_t k, int16_t base, int16_t side,
+                                int16_t white_men_count, int16_t black_men_count, int16_t white_kings_count,
+                                int16_t black_kings_count) {
+  const int tempo = count_of(w, TEMPO) - count_of(k, TEMPO);
 
   int f = base;
   if (white_kings_count == 0 && black_kings_count == 0) f += tempo;
 
-  if (zone_half[0][3][1] < 2 && zone_half[1][3][1] > 1) f -= 15;
-  if (zone_half[0][1][1] < 2 && zone_half[1][1][1] > 1) f -= 15;
-  if (zone_half[1][1][0] < 2 && zone_half[0][1][0] > 1) f += 15;
-  if (zone_half[1][3][0] < 2 && zone_half[0][3][0] > 1) f += 15;
+  if (count_of(w, ZONE3_FAR) < 2 && count_of(k, ZONE3_FAR) > 1) f -= 15;
+  if (count_of(w, ZONE1_FAR) < 2 && count_of(k, ZONE1_FAR) > 1) f -= 15;
+  if (count_of(k, ZONE1_NEAR) < 2 && count_of(w, ZONE1_NEAR) > 1) f += 15;
+  if (count_of(k, ZONE3_NEAR) < 2 && count_of(w, ZONE3_NEAR) > 1) f += 15;
 
-  f -= 2 * abs_int(zone[0][3] - zone[0][1]);
-  f += 2 * abs_int(zone[1][1] - zone[1][3]);
-  f += 2 * (zone[0][2] - zone[1][2]);
+  f -= 2 * abs_int(count_of(w, ZONE3) - count_of(w, ZONE1));
+  f += 2 * abs_int(count_of(k, ZONE1) - count_of(k, ZONE3));
+  f += 2 * (count_of(w, ZONE2) - count_of(k, ZONE2));
 
-  const bool lock = board[cell_of(27)] == WHITE_MAN && board[cell_of(28)] == WHITE_MAN &&
-                    board[cell_of(23)] == BLACK_MAN && board[cell_of(24)] == BLACK_MAN;
+  const bool lock = board[square_to_cell(27)] == WHITE_MAN && board[square_to_cell(28)] == WHITE_MAN &&
+                    board[square_to_cell(23)] == BLACK_MAN && board[square_to_cell(24)] == BLACK_MAN;
   const View<false> white_view{board, white_men_count, black_men_count, tempo, side == WHITE, lock};
   const View<true> black_view{board, black_men_count, white_men_count, -tempo, side == BLACK, lock};
   f += single_rules(white_view);
   f += paired_rules(white_view);
   f += paired_rules(black_view);
   return static_cast<int16_t>(f);
+}
+
+}  // namespace
+
+const std::array<uint8_t, BOARD_CELLS> cell_zone_table = ZONES;
+
+int16_t evaluate_formation(const Board& board, int16_t base, int16_t side, int16_t white_men_count,
+                           int16_t black_men_count, int16_t white_kings_count, int16_t black_kings_count) {
+  uint64_t w = 0;
+  uint64_t k = 0;
+  for (int c = 6; c <= 59; ++c) {
+    const PieceCode code = board[c];
+    w += WHITE_COUNTERS[c] & (uint64_t{0} - (code == WHITE_MAN));
+    k += BLACK_COUNTERS[c] & (uint64_t{0} - (code == BLACK_MAN));
+  }
+  return formation_from_counters(board, w, k, base, side, white_men_count, black_men_count, white_kings_count,
+                                 black_kings_count);
+}
+
+int16_t evaluate_formation(const BoardState& s, int16_t base, int16_t side) {
+  uint64_t w = 0;
+  uint64_t k = 0;
+  for (int i = 0; i < s.white_men_count; ++i) w += WHITE_COUNTERS[s.white_men[i]];
+  for (int i = 0; i < s.black_men_count; ++i) k += BLACK_COUNTERS[s.black_men[i]];
+  return formation_from_counters(s.game_board, w, k, base, side, s.white_men_count, s.black_men_count,
+                                 s.white_kings_count, s.black_kings_count);
 }
 
 }  // namespace draughts

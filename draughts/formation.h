@@ -19,4 +19,8 @@ extern const std::array<uint8_t, BOARD_CELLS> cell_zone_table;
 int16_t evaluate_formation(const Board& board, int16_t base, int16_t side, int16_t white_men_count,
                            int16_t black_men_count, int16_t white_kings_count, int16_t black_kings_count);
 
+// The same for the position in s, counting the men through its piece lists, which
+// must match its board.
+int16_t evaluate_formation(const BoardState& s, int16_t base, int16_t side);
+
 }  // namespace draughts
