@@ -149,7 +149,8 @@ int16_t Searcher::value_of(const BoardState& s, int16_t side, int depth) {
   const MoveCounts mc = generate_moves(after, side, *list_);
   const int count = mc.capture_count > 0 ? mc.capture_count : mc.man_step_count + mc.king_move_count;
   if (count == 0) return -VALUE_WIN;
-  if (count > 1 || depth <= 1) return search(s, side, static_cast<int16_t>(depth));
+  // A run of forced replies is followed past the depth, but not for ever.
+  if (count > 1 || depth < -MAX_PLY) return search(s, side, std::max(depth, 1));
   if (mc.capture_count > 0) {
     CaptureUndo undo;
     make_capture(after, list_->captures[0], mc.capture_length, side, undo);
