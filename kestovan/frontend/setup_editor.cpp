@@ -54,7 +54,7 @@ void Kestovan::run_setup_editor() {
     }
     reset_board_for_size(0);
     bs().ko_point = -1;
-    draw_button(get_text(39), cx, b2, false, focus == 1);
+    draw_button(get_text(39), cx, b2, false, false);
   };
   for (bool finished = false; !finished;) {
     std::int16_t x = 0, y = 0;

@@ -2,8 +2,13 @@
 // Tab and Enter, and who moves first; with the mouse and with the keyboard pointer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "kestovan/frontend/test_support.h"
+#include "platform/headless.h"
 #include "platform/mouse.h"
+#include "platform/runtime.h"
 
 namespace kestovan::testing {
 namespace {
@@ -67,6 +72,33 @@ TEST_F(SetupEditorTest, TabEnterClearsAndAnEmptySetUp) {
   EXPECT_EQ(program->bs().board_size, 9);
   EXPECT_EQ(program->gs().first_game_move, 1);
   EXPECT_EQ(program->bs().current_move, 1);
+}
+
+TEST_F(SetupEditorTest, ClearingByEnterLeavesTheButtonPlain) {
+  program->play_move(1, point(3, 3));
+  // Where the panel's second button stands.
+  std::size_t longest = 0;
+  for (int n = 18; n <= 25; ++n) longest = std::max(longest, std::strlen(program->get_text(static_cast<std::int16_t>(n))));
+  const int right = program->display.max_x - 3, left = right - static_cast<int>(longest + 4) * 8;
+  const int cx = (left + right) / 2 + 1;
+  const int b2 = program->display.max_y - program->screen.cell_h / 2 - 4 * 8 + 2 * 8;
+  const int half = static_cast<int>(std::strlen(program->get_text(39)) + 3) * 4;
+  // Tab, Enter: the board is cleared; the script then ends inside the editor, with
+  // the panel still on the screen.
+  script("idle\nkey Tab\nidle\nkey Enter\nidle\n");
+  try {
+    program->carry_out_command(23);
+    ADD_FAILURE() << "the editor ended without Enter on its first button";
+  } catch (const platform::ProcessExit& e) {
+    EXPECT_EQ(e.code, headless::kExitScriptExhausted);
+    headless::reset();
+  }
+  EXPECT_EQ(at(3, 3), go::EMPTY);
+  // Inside the button, left of its label: paper when pressed, black when plain.
+  const std::vector<std::uint8_t> pixels = screen_pixels();
+  const int width = program->display.max_x + 1;
+  EXPECT_NE(pixels[static_cast<std::size_t>((b2 + 10) * width + cx)], 0) << "the button's frame";
+  EXPECT_EQ(pixels[static_cast<std::size_t>((b2 + 3) * width + cx - half + 9)], 0);
 }
 
 TEST_F(SetupEditorTest, KeyboardPointerTypedKeysDoNotHang) {
