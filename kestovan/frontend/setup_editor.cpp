@@ -126,6 +126,9 @@ void Kestovan::run_setup_editor() {
     gs().handicap = 1;
   }
   follow_side_to_move();
+  // The record is new: the list of the game before goes even when the move number
+  // happens to be the same.
+  gss().move_list_shown_count = -1;
   draw_side_panel();
   gss().abort_flag = 1;
   key_pushback.drop_plain_keys = 1;

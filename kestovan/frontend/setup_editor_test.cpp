@@ -74,6 +74,25 @@ TEST_F(SetupEditorTest, TabEnterClearsAndAnEmptySetUp) {
   EXPECT_EQ(program->bs().current_move, 1);
 }
 
+TEST_F(SetupEditorTest, TheOldMoveListGoes) {
+  // Four moves, then a set-up of the same four stones: the move number is the same,
+  // but the list of the game before must not stay on the screen.
+  for (int i = 0; i < 4; ++i) program->play_move(program->colour_to_move(), point(2 + 2 * i, 3));
+  ASSERT_EQ(program->bs().current_move, 5);
+  edit("key Enter\nidle\nkey Enter\n");
+  ASSERT_EQ(program->bs().current_move, 5);
+  ASSERT_EQ(program->gs().first_game_move, 5);
+  const GameScreenState& s = program->screen;
+  const std::vector<std::uint8_t> pixels = screen_pixels();
+  const int width = program->display.max_x + 1;
+  auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y * width + x)]; };
+  int marked = 0;
+  for (int y = s.move_list_top; y < s.panel_info_top; ++y) {
+    for (int x = s.panel_left + 2; x <= program->display.max_x - 4; ++x) marked += at(x, y) != at(s.panel_left + 2, s.move_list_top);
+  }
+  EXPECT_EQ(marked, 0);
+}
+
 TEST_F(SetupEditorTest, ClearingByEnterLeavesTheButtonPlain) {
   program->play_move(1, point(3, 3));
   // Where the panel's second button stands.
