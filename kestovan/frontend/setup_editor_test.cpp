@@ -93,6 +93,27 @@ TEST_F(SetupEditorTest, TheOldMoveListGoes) {
   EXPECT_EQ(marked, 0);
 }
 
+TEST_F(SetupEditorTest, StonesUnderThePanelShowAfterIt) {
+  // The panel covers the board's lower right corner; a stone put there, and one
+  // taken away there, show as they are once the panel is gone.
+  program->play_move(1, point(9, 8));
+  edit(click(8, 8) + click(1, 1) + click(9, 8) + "key Enter\nidle\nkey Enter\n");
+  ASSERT_EQ(at(8, 8), go::WHITE);
+  ASSERT_EQ(at(9, 8), go::EMPTY);
+  const std::vector<std::uint8_t> pixels = screen_pixels();
+  const int width = program->display.max_x + 1;
+  // A pixel inside the stone, off the grid lines.
+  auto centre = [&](int x, int y) {
+    std::int16_t px = 0, py = 0;
+    point_pixel(x, y, &px, &py);
+    px = static_cast<std::int16_t>(px + program->screen.stone_rx / 2);
+    py = static_cast<std::int16_t>(py + program->screen.stone_ry / 2);
+    return pixels[static_cast<std::size_t>(py * width + px)];
+  };
+  EXPECT_EQ(centre(8, 8), centre(1, 1)) << "a white stone";
+  EXPECT_EQ(centre(9, 8), centre(5, 8)) << "an empty point";
+}
+
 TEST_F(SetupEditorTest, ClearingByEnterLeavesTheButtonPlain) {
   program->play_move(1, point(3, 3));
   // Where the panel's second button stands.
