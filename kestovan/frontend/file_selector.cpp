@@ -376,10 +376,12 @@ const char* Kestovan::select_file(std::int16_t title_text, char* path) {
       } else if (x > MX + 64 && x < MX + 168 && y > T + 56 && y < T + 63) {
         set_focus(0, std::min<std::size_t>(static_cast<std::size_t>((x - MX - 64 + 8) / 8),
                                            name_field_text(ui.file_name).size()));
-      } else if (x > L + 30 && x < L + 150 && y >= T + 68) {
+      } else if (x > L + 30 && x < L + 150) {
+        // The row number truncates toward zero: the few pixels above the first row
+        // count as that row.
         int row = (y - T - 68) / 8;
         int entry = first + row;
-        if (row < LIST_ROWS && entry < ui.entry_count) {
+        if (row >= 0 && row < LIST_ROWS && entry < ui.entry_count) {
           const char* text = ui.file_list[entry].text;
           if (text[0] == '(') {
             std::string d = without_blanks(std::string(text + 1, std::strlen(text) - 2));

@@ -94,6 +94,8 @@ TEST_F(FileSelectorTest, ClicksOnEntriesAndTheParentBox) {
             "C:\\SAVES\\GAME.19");
   EXPECT_EQ(run("click " + row(1) + "\nidle\ntype n\nkey Enter\n"), "C:\\SAVES\\SUB\\N.19");
   EXPECT_EQ(run("click " + row(0) + "\nidle\ntype n\nkey Enter\n"), "C:\\N.19");
+  // A click a few pixels above the first row is taken for it.
+  EXPECT_EQ(run("click " + at(60, 64) + "\nidle\ntype n\nkey Enter\n"), "C:\\N.19");
   // The parent box at the root stays at the root.
   EXPECT_EQ(run("click " + at(28, 150 - 91) + "\nidle\ntype n\nkey Enter\n", "C:\\*.19"), "C:\\N.19");
   // OK and Cancel buttons.

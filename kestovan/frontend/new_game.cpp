@@ -127,11 +127,13 @@ void Kestovan::run_new_game_dialog() {
   bgi::settextjustify(bgi::CENTER_TEXT, bgi::BOTTOM_TEXT);
   options.layout_y = static_cast<std::int16_t>(bgi::textheight("X") + 8);
   bgi::outtextxy(max_x / 2, options.layout_y, get_text(15));
+  // On two pages the rest is drawn out of sight, under the wait pointer; on one page
+  // the pointer stays hidden until the dialog is complete.
   if (display.two_page_display) {
     freeze_display();
     set_wait_pointer();
+    show_pointer();
   }
-  show_pointer();
   bgi::settextstyle(bgi::TRIPLEX_FONT, bgi::HORIZ_DIR, 1);
   bgi::settextjustify(bgi::LEFT_TEXT, bgi::BOTTOM_TEXT);
   options.layout_y = static_cast<std::int16_t>(options.layout_y + max_y / 10);

@@ -19,6 +19,10 @@ namespace {
 
 constexpr int LINE_LIMIT = 59;
 constexpr const char* TEMPORARY_NAME = "KESTOVAN.$$$";
+// The clock history holds, for each move number, the clock of the player to move: a
+// player's clock after move n is the entry of that player's next turn, n + 2. Stored
+// there, the saved times bring back both clocks of every position of the record.
+constexpr int CLOCK_AFTER_MOVE = 2;
 
 struct SavedMove {
   Point point = 0;
@@ -332,11 +336,15 @@ void Kestovan::save_game_file() {
     store_clock_in_history();
     --bs().current_move;
     put("BLACK\tWHITE\tHRS:MN:SEC\tHRS:MN:SEC\n");
+    // The time of a move is its player's clock after it, the history entry of the
+    // same player's next turn; past the table's end the player's present clock.
     auto time_text = [&](int entry) {
       static char text[2][12];
       static int slot = 0;
       slot ^= 1;
-      const ClockHms& t = screen.move_time_history[entry < MOVE_HISTORY_SIZE ? entry : MOVE_HISTORY_SIZE - 1];
+      const int after = entry + CLOCK_AFTER_MOVE;
+      const ClockHms& t = after < MOVE_HISTORY_SIZE ? screen.move_time_history[after]
+                                                    : clock_of(static_cast<Colour>(b.move_colour[entry]));
       std::snprintf(text[slot], sizeof text[slot], "%02d:%02d:%02d", t.hours, t.minutes, t.seconds);
       return static_cast<const char*>(text[slot]);
     };
@@ -450,7 +458,7 @@ void Kestovan::load_game_file() {
     for (const SavedMove& m : g.moves) {
       b.move_point[e] = m.point;
       b.move_colour[e] = m.colour;
-      if (m.has_time) screen.move_time_history[e] = m.time;
+      if (m.has_time && e + CLOCK_AFTER_MOVE < MOVE_HISTORY_SIZE) screen.move_time_history[e + CLOCK_AFTER_MOVE] = m.time;
       ++e;
     }
     b.last_move() = static_cast<std::int16_t>(e - 1);

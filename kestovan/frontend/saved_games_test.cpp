@@ -65,7 +65,7 @@ TEST_F(SavedGamesTest, WriterLinesAndRoundTrip) {
   play(4, 4);
   program->gos().show_thinking = 1;
   program->gs().play_level = 37;
-  program->screen.move_time_history[4] = ClockHms{0, 1, 5};
+  program->screen.move_time_history[6] = ClockHms{0, 1, 5};  // white's clock after E5
   save_as("round");
   std::vector<std::string> l = lines("ROUND.9");
   ASSERT_EQ(l.size(), 13u);
@@ -95,7 +95,38 @@ TEST_F(SavedGamesTest, WriterLinesAndRoundTrip) {
   EXPECT_EQ(program->gs().human_colour, go::WHITE);  // the colour to move
   EXPECT_EQ(program->gos().show_thinking, 1);
   EXPECT_EQ(program->gs().play_level, 37);
-  EXPECT_EQ(program->screen.move_time_history[4], (ClockHms{0, 1, 5}));
+  EXPECT_EQ(program->screen.move_time_history[6], (ClockHms{0, 1, 5}));
+}
+
+TEST_F(SavedGamesTest, ClocksComeBackWithTheGame) {
+  // Each player's clock as it stands when the player moves; the position after move
+  // n shows black's and white's clocks as they were then.
+  struct Move {
+    int x, y;
+    ClockHms clock;
+  };
+  const Move moves[] = {{3, 3, {0, 0, 4}}, {7, 7, {0, 0, 9}}, {5, 5, {0, 1, 2}}, {4, 4, {0, 2, 30}},
+                        {6, 6, {1, 0, 0}}};
+  std::vector<std::pair<ClockHms, ClockHms>> shown_after;
+  for (const Move& m : moves) {
+    program->clock_of(program->colour_to_move()) = m.clock;
+    play(m.x, m.y);
+    shown_after.emplace_back(program->gss().black_time_used, program->gss().white_time_used);
+  }
+  save_as("clocks");
+  std::vector<std::string> l = lines("CLOCKS.9");
+  EXPECT_EQ(l[10], " C7\t G3\t 00:00:04\t 00:00:09\r");
+  EXPECT_EQ(l[12], " F4\t --\t 01:00:00\t --:--:--\r");
+  fresh_program();
+  program->tick_clock();  // as the command poll does before every command
+  load("clocks.9");
+  for (int n = 5; n >= 2; --n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(program->gss().black_time_used, shown_after[static_cast<std::size_t>(n - 1)].first);
+    EXPECT_EQ(program->gss().white_time_used, shown_after[static_cast<std::size_t>(n - 1)].second);
+    program->tick_clock();
+    program->carry_out_command(17);  // take back
+  }
 }
 
 TEST_F(SavedGamesTest, HandicapSetUpAndTakenBackMoves) {

@@ -24,6 +24,8 @@ void Kestovan::run_setup_editor() {
   redraw_changed_points();
   save_screen_rect(static_cast<std::int16_t>(left), static_cast<std::int16_t>(top), static_cast<std::int16_t>(right),
                    static_cast<std::int16_t>(bottom));
+  // The panel covers a corner of the board: what is saved under it is this position.
+  const auto board_under_panel = bs().board;
   // A ko of the game before must not keep a stone off its point.
   bs().ko_point = -1;
   hide_pointer();
@@ -54,7 +56,7 @@ void Kestovan::run_setup_editor() {
     }
     reset_board_for_size(0);
     bs().ko_point = -1;
-    draw_button(get_text(39), cx, b2, false, focus == 1);
+    draw_button(get_text(39), cx, b2, false, false);
   };
   for (bool finished = false; !finished;) {
     std::int16_t x = 0, y = 0;
@@ -119,6 +121,9 @@ void Kestovan::run_setup_editor() {
   engine.reset_game_record();
   gs().first_game_move = static_cast<std::int16_t>(bs().last_move() + 1);
   restore_screen_rect(static_cast<std::int16_t>(left), static_cast<std::int16_t>(top));
+  // The points edited under the panel are drawn again over the screen put back.
+  for (Point p = bs().first_point; p <= bs().last_point; ++p) gs().displayed_board[p] = board_under_panel[p];
+  redraw_changed_points();
   gs().displayed_board = bs().board;
   if (show_message_box(get_text(72), 0) == 0) {
     gs().handicap = 0;
@@ -126,6 +131,9 @@ void Kestovan::run_setup_editor() {
     gs().handicap = 1;
   }
   follow_side_to_move();
+  // The record is new: the list of the game before goes even when the move number
+  // happens to be the same.
+  gss().move_list_shown_count = -1;
   draw_side_panel();
   gss().abort_flag = 1;
   key_pushback.drop_plain_keys = 1;

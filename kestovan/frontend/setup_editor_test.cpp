@@ -2,8 +2,13 @@
 // Tab and Enter, and who moves first; with the mouse and with the keyboard pointer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "kestovan/frontend/test_support.h"
+#include "platform/headless.h"
 #include "platform/mouse.h"
+#include "platform/runtime.h"
 
 namespace kestovan::testing {
 namespace {
@@ -67,6 +72,73 @@ TEST_F(SetupEditorTest, TabEnterClearsAndAnEmptySetUp) {
   EXPECT_EQ(program->bs().board_size, 9);
   EXPECT_EQ(program->gs().first_game_move, 1);
   EXPECT_EQ(program->bs().current_move, 1);
+}
+
+TEST_F(SetupEditorTest, TheOldMoveListGoes) {
+  // Four moves, then a set-up of the same four stones: the move number is the same,
+  // but the list of the game before must not stay on the screen.
+  for (int i = 0; i < 4; ++i) program->play_move(program->colour_to_move(), point(2 + 2 * i, 3));
+  ASSERT_EQ(program->bs().current_move, 5);
+  edit("key Enter\nidle\nkey Enter\n");
+  ASSERT_EQ(program->bs().current_move, 5);
+  ASSERT_EQ(program->gs().first_game_move, 5);
+  const GameScreenState& s = program->screen;
+  const std::vector<std::uint8_t> pixels = screen_pixels();
+  const int width = program->display.max_x + 1;
+  auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y * width + x)]; };
+  int marked = 0;
+  for (int y = s.move_list_top; y < s.panel_info_top; ++y) {
+    for (int x = s.panel_left + 2; x <= program->display.max_x - 4; ++x) marked += at(x, y) != at(s.panel_left + 2, s.move_list_top);
+  }
+  EXPECT_EQ(marked, 0);
+}
+
+TEST_F(SetupEditorTest, StonesUnderThePanelShowAfterIt) {
+  // The panel covers the board's lower right corner; a stone put there, and one
+  // taken away there, show as they are once the panel is gone.
+  program->play_move(1, point(9, 8));
+  edit(click(8, 8) + click(1, 1) + click(9, 8) + "key Enter\nidle\nkey Enter\n");
+  ASSERT_EQ(at(8, 8), go::WHITE);
+  ASSERT_EQ(at(9, 8), go::EMPTY);
+  const std::vector<std::uint8_t> pixels = screen_pixels();
+  const int width = program->display.max_x + 1;
+  // A pixel inside the stone, off the grid lines.
+  auto centre = [&](int x, int y) {
+    std::int16_t px = 0, py = 0;
+    point_pixel(x, y, &px, &py);
+    px = static_cast<std::int16_t>(px + program->screen.stone_rx / 2);
+    py = static_cast<std::int16_t>(py + program->screen.stone_ry / 2);
+    return pixels[static_cast<std::size_t>(py * width + px)];
+  };
+  EXPECT_EQ(centre(8, 8), centre(1, 1)) << "a white stone";
+  EXPECT_EQ(centre(9, 8), centre(5, 8)) << "an empty point";
+}
+
+TEST_F(SetupEditorTest, ClearingByEnterLeavesTheButtonPlain) {
+  program->play_move(1, point(3, 3));
+  // Where the panel's second button stands.
+  std::size_t longest = 0;
+  for (int n = 18; n <= 25; ++n) longest = std::max(longest, std::strlen(program->get_text(static_cast<std::int16_t>(n))));
+  const int right = program->display.max_x - 3, left = right - static_cast<int>(longest + 4) * 8;
+  const int cx = (left + right) / 2 + 1;
+  const int b2 = program->display.max_y - program->screen.cell_h / 2 - 4 * 8 + 2 * 8;
+  const int half = static_cast<int>(std::strlen(program->get_text(39)) + 3) * 4;
+  // Tab, Enter: the board is cleared; the script then ends inside the editor, with
+  // the panel still on the screen.
+  script("idle\nkey Tab\nidle\nkey Enter\nidle\n");
+  try {
+    program->carry_out_command(23);
+    ADD_FAILURE() << "the editor ended without Enter on its first button";
+  } catch (const platform::ProcessExit& e) {
+    EXPECT_EQ(e.code, headless::kExitScriptExhausted);
+    headless::reset();
+  }
+  EXPECT_EQ(at(3, 3), go::EMPTY);
+  // Inside the button, left of its label: paper when pressed, black when plain.
+  const std::vector<std::uint8_t> pixels = screen_pixels();
+  const int width = program->display.max_x + 1;
+  EXPECT_NE(pixels[static_cast<std::size_t>((b2 + 10) * width + cx)], 0) << "the button's frame";
+  EXPECT_EQ(pixels[static_cast<std::size_t>((b2 + 3) * width + cx - half + 9)], 0);
 }
 
 TEST_F(SetupEditorTest, KeyboardPointerTypedKeysDoNotHang) {
