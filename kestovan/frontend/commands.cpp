@@ -1,6 +1,11 @@
 // The command poll: keeps the clock running, opens the menu bar on request and runs
 // one command; and the small routines the commands share.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include "kestovan/frontend/kestovan.h"
+#include "platform/dos_files.h"
 #include "platform/console.h"
 #include "platform/timer.h"
 
@@ -27,7 +32,8 @@ void Kestovan::set_menu_item_states() {
   } else {
     for (std::uint8_t id : {17, 19, 15}) disable_menu_item(id);
   }
-  if (bs().current_move - 1 < bs().last_move()) {
+  // Replaying a move inside a search would change the board under it.
+  if (bs().current_move - 1 < bs().last_move() && !search_running()) {
     enable_menu_item(18);
     enable_menu_item(20);
   } else {
@@ -84,14 +90,270 @@ void Kestovan::swap_colours_for_command() {
   engine.rebuild_stone_influence();
 }
 
+bool Kestovan::search_running() const {
+  return engine.game_screen.kind_to_move == KIND_COMPUTER || hint_search_running;
+}
+
+bool Kestovan::ended_with_two_passes() {
+  const go::BoardState& b = bs();
+  int c = b.current_move;
+  return c > gs().first_game_move + 2 && b.move_point[c - 1] == 0 && b.move_point[c - 2] == 0;
+}
+
+void Kestovan::show_result_or_defer() {
+  // Inside a search the result would run nested in it: it is shown once the main
+  // loop has the turn again.
+  if (search_running()) {
+    result_pending = true;
+    gss().abort_flag = 1;
+    return;
+  }
+  show_game_result();
+}
+
+void Kestovan::follow_side_to_move() {
+  Colour side = colour_to_move();
+  if (bs().two_humans) {
+    gs().human_colour = side;
+    gss().kind_to_move = KIND_HUMAN;
+  } else if (gs().computer_both_sides) {
+    gs().computer_colour = side;
+    gss().kind_to_move = KIND_COMPUTER;
+  } else {
+    gss().kind_to_move = side == gs().computer_colour ? KIND_COMPUTER : KIND_HUMAN;
+  }
+}
+
+void Kestovan::set_player_mode_marks() {
+  set_menu_item_check(13, gs().computer_both_sides ? MENU_CHECK : MENU_UNCHECK);
+  set_menu_item_check(14, bs().two_humans ? MENU_CHECK : MENU_UNCHECK);
+}
+
+std::string Kestovan::shorten_path(const char* path) {
+  std::string s = path;
+  if (s.size() > 28) s = "..." + s.substr(s.size() - 25);
+  return s;
+}
+
+void Kestovan::command_load_game() {
+  ui.menu_bar_enabled = 0;
+  if (bs().last_move() > gs().first_game_move && show_message_box(get_text(52), 0) == 1) {
+    ui.menu_bar_enabled = 1;
+    return;
+  }
+  gss().kind_to_move = KIND_HUMAN;
+  bs().two_humans = 0;
+  gs().computer_both_sides = 0;
+  gs().human_colour = 1;
+  gs().computer_colour = 2;
+  gs().black_player_kind = KIND_HUMAN;
+  gs().white_player_kind = KIND_COMPUTER;
+  for (Point p = bs().first_point; p <= bs().last_point; ++p) {
+    if (bs().board[p] == go::BLACK || bs().board[p] == go::WHITE) {
+      bs().board[p] = go::EMPTY;
+      gs().displayed_board[p] = go::BLACK;
+    }
+  }
+  if (display.two_page_display) freeze_display();
+  redraw_changed_points();
+  if (display.two_page_display) unfreeze_display();
+  reset_board_for_size(0);
+  draw_side_panel();
+  load_game_file();
+  ui.menu_bar_enabled = 1;
+  set_menu_item_check(13, MENU_UNCHECK);
+  set_menu_item_check(14, bs().two_humans ? MENU_CHECK : MENU_UNCHECK);
+  set_menu_item_check(31, gos().show_thinking ? MENU_CHECK : MENU_UNCHECK);
+  if (ended_with_two_passes()) show_result_or_defer();
+  else gss().abort_flag = 1;
+}
+
+void Kestovan::command_delete_file() {
+  std::snprintf(record.game_file_path, sizeof record.game_file_path, "*.??");
+  char chosen[96];
+  std::snprintf(chosen, sizeof chosen, "%s", select_file(85, record.game_file_path));
+  // Cancel, or OK with no name (the answer is then the extension alone).
+  if (chosen[0] != '\x1B' && chosen[0] != '.') {
+    char message[200];
+    std::snprintf(message, sizeof message, "%s%s%s", get_text(53), shorten_path(chosen).c_str(), get_text(41));
+    if (show_message_box(message, 0) == 1 && dos::unlink(chosen) != 0) {
+      display.critical_error_flag = 0;
+      show_message_box(get_text(73), 0);
+    }
+  }
+  ui.menu_bar_enabled = 1;
+}
+
+void Kestovan::command_hint() {
+  hint_search_running = true;
+  Point p = choose_computer_move(static_cast<Colour>(gs().human_colour));
+  hint_search_running = false;
+  if (gss().abort_flag) return;
+  if (p == 0) {
+    show_message_box(get_text(74), 1);
+    return;
+  }
+  bs().board[p] = static_cast<std::uint8_t>(gs().human_colour);
+  flash_point(p);
+  bs().board[p] = go::EMPTY;
+  draw_board_point(p);
+}
+
+void Kestovan::command_swap_sides() {
+  set_menu_item_check(13, MENU_UNCHECK);
+  set_menu_item_check(14, MENU_UNCHECK);
+  assign_player_kinds();
+  bs().two_humans = 0;
+  gs().computer_both_sides = 0;
+  draw_side_panel();
+  gss().abort_flag = 1;
+}
+
+void Kestovan::command_player_mode(bool computer_both) {
+  if (computer_both ? gs().computer_both_sides == 1 : bs().two_humans == 1) {
+    command_swap_sides();
+    return;
+  }
+  set_menu_item_check(13, computer_both ? MENU_CHECK : MENU_UNCHECK);
+  set_menu_item_check(14, computer_both ? MENU_UNCHECK : MENU_CHECK);
+  std::uint8_t kind = computer_both ? KIND_COMPUTER : KIND_HUMAN;
+  gs().black_player_kind = gs().white_player_kind = kind;
+  if (computer_both) {
+    gs().computer_colour = colour_to_move();
+    gs().human_colour = -1;
+  } else {
+    gs().computer_colour = -1;
+    gs().human_colour = colour_to_move();
+  }
+  bs().two_humans = computer_both ? 0 : 1;
+  gs().computer_both_sides = computer_both ? 1 : 0;
+  gss().kind_to_move = kind;
+  draw_side_panel();
+  gss().abort_flag = 1;
+}
+
+void Kestovan::command_restart() {
+  const go::BoardState& b = bs();
+  int c = b.current_move;
+  bool ended = c - 2 >= gs().first_game_move && b.move_point[c - 1] == 0 && b.move_point[c - 2] == 0;
+  if (!ended && show_message_box(get_text(56), 0) != 0) return;
+  if ((gs().black_player_kind ^ gs().white_player_kind) == 3) {
+    if (options.last_winner_kind == KIND_HUMAN && options.opponent_strength < 2) ++options.opponent_strength;
+    if (options.last_winner_kind == KIND_COMPUTER && options.opponent_strength > 0) --options.opponent_strength;
+    options.last_winner_kind = 0;
+  }
+  if (gs().computer_both_sides || bs().two_humans) {
+    // Back to the person (black) against the computer, flags and marks with it.
+    set_menu_item_check(13, MENU_UNCHECK);
+    set_menu_item_check(14, MENU_UNCHECK);
+    gs().computer_both_sides = 0;
+    bs().two_humans = 0;
+    gss().kind_to_move = KIND_HUMAN;
+    gs().black_player_kind = KIND_HUMAN;
+    gs().human_colour = 1;
+    gs().white_player_kind = KIND_COMPUTER;
+    gs().computer_colour = 2;
+  }
+  reset_board_for_size(1);
+  draw_game_screen();
+  place_handicap_stones();
+  follow_side_to_move();
+  gss().abort_flag = 1;
+}
+
+void Kestovan::command_set_up() {
+  engine.undo_stack.black_captured = 0;
+  engine.undo_stack.white_captured = 0;
+  gss().black_time_used = go::TimeUsed{};
+  gss().white_time_used = go::TimeUsed{};
+  // The side panel draws both clocks without any charge.
+  draw_side_panel();
+  run_setup_editor();
+  gss().abort_flag = 1;
+}
+
+void Kestovan::command_coordinates() {
+  screen.show_coordinates = screen.show_coordinates ? 0 : 1;
+  set_menu_item_check(30, screen.show_coordinates ? MENU_CHECK : MENU_UNCHECK);
+  gss().move_list_shown_count = 0;
+  draw_game_screen();
+  for (Point p = bs().first_point; p <= bs().last_point; ++p) {
+    if (bs().board[p] == go::BLACK || bs().board[p] == go::WHITE) gs().displayed_board[p] = 0;
+  }
+  redraw_changed_points();
+}
+
+void Kestovan::command_show_thinking() {
+  if (gos().show_thinking) {
+    set_menu_item_check(31, MENU_UNCHECK);
+    gos().show_thinking = 0;
+    for (std::int16_t p : {gos().thinking_best_point, gos().thinking_trial_point}) {
+      if (p != -1) draw_board_point(p);
+    }
+  } else {
+    set_menu_item_check(31, MENU_CHECK);
+    gos().show_thinking = 1;
+  }
+}
+
+void Kestovan::command_level() {
+  for (;;) {
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "%d", gs().play_level);
+    ask_text_line(get_text(80), buffer, 3, INPUT_DIGITS);
+    int level = std::atoi(buffer);
+    gs().play_level = static_cast<std::int16_t>(level);
+    if (level >= 0 && level <= 100) break;
+    show_message_box(get_text(67), 0);
+  }
+  set_search_budget();
+}
+
+void Kestovan::command_new_game() {
+  if (bs().current_move > gs().first_game_move && show_message_box(get_text(55), 0) == 1) return;
+  if (gs().handicap == 1) gs().handicap = 0;
+  run_new_game_dialog();
+  gss().abort_flag = 1;
+}
+
 void Kestovan::carry_out_command(std::uint8_t id) {
   switch (id) {
+    case 1:
+      show_about_box();
+      break;
+    case 2:
+      ui.menu_bar_enabled = 0;
+      save_game_file();
+      ui.menu_bar_enabled = 1;
+      break;
+    case 3:
+      command_load_game();
+      break;
+    case 5:
+      command_delete_file();
+      break;
     case 7:
       if (show_message_box(get_text(54), 0) == 0) exit_program(0);
       break;
     case 8:
       play_human_move(0);
       break;
+    case 9:
+      command_hint();
+      break;
+    case 11:
+      command_swap_sides();
+      break;
+    case 13:
+    case 14:
+      command_player_mode(id == 13);
+      break;
+    case 15: {
+      Point p = bs().move_point[bs().current_move - 1];
+      if (p == 0) show_message_box(get_text(70), 1);
+      else flash_point(p);
+      break;
+    }
     case 17:
       take_back_move();
       refresh_after_history_move();
@@ -100,10 +362,7 @@ void Kestovan::carry_out_command(std::uint8_t id) {
     case 18:
       replay_next_move();
       refresh_after_history_move();
-      if (bs().current_move > gs().first_game_move + 2 && bs().move_point[bs().current_move - 1] == 0 &&
-          bs().move_point[bs().current_move - 2] == 0) {
-        show_game_result();
-      }
+      if (ended_with_two_passes()) show_result_or_defer();
       gss().abort_flag = 1;
       break;
     case 19:
@@ -116,6 +375,15 @@ void Kestovan::carry_out_command(std::uint8_t id) {
       refresh_after_history_move();
       gss().abort_flag = 1;
       break;
+    case 21:
+      command_restart();
+      break;
+    case 23:
+      command_set_up();
+      break;
+    case 25:
+      show_message_box(get_text(57), 0);
+      break;
     case 27:
       gss().sound_enabled = 0;
       set_menu_item_check(27, MENU_CHECK);
@@ -125,6 +393,30 @@ void Kestovan::carry_out_command(std::uint8_t id) {
       gss().sound_enabled = 1;
       set_menu_item_check(27, MENU_UNCHECK);
       set_menu_item_check(28, MENU_CHECK);
+      break;
+    case 30:
+      command_coordinates();
+      break;
+    case 31:
+      command_show_thinking();
+      break;
+    case 32:
+      gos().flash_computer_move = gos().flash_computer_move ? 0 : 1;
+      set_menu_item_check(32, gos().flash_computer_move ? MENU_CHECK : MENU_UNCHECK);
+      break;
+    case 33:
+      command_level();
+      break;
+    case 34:
+      ask_text_line(get_text(81), screen.player1_name, 10, INPUT_ANY | INPUT_UPPER_CASE);
+      ask_text_line(get_text(82), screen.player2_name, 10, INPUT_ANY | INPUT_UPPER_CASE);
+      draw_side_panel();
+      break;
+    case 36:
+      command_new_game();
+      break;
+    case 38:
+      save_preferences();
       break;
     default:
       break;

@@ -1,6 +1,8 @@
 // Push buttons, the octagonal panel and the message box whose lines and buttons are
 // written inside its text.
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -218,6 +220,130 @@ std::uint8_t Kestovan::show_message_box(const char* text, std::uint8_t timed) {
   }
   if (was_waiting) set_wait_pointer();
   return static_cast<std::uint8_t>(focus);
+}
+
+namespace {
+bool filter_accepts(std::uint8_t filter, std::uint8_t k) {
+  // Byte 0x7F (Delete) is a control character, not a typed one.
+  if (k < 32 || k > 126) return false;
+  bool letter = std::isalpha(k) != 0, digit = std::isdigit(k) != 0;
+  return (filter & INPUT_ANY) || ((filter & INPUT_LETTERS) && letter) || ((filter & INPUT_DIGITS) && digit) ||
+         ((filter & INPUT_ALPHANUMERIC) && (letter || digit));
+}
+}  // namespace
+
+void Kestovan::draw_input_field() {
+  hide_pointer();
+  bgi::setfillstyle(bgi::SOLID_FILL, ui.ui_ink);
+  bgi::bar(ui.input_field_x - 8, ui.input_field_y, ui.input_field_x + ui.input_maxlen * 8, ui.input_field_y + 8);
+  char shown[48];
+  std::size_t n = std::strlen(ui.input_text);
+  std::snprintf(shown, sizeof shown, "%s%s", ui.input_text,
+                repeat_char('_', static_cast<std::uint8_t>(n < ui.input_maxlen ? ui.input_maxlen - n : 0)));
+  bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
+  bgi::settextjustify(bgi::LEFT_TEXT, bgi::CENTER_TEXT);
+  bgi::setcolor(ui.ui_paper);
+  bgi::outtextxy(ui.input_field_x, ui.input_field_y + 4, shown);
+  show_pointer();
+}
+
+void Kestovan::toggle_input_cursor() {
+  hide_pointer();
+  bgi::setwritemode(bgi::XOR_PUT);
+  bgi::setcolor(display.max_colour);
+  int x = ui.input_field_x + ui.input_cursor * 8;
+  bgi::line(x, ui.input_field_y, x, ui.input_field_y + 8);
+  bgi::line(x + 1, ui.input_field_y, x + 1, ui.input_field_y + 8);
+  bgi::setwritemode(bgi::COPY_PUT);
+  show_pointer();
+}
+
+void Kestovan::ask_text_line(const char* prompt, char* buffer, std::uint8_t max_length, std::uint8_t filter) {
+  if (max_length > 39) max_length = 39;
+  std::uint8_t old_drop = key_pushback.drop_plain_keys;
+  if (pointer.has_mouse_driver) drop_waiting_keys();
+  else key_pushback.drop_plain_keys = 0;
+  std::size_t given = std::strlen(buffer);
+  ui.input_cursor = static_cast<std::uint8_t>(given < max_length ? given : max_length);
+  std::memset(ui.input_text, 0, sizeof ui.input_text);
+  std::memcpy(ui.input_text, buffer, ui.input_cursor);
+  ui.input_maxlen = max_length;
+  std::int32_t aspect = screen.aspect_x256;
+  int prompt_length = static_cast<int>(std::strlen(prompt));
+  int half_w = (prompt_length + max_length + 6) * 4;
+  int half_h = static_cast<int>(48 * aspect / 256);
+  int left = display.max_x / 2 - half_w, right = display.max_x / 2 + half_w;
+  int top = display.max_y / 2 - half_h, bottom = display.max_y / 2 + half_h;
+  ui.input_left = static_cast<std::int16_t>(left);
+  ui.input_top = static_cast<std::int16_t>(top);
+  draw_panel(ui.input_left, ui.input_top, static_cast<std::int16_t>(right), static_cast<std::int16_t>(bottom));
+  bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
+  bgi::settextjustify(bgi::LEFT_TEXT, bgi::CENTER_TEXT);
+  bgi::setcolor(ui.ui_paper);
+  hide_pointer();
+  bgi::outtextxy(left + 24, top + (bottom - top) / 3, prompt);
+  show_pointer();
+  ui.input_field_x = static_cast<std::int16_t>(left + (prompt_length + 3) * 8);
+  ui.input_field_y = static_cast<std::int16_t>(top + (bottom - top) / 3 - 4);
+  draw_input_field();
+  toggle_input_cursor();
+  auto button_top = static_cast<std::int16_t>(top + 2 * (bottom - top) / 3);
+  auto ok_x = static_cast<std::int16_t>(display.max_x / 2 - 48);
+  auto cancel_x = static_cast<std::int16_t>(display.max_x / 2 + 48);
+  draw_button(get_text(36), ok_x, button_top, true, false);
+  draw_button(get_text(37), cancel_x, button_top, false, false);
+  show_pointer();
+  bool ok = false;
+  for (bool done = false; !done;) {
+    std::int16_t px = 0, py = 0;
+    if (get_pointer_state(&px, &py) == 1 && std::abs(py - (button_top + 8)) < 7) {
+      if (std::abs(px - ok_x) < 32) {
+        draw_button(get_text(36), ok_x, button_top, true, true);
+        ok = done = true;
+      } else if (std::abs(px - cancel_x) < 32) {
+        draw_button(get_text(37), cancel_x, button_top, false, true);
+        done = true;
+      }
+    }
+    if (done || !is_key_waiting()) continue;
+    std::uint8_t k = get_key();
+    if (k == 0) {
+      if (!pointer.has_mouse_driver) push_key(0);
+      else get_key();
+      continue;
+    }
+    bool changed = false;
+    if (k == 8) {
+      if (ui.input_cursor > 0) {
+        std::size_t n = std::strlen(ui.input_text);
+        std::memmove(ui.input_text + ui.input_cursor - 1, ui.input_text + ui.input_cursor, n - ui.input_cursor + 1);
+        --ui.input_cursor;
+        changed = true;
+      }
+    } else if (k == 13) {
+      draw_button(get_text(36), ok_x, button_top, true, true);
+      ok = done = true;
+    } else if (filter_accepts(filter, k) && ui.input_cursor < ui.input_maxlen) {
+      if (filter & INPUT_UPPER_CASE) k = static_cast<std::uint8_t>(std::toupper(k));
+      ui.input_text[ui.input_cursor++] = static_cast<char>(k);
+      ui.input_text[ui.input_maxlen] = '\0';
+      changed = true;
+    }
+    if (changed) {
+      draw_input_field();
+      toggle_input_cursor();
+    }
+  }
+  if (ok) std::memcpy(buffer, ui.input_text, std::strlen(ui.input_text) + 1);
+  wait_for_no_button();
+  key_pushback.drop_plain_keys = old_drop;
+  hide_pointer();
+  if (ui.dialog_save != nullptr) {
+    bgi::putimage(ui.input_left, ui.input_top, ui.dialog_save, bgi::COPY_PUT);
+    farfree(ui.dialog_save);
+    ui.dialog_save = nullptr;
+  }
+  show_pointer();
 }
 
 }  // namespace kestovan

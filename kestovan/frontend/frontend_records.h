@@ -123,6 +123,11 @@ struct PulldownMenu {
   PulldownItem items[MAX_MENU_ITEMS]{};
 };
 
+inline constexpr int FILE_LIST_MAX = 100;
+struct FileListEntry {
+  char text[15] = {};
+};
+
 struct UiToolkitState {
   // menu bar
   std::uint8_t menus_loaded = 0;
@@ -150,13 +155,40 @@ struct UiToolkitState {
   std::uint8_t input_maxlen = 0;
   std::int16_t input_left = 0;
   std::int16_t input_top = 0;
+  // file selector
+  std::int16_t panel_left = 0;
+  std::int16_t panel_top = 0;
+  std::int16_t list_right = 0;
+  std::int16_t scroll_top = 0;
+  std::int16_t panel_right = 0;
+  std::int16_t panel_bottom = 0;
+  std::int16_t entry_count = -1;
+  std::uint16_t scroll_step = 0;
+  char file_mask[81] = {};
+  char file_name[13] = {};
+  std::uint8_t file_focus = 0;
+  std::uint8_t field_cursor = 0;
+  char file_dir[80] = {};
+  std::uint8_t thumb_height = 0;
+  FileListEntry file_list[FILE_LIST_MAX]{};
+  std::uint8_t thumb_offset = 0;
 };
+
+inline constexpr std::uint8_t INPUT_LETTERS = 1;
+inline constexpr std::uint8_t INPUT_DIGITS = 2;
+inline constexpr std::uint8_t INPUT_ALPHANUMERIC = 4;
+inline constexpr std::uint8_t INPUT_ANY = 8;
+inline constexpr std::uint8_t INPUT_UPPER_CASE = 0x80;
+inline constexpr int PATH_LINE_CHARS = 41;
+inline constexpr int LIST_ROWS = 8;
+inline constexpr std::uint8_t DOUBLE_CLICK_TICKS = 13;
 
 inline constexpr std::uint8_t MESSAGE_TIMEOUT_TICKS = 36;
 
 // ---- game screen ----
 
-inline constexpr std::int32_t CLOCK_NO_CHARGE = 99;
+// Never a real second count (the tick count over 18 is never negative).
+inline constexpr std::int32_t CLOCK_NO_CHARGE = -1;
 inline constexpr std::uint8_t OVERLAY_MARKED = 0x2A;
 inline constexpr int MOVE_HISTORY_SIZE = 400;
 
@@ -200,7 +232,20 @@ struct GameScreenState {
 // The parts of the options record the engine does not read.
 struct GameOptionsState {
   std::uint8_t last_winner_kind = 0;
+  std::int16_t icon_x = 0;
+  std::int16_t layout_y = 0;
+  std::uint8_t handicap_dot_step = 0;
   std::uint8_t opponent_strength = 0;
+  std::int16_t handicap_row_x = 0;
+  std::int16_t size_row_top = 0;
+  std::int16_t size_row_bottom = 0;
+  std::int16_t handicap_row_top = 0;
+  std::int16_t handicap_row_bottom = 0;
+};
+
+// The saved-game module: the path of the last saved or loaded game.
+struct GameRecordState {
+  char game_file_path[80] = {};
 };
 
 }  // namespace kestovan

@@ -66,6 +66,7 @@ class Kestovan : public go::EngineHooks {
   UiToolkitState ui{};
   GameScreenState screen{};
   GameOptionsState options{};
+  GameRecordState record{};
 
   // Shorthands for the engine's records.
   go::BoardState& bs() { return engine.board_state; }
@@ -149,12 +150,54 @@ class Kestovan : public go::EngineHooks {
   void enable_menu_item(std::uint8_t id);
   void disable_menu_item(std::uint8_t id);
   bool find_menu_item(std::uint8_t id, int* menu, int* item);
+  void show_menu_bar();
+  void hide_menu_bar();
+  void draw_menu_title(int menu, bool highlighted);
+  void draw_menu_item(int menu, int item, bool highlighted);
+  void set_pulldown_open(int menu, bool open);
+  std::uint8_t find_menu_title_at_pointer();
+  std::uint16_t poll_menu_pointer(std::int16_t* x, std::int16_t* y);
+  bool is_selectable_item(int menu, int item) const;
 
   // ---- dialogs ----
   void draw_button(const char* label, std::int16_t x, std::int16_t y, bool is_default,
                    bool pressed);
   void draw_panel(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom);
   virtual std::uint8_t show_message_box(const char* text, std::uint8_t timed);
+  void ask_text_line(const char* prompt, char* buffer, std::uint8_t max_length, std::uint8_t filter);
+  void draw_input_field();
+  void toggle_input_cursor();
+
+  // ---- file selector ----
+  const char* select_file(std::int16_t title_text, char* path);
+  std::uint8_t read_file_list();
+  void invalidate_file_list();
+  void draw_file_selector_frame(std::int16_t title_text);
+  void draw_file_name_field();
+  void draw_file_path_line();
+  void draw_file_list_title();
+  void draw_file_list(std::int16_t first);
+  void draw_file_list_row(std::int16_t entry, std::int16_t row);
+  void draw_file_scroll_bar();
+  void toggle_file_field_cursor();
+
+  // ---- saved games and preferences ----
+  void save_game_file();
+  void load_game_file();
+  void read_preferences();
+  void save_preferences();
+  // A path cut to its last characters, so that it fits the message boxes.
+  static std::string shorten_path(const char* path);
+
+  // ---- new game and set-up ----
+  void run_new_game_dialog();
+  void assign_player_kinds();
+  void draw_size_icon(std::int16_t size);
+  void draw_handicap_dot(int position);
+  void draw_handicap_icon(int n);
+  void toggle_size_highlight();
+  void toggle_handicap_highlight();
+  void run_setup_editor();
 
   // ---- command poll ----
   void handle_input(std::int16_t y) override;
@@ -167,6 +210,26 @@ class Kestovan : public go::EngineHooks {
   void swap_colours_for_command();
   // Set while a hint search runs: the poll then treats the game as the computer's turn.
   bool hint_search_running = false;
+  // A game result that a command found while a search ran, shown by the main loop.
+  bool result_pending = false;
+  bool search_running() const;
+  bool ended_with_two_passes();
+  void show_result_or_defer();
+  // The person, or the computer, takes the side to move after a load, a new game or a
+  // set-up.
+  void follow_side_to_move();
+  void set_player_mode_marks();
+  void command_load_game();
+  void command_delete_file();
+  void command_hint();
+  void command_swap_sides();
+  void command_player_mode(bool computer_both);
+  void command_restart();
+  void command_set_up();
+  void command_coordinates();
+  void command_show_thinking();
+  void command_level();
+  void command_new_game();
 
   // ---- game screen ----
   void lay_out_board();
@@ -194,6 +257,7 @@ class Kestovan : public go::EngineHooks {
 
   // ---- title screen and result ----
   void show_title_screen();
+  void show_about_box();
   void show_game_result();
   // Scores the final position into the engine's result fields (stand-in until the
   // engine's own scoring is built): area counting with territory maps.

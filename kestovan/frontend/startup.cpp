@@ -95,7 +95,7 @@ void Kestovan::start_up(int argc, const char* const* argv) {
   set_menu_item_check(13, MENU_UNCHECK);
   show_pointer();
   show_title_screen();
-  use_default_preferences();
+  read_preferences();
   options.opponent_strength = 0;
   set_search_budget();
   gs().human_colour = 1;
@@ -140,6 +140,10 @@ void Kestovan::run_main_loop_pass() {
     wait_for_no_button();
   }
   handle_input(y);
+  if (result_pending) {
+    result_pending = false;
+    show_game_result();
+  }
   if (gss().abort_flag) {
     gss().abort_flag = 0;
     gss().result_shown = 0;

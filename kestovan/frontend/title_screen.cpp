@@ -1,4 +1,5 @@
 // The title screen at start-up and the display of the final result.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -70,6 +71,61 @@ void Kestovan::show_title_screen() {
   show_pointer();
   ui.menu_bar_enabled = 1;
   key_pushback.drop_plain_keys = 1;
+}
+
+void Kestovan::show_about_box() {
+  key_pushback.drop_plain_keys = pointer.has_mouse_driver;
+  ui.menu_bar_enabled = 0;
+  std::int16_t w = 0, h = 0;
+  std::uint8_t* picture = load_icon_image("Kestovan.IC2", &w, &h);
+  if (picture != nullptr) {
+    int width = std::max(w + 48, 400), height = h + 130;
+    int left = (display.max_x - width) / 2, top = (display.max_y - height) / 2;
+    int right = left + width, bottom = top + height;
+    save_screen_rect(static_cast<std::int16_t>(left), static_cast<std::int16_t>(top),
+                     static_cast<std::int16_t>(right), static_cast<std::int16_t>(bottom));
+    hide_pointer();
+    bgi::setfillstyle(bgi::SOLID_FILL, 0);
+    bgi::bar(left, top, right, bottom);
+    bgi::setcolor(display.max_colour);
+    bgi::setlinestyle(bgi::SOLID_LINE, 0, bgi::THICK_WIDTH);
+    bgi::rectangle(left + 5, top + 3, right - 5, bottom - 3);
+    bgi::setlinestyle(bgi::SOLID_LINE, 0, bgi::NORM_WIDTH);
+    bgi::settextjustify(bgi::CENTER_TEXT, bgi::BOTTOM_TEXT);
+    bgi::settextstyle(bgi::GOTHIC_FONT, bgi::HORIZ_DIR, 4);
+    int y = top + bgi::textheight("X") + 6;
+    bgi::outtextxy(display.max_x / 2, y, get_text(3));
+    y += 12;
+    bgi::putimage(display.max_x / 2 - w / 2, y, picture, bgi::OR_PUT);
+    farfree(picture);
+    bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
+    y = y + h + 8 + 12;
+    bgi::outtextxy(display.max_x / 2, y, get_text(5));
+    y += 8;
+    bgi::outtextxy(display.max_x / 2, y, get_text(6));
+    y += 16;
+    bgi::outtextxy(display.max_x / 2, y, get_text(2));
+    show_pointer();
+    auto bx = static_cast<std::int16_t>(display.max_x / 2), by = static_cast<std::int16_t>(bottom - 24);
+    draw_button(get_text(36), bx, by, true, false);
+    for (;;) {
+      std::int16_t px = 0, py = 0;
+      if (get_pointer_state(&px, &py) != 0) break;
+      if (!is_key_waiting()) continue;
+      std::uint8_t k = get_key();
+      if (k == 13) break;
+      // Only an extended key's prefix goes back for the pointer; a plain key pushed
+      // back would be read here again for ever.
+      if (k == 0 && !pointer.has_mouse_driver) push_key(0);
+      else if (k == 0) get_key();
+    }
+    draw_button(get_text(36), bx, by, true, true);
+    wait_for_no_button();
+    restore_screen_rect(static_cast<std::int16_t>(left), static_cast<std::int16_t>(top));
+    bgi::setlinestyle(bgi::SOLID_LINE, 0, bgi::NORM_WIDTH);
+  }
+  key_pushback.drop_plain_keys = 1;
+  ui.menu_bar_enabled = 1;
 }
 
 void Kestovan::show_game_result() {

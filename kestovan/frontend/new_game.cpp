@@ -1,0 +1,249 @@
+// The new-game dialog: board size and handicap chosen by clicking small pictures or
+// by keys, then the new board; and the exchange of the sides it shares with the
+// swap-sides command.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "kestovan/frontend/kestovan.h"
+#include "platform/graphics.h"
+
+namespace kestovan {
+
+namespace {
+// v scaled by the display's aspect.
+std::int32_t scaled(std::int32_t v, std::int32_t aspect) { return v * aspect / 256; }
+}  // namespace
+
+void Kestovan::assign_player_kinds() {
+  Colour side = colour_to_move();
+  bool person_against_computer = !bs().two_humans && !gs().computer_both_sides;
+  bool person_black = person_against_computer ? gs().human_colour != go::BLACK : side == go::BLACK;
+  if (person_black) {
+    gs().black_player_kind = KIND_HUMAN;
+    gs().white_player_kind = KIND_COMPUTER;
+    gs().human_colour = 1;
+    gs().computer_colour = 2;
+  } else {
+    gs().black_player_kind = KIND_COMPUTER;
+    gs().white_player_kind = KIND_HUMAN;
+    gs().human_colour = 2;
+    gs().computer_colour = 1;
+  }
+  gss().kind_to_move =
+      static_cast<std::uint8_t>(side == go::BLACK ? gs().black_player_kind : gs().white_player_kind);
+}
+
+void Kestovan::draw_size_icon(std::int16_t size) {
+  auto step = static_cast<std::uint8_t>(scaled(5, screen.aspect_x256));
+  int x0 = options.icon_x, bottom = options.size_row_bottom;
+  hide_pointer();
+  bgi::setcolor(display.max_colour);
+  for (int i = 0; i <= size; ++i) {
+    bgi::line(x0, bottom - i * step, x0 + 5 * size, bottom - i * step);
+    bgi::line(x0 + 5 * i, bottom - size * step, x0 + 5 * i, bottom);
+  }
+  char label[16];
+  std::snprintf(label, sizeof label, "%dx%d", size, size);
+  bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
+  bgi::settextjustify(bgi::CENTER_TEXT, bgi::TOP_TEXT);
+  bgi::outtextxy(x0 + 5 * size / 2 + 1, bottom + 3, label);
+  show_pointer();
+}
+
+void Kestovan::draw_handicap_dot(int position) {
+  int x = options.icon_x + 15 * ((position - 1) % 3);
+  int y = options.handicap_row_top + options.handicap_dot_step * ((position - 1) / 3);
+  bgi::setfillstyle(bgi::SOLID_FILL, display.max_colour);
+  bgi::setcolor(display.max_colour);
+  bgi::fillellipse(x, y + 1, 6, static_cast<int>(scaled(6, screen.aspect_x256)));
+}
+
+void Kestovan::draw_handicap_icon(int n) {
+  options.handicap_dot_step = static_cast<std::uint8_t>(scaled(15, screen.aspect_x256));
+  bool stone[10] = {};
+  if (n != 0) stone[1] = stone[9] = true;
+  if (n >= 3) stone[3] = true;
+  if (n >= 4) stone[7] = true;
+  if (n >= 6) stone[4] = stone[6] = true;
+  if (n >= 8) stone[2] = stone[8] = true;
+  if (n % 2 == 1 && n > 3) stone[5] = true;
+  hide_pointer();
+  for (int k = 1; k <= 9; ++k) {
+    if (stone[k]) {
+      draw_handicap_dot(k);
+    } else {
+      bgi::putpixel(options.icon_x + 15 * ((k - 1) % 3),
+                    options.handicap_row_top + options.handicap_dot_step * ((k - 1) / 3), display.max_colour);
+    }
+  }
+  char digit[2] = {static_cast<char>('0' + n), '\0'};
+  bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
+  bgi::settextjustify(bgi::CENTER_TEXT, bgi::CENTER_TEXT);
+  bgi::setcolor(display.max_colour);
+  int x = n == 0 ? options.handicap_row_x : options.handicap_row_x + 66 * (n - 1);
+  bgi::outtextxy(x, options.handicap_row_bottom + 4, n == 0 ? get_text(14) : digit);
+  show_pointer();
+}
+
+void Kestovan::toggle_size_highlight() {
+  int size = bs().board_size;
+  int x0 = size == 9 ? 15 : size == 13 ? 105 : 225;
+  int top = options.size_row_bottom - static_cast<int>((size * screen.aspect_x256 * 5) / 256 + 2);
+  hide_pointer();
+  bgi::setwritemode(bgi::XOR_PUT);
+  bgi::setcolor(display.max_colour);
+  for (int y = top; y <= options.size_row_bottom + 10; ++y) bgi::line(x0, y, x0 + (size + 2) * 5, y);
+  bgi::setwritemode(bgi::COPY_PUT);
+  show_pointer();
+}
+
+void Kestovan::toggle_handicap_highlight() {
+  int x0 = gs().handicap == 0 ? 12 : 12 + 66 * (gs().handicap - 1);
+  int top = options.handicap_row_top - static_cast<int>(scaled(5, screen.aspect_x256)) - 1;
+  hide_pointer();
+  bgi::setwritemode(bgi::XOR_PUT);
+  bgi::setcolor(display.max_colour);
+  for (int y = top; y <= options.handicap_row_bottom + 8; ++y) bgi::line(x0, y, x0 + 46, y);
+  bgi::setwritemode(bgi::COPY_PUT);
+  show_pointer();
+}
+
+void Kestovan::run_new_game_dialog() {
+  const int max_x = display.max_x, max_y = display.max_y;
+  const std::int32_t aspect = screen.aspect_x256;
+  if (!pointer.has_mouse_driver) {
+    set_pointer_limits(0, 0, display.max_x, display.max_y);
+    key_pushback.drop_plain_keys = 0;
+  }
+  bgi::setlinestyle(bgi::SOLID_LINE, 0, bgi::THICK_WIDTH);
+  bgi::setcolor(display.max_colour);
+  ui.menu_bar_enabled = 0;
+  hide_pointer();
+  bgi::cleardevice();
+  bgi::rectangle(3, 3, max_x - 3, max_y - 3);
+  bgi::setlinestyle(bgi::SOLID_LINE, 0, bgi::NORM_WIDTH);
+  bgi::settextstyle(bgi::TRIPLEX_FONT, bgi::HORIZ_DIR, 3);
+  bgi::settextjustify(bgi::CENTER_TEXT, bgi::BOTTOM_TEXT);
+  options.layout_y = static_cast<std::int16_t>(bgi::textheight("X") + 8);
+  bgi::outtextxy(max_x / 2, options.layout_y, get_text(15));
+  if (display.two_page_display) {
+    freeze_display();
+    set_wait_pointer();
+  }
+  show_pointer();
+  bgi::settextstyle(bgi::TRIPLEX_FONT, bgi::HORIZ_DIR, 1);
+  bgi::settextjustify(bgi::LEFT_TEXT, bgi::BOTTOM_TEXT);
+  options.layout_y = static_cast<std::int16_t>(options.layout_y + max_y / 10);
+  hide_pointer();
+  bgi::outtextxy(20, options.layout_y, get_text(16));
+  show_pointer();
+  options.size_row_top = options.layout_y;
+  options.layout_y = static_cast<std::int16_t>(options.layout_y + scaled(75, aspect));
+  options.size_row_bottom = options.layout_y;
+  const std::int16_t sizes[3] = {9, 13, 19}, lefts[3] = {20, 110, 230};
+  for (int i = 0; i < 3; ++i) {
+    options.icon_x = lefts[i];
+    draw_size_icon(sizes[i]);
+  }
+  options.layout_y = static_cast<std::int16_t>(options.layout_y + max_y * 3 / 20);
+  bgi::settextstyle(bgi::TRIPLEX_FONT, bgi::HORIZ_DIR, 1);
+  bgi::settextjustify(bgi::LEFT_TEXT, bgi::BOTTOM_TEXT);
+  bgi::setcolor(display.max_colour);
+  hide_pointer();
+  bgi::outtextxy(20, options.layout_y, get_text(17));
+  show_pointer();
+  options.icon_x = 20;
+  options.layout_y = static_cast<std::int16_t>(options.layout_y + scaled(53, aspect));
+  options.handicap_row_x = static_cast<std::int16_t>(options.icon_x + 15);
+  auto hh = static_cast<std::int16_t>((42 * aspect / 2) / 256);
+  options.handicap_row_top = static_cast<std::int16_t>(options.layout_y - hh);
+  options.handicap_row_bottom = static_cast<std::int16_t>(options.layout_y + hh);
+  draw_handicap_icon(0);
+  for (int n = 2; n <= 9; ++n) {
+    options.icon_x = static_cast<std::int16_t>(options.icon_x + 66);
+    draw_handicap_icon(n);
+  }
+  toggle_size_highlight();
+  toggle_handicap_highlight();
+  auto ok_y = static_cast<std::int16_t>(max_y - 25);
+  draw_button(get_text(36), static_cast<std::int16_t>(max_x / 2), ok_y, true, false);
+  if (display.two_page_display) {
+    unfreeze_display();
+    set_arrow_pointer();
+  } else {
+    show_pointer();
+  }
+  auto choose_size = [this](std::int16_t size) {
+    if (size == bs().board_size) return;
+    toggle_size_highlight();
+    bs().board_size = size;
+    toggle_size_highlight();
+  };
+  auto choose_handicap = [this](std::int16_t n) {
+    if (n == gs().handicap) return;
+    toggle_handicap_highlight();
+    gs().handicap = n;
+    toggle_handicap_highlight();
+  };
+  for (bool done = false; !done;) {
+    std::int16_t x = 0, y = 0;
+    if (get_pointer_state(&x, &y) == 1) {
+      if (static_cast<std::uint16_t>(y - ok_y) < 8 && std::abs(x - max_x / 2) < 40) {
+        draw_button(get_text(36), static_cast<std::int16_t>(max_x / 2), ok_y, true, true);
+        done = true;
+      } else if (y > options.size_row_top && y < options.size_row_bottom + 10) {
+        if (x <= 92) choose_size(9);
+        else if (x <= 210) choose_size(13);
+        else if (x <= 345) choose_size(19);
+      } else if (y > options.handicap_row_top - 8 && y < options.handicap_row_bottom + 8) {
+        int k = x - options.handicap_row_x + 33;
+        if (k > 0 && k / 66 < 9) choose_handicap(static_cast<std::int16_t>(k / 66 == 0 ? 0 : k / 66 + 1));
+      }
+      wait_for_no_button();
+      continue;
+    }
+    if (!is_key_waiting()) continue;
+    std::uint8_t k = get_key();
+    if (k == 13) {
+      draw_button(get_text(36), static_cast<std::int16_t>(max_x / 2), ok_y, true, true);
+      done = true;
+    } else if (k == 'q' || k == 'Q') {
+      choose_size(9);
+    } else if (k == 'w' || k == 'W') {
+      choose_size(13);
+    } else if (k == 'e' || k == 'E') {
+      choose_size(19);
+    } else if (k == '0' || (k >= '2' && k <= '9')) {
+      choose_handicap(static_cast<std::int16_t>(k - '0'));
+    } else if (k == 0) {
+      // The pointer reads the whole key; with the mouse it is dropped.
+      if (!pointer.has_mouse_driver) push_key(0);
+      else get_key();
+    }
+  }
+  wait_for_no_button();
+  if (gs().handicap != 0) {
+    char black[12], white[12], message[160];
+    get_player_names(black, white);
+    std::snprintf(message, sizeof message, get_text(75), black, white);
+    if (show_message_box(message, 0) == 1) {
+      assign_player_kinds();
+      // Exchanging the sides means the person against the computer.
+      bs().two_humans = 0;
+      gs().computer_both_sides = 0;
+      set_menu_item_check(13, MENU_UNCHECK);
+      set_menu_item_check(14, MENU_UNCHECK);
+    }
+  }
+  reset_board_for_size(1);
+  draw_game_screen();
+  gss().abort_flag = 0;
+  place_handicap_stones();
+  gs().first_game_move = static_cast<std::int16_t>(gs().handicap + 1);
+  follow_side_to_move();
+  key_pushback.drop_plain_keys = 1;
+  ui.menu_bar_enabled = 1;
+}
+
+}  // namespace kestovan
