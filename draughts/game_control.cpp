@@ -1,0 +1,464 @@
+#include "draughts/game_control.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "draughts/dialogs.h"
+#include "draughts/graphics_setup.h"
+#include "draughts/record_files.h"
+#include "draughts/screen.h"
+#include "draughts/setup_editor.h"
+#include "platform/dos_drives.h"
+#include "platform/dos_files.h"
+#include "platform/runtime.h"
+#include "platform/timer.h"
+
+namespace draughts {
+
+namespace {
+
+int32_t now_seconds() { return static_cast<int32_t>(dos::time()); }
+
+// What the search draws and reads while it thinks.
+class UiSearchHost : public SearchHost {
+ public:
+  explicit UiSearchHost(Program& p) : p_(p) {}
+  int32_t read_time() override { return now_seconds(); }
+  bool poll_space_key() override { return draughts::poll_space_key(); }
+  void draw_clock(int32_t white, int32_t black) override { draughts::draw_clock(p_, white, black); }
+  void draw_text_box(int16_t x, int16_t y, int16_t fg, int16_t bg, const char* text, int16_t width) override {
+    draughts::draw_text_box(x, y, fg, bg, text, width);
+  }
+  void show_simple_move(SimpleMove m, int16_t fg, int16_t bg, int16_t x, int16_t y) override {
+    draughts::show_simple_move(m, fg, bg, x, y);
+  }
+  void show_capture(const CapturePath& path, int16_t jumps, int16_t fg, int16_t bg, int16_t x, int16_t y) override {
+    draughts::show_capture(path, jumps, fg, bg, x, y);
+  }
+
+ private:
+  Program& p_;
+};
+
+bool is_human(const Program& p, int16_t side) {
+  return side == WHITE ? p.game.white_is_human != 0 : p.game.black_is_human != 0;
+}
+
+void change_side(Program& p, int16_t& side) {
+  side = static_cast<int16_t>(-side);
+  if (side == WHITE) ++p.game.move_number;
+}
+
+void restart_move_list(Program& p) {
+  p.game.move_list_x = 475;
+  p.game.move_list_y = 92;
+}
+
+// The move number before white's move, then the move, then the list's next place.
+void write_move_number(Program& p, int16_t side) {
+  if (side != WHITE) return;
+  char text[16];
+  std::snprintf(text, sizeof text, "%3d", p.game.move_number);
+  draw_text_box(435, p.game.move_list_y, p.gfx.highest_colour, 0, text, 3);
+}
+
+void advance_move_list(Program& p, int16_t side) {
+  GameSettings& g = p.game;
+  if (side == WHITE) {
+    g.move_list_x = 560;
+    return;
+  }
+  g.move_list_x = 475;
+  if (g.move_list_y < 180)
+    g.move_list_y = static_cast<int16_t>(g.move_list_y + 10);
+  else
+    scroll_move_list(p);
+}
+
+void play_capture(Program& p, int16_t side, const CapturePath& path, int16_t jumps) {
+  BoardState& b = p.engine.position;
+  const PieceCode code = b.game_board[static_cast<size_t>(path.start)];
+  write_move_number(p, side);
+  show_capture(path, jumps, p.gfx.highest_colour, 0, p.game.move_list_x, p.game.move_list_y);
+  CaptureUndo undo;
+  make_capture(b, path, jumps, side, undo);
+  append_record_entry(p.record, capture_entry(code, jumps, undo));
+  advance_move_list(p, side);
+}
+
+void play_simple_move(Program& p, int16_t side, SimpleMove m, bool king) {
+  BoardState& b = p.engine.position;
+  const PieceCode code = b.game_board[static_cast<size_t>(m.from)];
+  write_move_number(p, side);
+  show_simple_move(m, p.gfx.highest_colour, 0, p.game.move_list_x, p.game.move_list_y);
+  if (king)
+    make_king_move(b, side, m);
+  else
+    make_man_move(b, side, m);
+  append_record_entry(p.record, simple_move_entry(code, m));
+  advance_move_list(p, side);
+}
+
+LegalMoves legal_moves_of(const MoveList& list) {
+  LegalMoves m;
+  m.capture_length = list.counts.capture_length;
+  m.captures = list.captures.data();
+  m.man_moves = list.man_steps.data();
+  m.king_moves = list.king_moves.data();
+  m.capture_count = list.counts.capture_count;
+  m.man_count = list.counts.man_step_count;
+  m.king_count = list.counts.king_move_count;
+  return m;
+}
+
+bool has_legal_move(Program& p, int16_t side) {
+  MoveList& list = p.human_moves;
+  const MoveCounts& c = generate_moves(p.engine.position, side, list);
+  return c.capture_count + c.man_step_count + c.king_move_count > 0;
+}
+
+void take_back(Program& p, int16_t& side, char how) {
+  GameRecord& r = p.record;
+  GameSettings& g = p.game;
+  ClockState& c = p.clock();
+  if (how == '2' && r.record_last > 0) {
+    undo_record_entry(p.engine.position, r.game_record[static_cast<size_t>(r.record_last)]);
+    undo_record_entry(p.engine.position, r.game_record[static_cast<size_t>(r.record_last - 1)]);
+    r.record_last = static_cast<int16_t>(r.record_last - 2);
+    --g.move_number;
+    if (g.white_is_human == 0)
+      c.white_seconds_used = g.saved_computer_clock;
+    else if (g.black_is_human == 0)
+      c.black_seconds_used = g.saved_computer_clock;
+  } else if (r.record_last >= 0) {
+    undo_record_entry(p.engine.position, r.game_record[static_cast<size_t>(r.record_last)]);
+    --r.record_last;
+    if (side == WHITE) --g.move_number;
+    side = static_cast<int16_t>(-side);
+    // The list is not rewound: the place of the taken-back move is blanked.
+    if (side == WHITE)
+      draw_text_box(560, g.move_list_y, p.gfx.highest_colour, 0, "     ", 5);
+    else
+      draw_text_box(435, g.move_list_y, p.gfx.highest_colour, 0, "   ", 3);
+    g.move_list_x = 560;
+  } else {
+    return;
+  }
+  p.search_value() = 0;
+}
+
+void set_time_control(Program& p, const char* buffer) {
+  long moves = 0;
+  if (std::sscanf(buffer + 1, "%ld", &moves) == 1 && moves > 0) p.game.time_control_moves = static_cast<int32_t>(moves);
+  const void* dot = std::memchr(buffer, '.', 11);
+  long seconds = 0;
+  if (dot != nullptr && std::sscanf(static_cast<const char*>(dot) + 1, "%ld", &seconds) == 1 && seconds >= 300)
+    p.game.time_control_seconds = static_cast<int32_t>(seconds);
+}
+
+// The opening book is not part of the program yet: no move is found in it.
+bool choose_book_move(Program& /*p*/, int16_t /*side*/) { return false; }
+
+}  // namespace
+
+TimeBudget compute_time_budget(int32_t m, int32_t s, int32_t used, int16_t move_number) {
+  TimeBudget b{};
+  b.moves_to_go = m + 1 - move_number;
+  while (b.moves_to_go <= 0) b.moves_to_go += m;
+  b.time_left = s - used + ((move_number - 1) / m) * s;
+  b.reserve = s / (2 * m);
+  if (b.reserve < 5) b.reserve = 5;
+  b.hard_limit = b.time_left + b.reserve - b.reserve * b.moves_to_go - 1;
+  b.target = b.time_left / (2 * b.moves_to_go);
+  if (b.hard_limit >= 2 && b.hard_limit / 2 < b.target) b.target = b.hard_limit / 2;
+  return b;
+}
+
+int find_named_move(const LegalMoves& moves, const char* input) {
+  int v = 0, w = 0;
+  if (std::sscanf(input, "%d", &v) != 1) return -1;
+  const bool captures = moves.capture_length != 0;
+  const bool pair = std::sscanf(input, captures ? "%d*%d" : "%d-%d", &v, &w) == 2;
+  const int count = captures ? moves.capture_count : moves.man_count + moves.king_count;
+  auto from_of = [&](int i) -> int {
+    if (captures) return cell_to_square(moves.captures[i].start);
+    return cell_to_square(i < moves.man_count ? moves.man_moves[i].from : moves.king_moves[i - moves.man_count].from);
+  };
+  auto to_of = [&](int i) -> int {
+    if (captures) return cell_to_square(moves.captures[i].landing[moves.capture_length - 1]);
+    return cell_to_square(i < moves.man_count ? moves.man_moves[i].to : moves.king_moves[i - moves.man_count].to);
+  };
+  // Two squares name the move by both ends, in either order: for captures the last
+  // such in the list, for simple moves the first.
+  if (pair) {
+    int found = -1;
+    for (int i = 0; i < count; ++i) {
+      if ((from_of(i) == v && to_of(i) == w) || (from_of(i) == w && to_of(i) == v)) {
+        found = i;
+        if (!captures) break;
+      }
+    }
+    return found;
+  }
+  for (const bool by_start : {true, false}) {
+    int found = -1, matches = 0;
+    for (int i = 0; i < count; ++i) {
+      if ((by_start ? from_of(i) : to_of(i)) == v) {
+        found = i;
+        ++matches;
+      }
+    }
+    if (matches == 1) return found;
+  }
+  return -1;
+}
+
+bool enter_human_move(Program& p, int16_t side) {
+  MoveList& list = p.human_moves;
+  if (p.search_value() == VALUE_NO_MOVE)
+    list.counts = MoveCounts{};
+  else
+    generate_moves(p.engine.position, side, list);
+  const LegalMoves moves = legal_moves_of(list);
+  if (moves.capture_count + moves.man_count + moves.king_count == 0) show_game_over_box(p);
+  for (;;) {
+    read_user_command(p, moves);
+    const char* buffer = p.input.command_buffer.data();
+    int index = -1;
+    if (buffer[0] < '0' || buffer[0] > '9') {
+      if (buffer[0] != 'u' || moves.capture_count != 1) return false;
+      index = 0;  // the set-up command with one capture pending plays it
+    } else {
+      index = find_named_move(moves, buffer);
+      if (index < 0) continue;
+    }
+    if (moves.capture_length != 0)
+      play_capture(p, side, moves.captures[index], moves.capture_length);
+    else if (index < moves.man_count)
+      play_simple_move(p, side, moves.man_moves[index], false);
+    else
+      play_simple_move(p, side, moves.king_moves[index - moves.man_count], true);
+    return true;
+  }
+}
+
+void play_human_turn(Program& p, int16_t& side) {
+  // After the computer found no move, the side without one is asked once more, so
+  // that the GAME OVER box is shown for it; the pass's move-number rise is undone.
+  if (p.search_value() == VALUE_NO_MOVE && has_legal_move(p, side)) {
+    side = static_cast<int16_t>(-side);
+    if (side == BLACK) --p.game.move_number;
+  }
+  if (enter_human_move(p, side)) {
+    change_side(p, side);
+    return;
+  }
+  carry_out_command(p, side);
+}
+
+void carry_out_command(Program& p, int16_t& side) {
+  char* buffer = p.input.command_buffer.data();
+  GameSettings& g = p.game;
+  ClockState& c = p.clock();
+  switch (buffer[0]) {
+    case 'q': p.search_value() = CODE_QUIT; break;
+    case 'n': p.search_value() = CODE_NEW_GAME; break;
+    case 'w': p.engine.lose_mode = static_cast<int16_t>(p.engine.lose_mode == 0); break;
+    case 'z': g.beep_enabled = static_cast<int16_t>(g.beep_enabled == 0); break;
+    case 'm': set_time_control(p, buffer); break;
+    case 'x': {
+      const int16_t language = language_for_letter(buffer[1]);
+      if (language >= 0) g.current_language = language;
+      draw_info_panel_labels(p);
+      refresh_menu_texts(p);
+      break;
+    }
+    case 'c':
+      g.white_is_human = static_cast<int16_t>(buffer[1] == 'h');
+      g.black_is_human = static_cast<int16_t>(buffer[2] == 'h');
+      break;
+    case 'b': g.board_flipped = static_cast<int16_t>(g.board_flipped == 0); break;
+    case 'u':
+      edit_position(p, p.board(), side);
+      restart_move_list(p);
+      g.move_number = 1;
+      p.record.record_last = -1;
+      p.search_value() = 0;
+      c.white_seconds_used = c.black_seconds_used = 0;
+      c.turn_start_time = now_seconds();
+      break;
+    case 't': take_back(p, side, buffer[1]); break;
+    case 'h': show_info_screen(p); break;
+    case 's': save_game(p, buffer + 1); break;
+    case 'l':
+      load_game(p, buffer + 1);
+      redraw_game_screen(p);
+      restart_move_list(p);
+      p.search_value() = 0;
+      c.turn_start_time = now_seconds();
+      break;
+    case 'p': print_game_record(p); break;
+    default: break;
+  }
+}
+
+void play_computer_turn(Program& p, int16_t& side) {
+  Engine& e = p.engine;
+  SearchState& s = e.search;
+  ClockState& c = e.clock;
+  BoardState& b = e.position;
+  GameSettings& g = p.game;
+  g.saved_computer_clock = side == WHITE ? c.white_seconds_used : c.black_seconds_used;
+  rebuild_piece_lists(b);
+  const int16_t window = b.white_kings_count + b.black_kings_count == 0 ? 25 : 50;
+
+  if (choose_book_move(p, side)) {
+    s.best_is_king = 0;
+  } else {
+    s.iteration_depth = 0;
+    s.following_pv = 0;
+    s.search_abort_reason = 0;
+    alpha_beta_search(e, side, 0, -VALUE_WIN, VALUE_WIN, 0);
+    g.estimate_value = s.search_value;
+    const TimeBudget budget =
+        compute_time_budget(g.time_control_moves, g.time_control_seconds, g.saved_computer_clock, g.move_number);
+    c.hard_time_limit = budget.hard_limit;
+
+    int32_t elapsed = 0;
+    int16_t depth = 1, saved_length = 0, saved_value = 0;
+    s.best_capture_length = 0;
+    s.stop_deepening = 0;
+    s.search_value = 0;
+    char text[8];
+    do {
+      s.best_capture_length = 0;
+      s.iteration_depth = depth;
+      const int16_t alpha = depth == 1 ? WINDOW_LOW : static_cast<int16_t>(s.search_value - window);
+      const int16_t beta = depth == 1 ? WINDOW_HIGH : static_cast<int16_t>(s.search_value + window);
+      s.following_pv = 0;
+      std::snprintf(text, sizeof text, "%-3d", depth);
+      draw_text_box(539, 15, 15, 0, text, 3);
+      alpha_beta_search(e, side, 0, alpha, beta, depth);
+      s.following_pv = 0;
+      if (s.search_abort_reason == 0) {
+        const int16_t value = s.search_value;
+        if (value >= beta) {
+          std::snprintf(text, sizeof text, "%-2d+", depth);
+          draw_text_box(539, 15, 15, 0, text, 3);
+          alpha_beta_search(e, side, 0, static_cast<int16_t>(value - 1), WINDOW_HIGH, depth);
+          if (s.search_abort_reason == 0 && s.search_value <= value - 1)
+            alpha_beta_search(e, side, 0, WINDOW_LOW, WINDOW_HIGH, depth);
+        } else if (value <= alpha) {
+          std::snprintf(text, sizeof text, "%-2d-", depth);
+          draw_text_box(539, 15, 15, 0, text, 3);
+          alpha_beta_search(e, side, 0, WINDOW_LOW, static_cast<int16_t>(value + 1), depth);
+        }
+      }
+      ++depth;
+      elapsed = now_seconds() - c.turn_start_time;
+      if (s.search_value + 50 < g.estimate_value) elapsed /= 3;
+      const bool aborted = s.search_abort_reason != 0;
+      if (s.search_value == VALUE_WIN || s.search_value == -VALUE_WIN || s.search_value == VALUE_NO_MOVE || aborted)
+        s.stop_deepening = 1;
+      if (aborted) {
+        s.best_simple_move = s.fallback_simple_move;
+        s.best_capture = s.fallback_capture;
+        s.best_is_king = s.fallback_is_king;
+        s.best_capture_length = saved_length;
+        s.search_value = saved_value;
+      }
+      s.fallback_simple_move = s.best_simple_move;
+      s.fallback_capture = s.best_capture;
+      s.fallback_is_king = s.best_is_king;
+      saved_length = s.best_capture_length;
+      saved_value = s.search_value;
+    } while (s.stop_deepening == 0 && (depth <= 2 || elapsed < budget.target));
+  }
+
+  if ((s.search_abort_reason == SEARCH_ABORT_SPACE || s.search_value == VALUE_NO_MOVE) && g.white_is_human == 0 &&
+      g.black_is_human == 0)
+    g.white_is_human = g.black_is_human = 1;
+  if (g.beep_enabled) sound_beep();
+  if (s.search_value != VALUE_NO_MOVE) {
+    if (s.best_capture_length != 0)
+      play_capture(p, side, s.best_capture, s.best_capture_length);
+    else
+      play_simple_move(p, side, s.best_simple_move, s.best_is_king != 0);
+  }
+  change_side(p, side);
+}
+
+void start_new_game(Program& p) {
+  redraw_game_screen(p);
+  p.engine.position.direction_steps = {6, 5, -5, -6};
+  restart_move_list(p);
+  set_up_initial_position(p.board(), p.side_to_move);
+  p.game.move_number = 1;
+  p.record.record_last = -1;
+  p.search_value() = 0;
+  p.clock().white_seconds_used = p.clock().black_seconds_used = 0;
+  p.clock().turn_start_time = now_seconds();
+}
+
+void play_turn(Program& p) {
+  ClockState& c = p.clock();
+  c.time_now = now_seconds();
+  (c.running_clock_side == BLACK ? c.black_seconds_used : c.white_seconds_used) += c.time_now - c.turn_start_time;
+  c.turn_start_time = c.time_now;
+  c.running_clock_side = p.side_to_move;
+  draw_clock(p, c.white_seconds_used, c.black_seconds_used);
+  draw_pieces(p, p.board());
+  rebuild_piece_lists(p.engine.position);
+  if (is_human(p, p.side_to_move))
+    play_human_turn(p, p.side_to_move);
+  else
+    play_computer_turn(p, p.side_to_move);
+}
+
+void run_games(Program& p) {
+  if (!p.ui_host) p.ui_host = std::make_unique<UiSearchHost>(p);
+  p.engine.host = p.ui_host.get();
+  for (;;) {
+    start_new_game(p);
+    do play_turn(p);
+    while (p.search_value() < CODE_NEW_GAME);
+    if (p.search_value() != CODE_NEW_GAME) return;
+  }
+}
+
+bool load_opening_book(Program& p) {
+  dos::Stream* f = dos::fopen(OPENING_BOOK_FILE, "rb");
+  if (f == nullptr) return false;
+  p.opening_book.fill(0);
+  unsigned char bytes[4];
+  for (uint32_t& slot : p.opening_book) {
+    if (dos::fread(bytes, 1, 4, f) != 4) break;
+    slot = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+  }
+  dos::fclose(f);
+  return true;
+}
+
+void install_disk_error_handler(Program& p) {
+  dos::harderr([&p](const dos::CriticalError&) {
+    if (p.game.critical_error_seen == 0) show_disk_error_box(p);
+    p.game.critical_error_seen = 1;
+    return dos::CriticalReply{};
+  });
+}
+
+int draughts_main(Program& p) {
+  if (!load_opening_book(p)) return 1;
+  p.game.current_language = language_for_country(dos::country_code());
+  install_disk_error_handler(p);
+  start_graphics(p);
+  // Every way out (Quit, Ctrl-Break, a closed window) leaves text mode behind.
+  platform::register_exit_routine([&p] { stop_graphics(p); });
+  run_games(p);
+  stop_graphics(p);
+  dos::harderr(nullptr);
+  return 0;
+}
+
+}  // namespace draughts

@@ -1,0 +1,9 @@
+// draughts: international draughts against the computer, another person, or the
+// computer against itself.
+#include "draughts/game_control.h"
+#include "platform/runtime.h"
+
+int main() {
+  auto program = draughts::make_program();
+  platform::exit_process(draughts::draughts_main(*program));
+}
