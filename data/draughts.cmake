@@ -1,0 +1,10 @@
+# The draughts opening book, committed as built by draughts-book-builder
+# (tools/draughts_book.cmake), copied into the program's run directory. Programs that
+# need it depend on `draughts_data`.
+set(DRAUGHTS_RUN_DIR ${CMAKE_BINARY_DIR}/run/draughts)
+add_custom_command(OUTPUT ${DRAUGHTS_RUN_DIR}/OPENINGS.BOE
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${DRAUGHTS_RUN_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_LIST_DIR}/openings.boe ${DRAUGHTS_RUN_DIR}/OPENINGS.BOE
+  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/openings.boe
+  COMMENT "Copying OPENINGS.BOE")
+add_custom_target(draughts_data ALL DEPENDS ${DRAUGHTS_RUN_DIR}/OPENINGS.BOE)
