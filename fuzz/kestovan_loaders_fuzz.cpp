@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "fuzz/fuzz_support.h"
+#include "fuzz/quiet_program.h"
 #include "kestovan/frontend/kestovan.h"
 #include "platform/farheap.h"
 #include "platform/headless.h"
@@ -14,23 +15,11 @@
 
 namespace {
 
-// The program with its message boxes answered at once (the first button).
-class QuietProgram : public kestovan::Kestovan {
- public:
-  std::uint8_t show_message_box(const char*, std::uint8_t) override {
-    ++boxes;
-    return 0;
-  }
-  int boxes = 0;
-};
+using fuzz::QuietProgram;
 
 std::unique_ptr<QuietProgram> fresh_program() {
   fuzz::fresh_state();
-  auto p = std::make_unique<QuietProgram>();
-  // No pointer to draw: the wait pointer is the driver's, not yet set up.
-  p->pointer.has_mouse_driver = 1;
-  p->pointer.initialised = 0;
-  return p;
+  return std::make_unique<QuietProgram>();
 }
 
 void press_function_key(int n) { headless::push_key(keyboard::Keystroke{static_cast<std::uint8_t>(0x3A + n), 0}); }
