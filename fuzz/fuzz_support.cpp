@@ -20,11 +20,13 @@ namespace {
 
 std::string make_scratch() {
   ::setenv("MORVA_BACKEND", "headless", 1);
-  for (const char* name : {"MORVA_DRIVES", "MORVA_DOS_FAULTS", "MORVA_MEDIA_SCRIPT", "MORVA_SCRIPT"})
+  for (const char* name : {"MORVA_DOS_FAULTS", "MORVA_MEDIA_SCRIPT", "MORVA_SCRIPT"})
     ::unsetenv(name);
   std::string pattern = (std::filesystem::temp_directory_path() / "morva-fuzz-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) fail("no scratch directory");
-  std::filesystem::current_path(pattern);
+  // Drive C: is the scratch directory; the process keeps its own current directory
+  // (libFuzzer reads and writes relative paths in it).
+  ::setenv("MORVA_DRIVES", ("C=" + pattern).c_str(), 1);
   static std::string removed_at_exit;
   removed_at_exit = pattern;
   std::atexit([] {

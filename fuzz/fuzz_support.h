@@ -7,11 +7,12 @@
 
 namespace fuzz {
 
-// Once per process: a scratch directory made current (removed at exit), the
-// headless backend, no console echo, exits trapped. Answers the directory.
+// Once per process: a scratch directory, drive C: of the DOS layer (removed at
+// exit). Answers the directory.
 const std::string& scratch_directory();
 
-// Before each input: the DOS layer, heap, console and input forgotten.
+// Before each input: the DOS layer, heap, console and input forgotten; the
+// headless backend, no console echo, exits trapped.
 void fresh_state();
 
 // Writes bytes as the named file in the scratch directory.

@@ -4,7 +4,7 @@
 // leaves nothing of itself behind.
 #include <cstdint>
 #include <cstring>
-#include <memory>
+#include <new>
 
 #include "fuzz/fuzz_support.h"
 #include "fuzz/quiet_program.h"
@@ -17,9 +17,19 @@ namespace {
 
 using fuzz::QuietProgram;
 
-std::unique_ptr<QuietProgram> fresh_program() {
+// A fresh program for each run, built again in the same memory: a new allocation of
+// its size each time costs the sanitizer more than the loader under test.
+struct ProgramSlot {
+  alignas(QuietProgram) unsigned char bytes[sizeof(QuietProgram)];
+  QuietProgram* live = nullptr;
+};
+
+QuietProgram* fresh_program() {
+  static ProgramSlot slot;
+  if (slot.live != nullptr) slot.live->~QuietProgram();
   fuzz::fresh_state();
-  return std::make_unique<QuietProgram>();
+  slot.live = new (slot.bytes) QuietProgram();
+  return slot.live;
 }
 
 void press_function_key(int n) { headless::push_key(keyboard::Keystroke{static_cast<std::uint8_t>(0x3A + n), 0}); }
@@ -135,7 +145,6 @@ PreferenceFields preference_fields(kestovan::Kestovan& p) {
   auto defaults = fresh_program();
   defaults->use_default_preferences();
   const PreferenceFields expected_when_refused = preference_fields(*defaults);
-  defaults.reset();
 
   auto p = fresh_program();
   fuzz::write_file(p->bs().prefs_file_name, data, size);
