@@ -24,6 +24,7 @@
 #include "fuzz/fuzz_support.h"
 #include "fuzz/quiet_program.h"
 #include "kestovan/frontend/kestovan.h"
+#include "kestovan/frontend/test_support.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/dos_testing.h"
@@ -136,6 +137,136 @@ TEST_F(KestovanPreferences, CriticalErrorsKeepTheOldFile) {
     EXPECT_EQ(listing(drive_.path()), std::vector<std::string>{"KESTOVAN.INF"});
     EXPECT_EQ(program_->boxes, 1);
     EXPECT_EQ(program_->display.critical_error_flag, 0);
+  }
+}
+
+// ---- kestovan's saved games, through the file selector ----
+
+class KestovanSavedGames : public kestovan::testing::FrontendTest {
+ protected:
+  void SetUp() override {
+    FrontendTest::SetUp();
+    write_data_files();
+    // The question before replacing a file: its second button replaces.
+    std::vector<std::string> texts = kestovan::testing::fixture_texts("EN");
+    texts[58] = "   Replace it?[!No][Yes]";
+    kestovan::testing::write_file("KESTOVAN.STR", kestovan::testing::build_strings_file({texts, texts, texts}));
+    start_program();
+    set_position({"X.O......", "..X......", ".........", "....O....", ".........",
+                  ".........", "...X.....", ".........", "........O"});
+  }
+  // Keys for the selector (after it has dropped waiting keys) and the boxes to come.
+  void script(const std::string& text) {
+    std::string error;
+    ASSERT_TRUE(headless::load_script_text(text, &error)) << error;
+  }
+  long long used_bytes() const {
+    long long n = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(directory))
+      if (entry.is_regular_file()) n += static_cast<long long>(entry.file_size());
+    return n;
+  }
+  // The save command on GAME.9, answering the question and the closing box.
+  void save_over_old_file() {
+    script("idle\ntype GAME\nkey Enter\nidle\nkey Tab Enter\nidle\nkey Enter\n");
+    program->save_game_file();
+  }
+  static inline const std::string kOld = "an older saved game\n";
+};
+
+TEST_F(KestovanSavedGames, DiskFullAfterEveryByteKeepsTheOldFile) {
+  kestovan::testing::write_file("GAME.9", kOld);
+  save_over_old_file();
+  const std::string fresh = kestovan::testing::read_file("GAME.9");
+  ASSERT_GT(fresh.size(), 150u);
+  ASSERT_NE(fresh.find("Black stones in edit mode"), std::string::npos);
+  for (std::size_t n = 0; n <= fresh.size(); n += (n < 8 || n + 8 > fresh.size()) ? 1 : 7) {
+    SCOPED_TRACE("bytes free: " + std::to_string(n));
+    kestovan::testing::write_file("GAME.9", kOld);
+    dos::configure("C=" + directory + ",capacity=" + std::to_string(used_bytes() + static_cast<long long>(n)));
+    program->messages.clear();
+    save_over_old_file();
+    ASSERT_EQ(program->messages.size(), 2u);  // the question, then the outcome
+    if (n < fresh.size()) {
+      EXPECT_EQ(kestovan::testing::read_file("GAME.9"), kOld);
+      EXPECT_NE(program->messages[1].find("text 71"), std::string::npos) << program->messages[1];
+    } else {
+      EXPECT_EQ(kestovan::testing::read_file("GAME.9"), fresh);
+    }
+    EXPECT_FALSE(fs::exists("KESTOVAN.$$$"));
+  }
+}
+
+TEST_F(KestovanSavedGames, CriticalErrorsKeepTheOldFile) {
+  for (const Fault& f : critical_faults("KESTOVAN.$$$")) {
+    if (!f.has_rule) continue;  // the drive's own faults: below
+    SCOPED_TRACE(f.what);
+    kestovan::testing::write_file("GAME.9", kOld);
+    dos::clear_faults();
+    dos::inject_fault(f.rule, f.pattern);
+    program->messages.clear();
+    // A failed create offers the selector again: the second time is cancelled.
+    script(f.rule == dos::Fault::Create ? "idle\ntype GAME\nkey Enter\nidle\nkey Tab Enter\nidle\nkey Enter\nidle\nkey Esc\n"
+                                        : "idle\ntype GAME\nkey Enter\nidle\nkey Tab Enter\nidle\nkey Enter\n");
+    program->save_game_file();
+    dos::clear_faults();
+    EXPECT_EQ(kestovan::testing::read_file("GAME.9"), kOld);
+    EXPECT_FALSE(fs::exists("KESTOVAN.$$$"));
+    EXPECT_GE(program->messages.size(), 2u);  // the question, then the failure
+    EXPECT_EQ(program->display.critical_error_flag, 0);
+  }
+  kestovan::testing::write_file("GAME.9", kOld);
+  dos::configure("C=" + directory + ",protect");
+  program->messages.clear();
+  script("idle\ntype GAME\nkey Enter\nidle\nkey Tab Enter\nidle\nkey Enter\nidle\nkey Esc\n");
+  program->save_game_file();
+  EXPECT_EQ(kestovan::testing::read_file("GAME.9"), kOld);
+  EXPECT_GE(program->messages.size(), 2u);
+}
+
+// What the load command leaves after a refused file is what its Cancel leaves.
+TEST_F(KestovanSavedGames, ARefusedLoadAppliesNothing) {
+  struct Snapshot {
+    go::BoardMap board;
+    std::int16_t size, current, last, first, handicap, level;
+    std::int16_t two_humans, computer_colour;
+  };
+  auto snapshot = [&] {
+    const auto& b = program->bs();
+    return Snapshot{b.board, b.board_size, b.current_move, b.last_move(), program->gs().first_game_move,
+                    program->gs().handicap, program->gs().play_level, b.two_humans, program->gs().computer_colour};
+  };
+  const std::vector<std::string> position = {"X.O......", "..X......", ".........", "....O....", ".........",
+                                             ".........", "...X.....", ".........", "........O"};
+  // The command, from the same game each time, with the keys of its selector.
+  auto load_command = [&](const std::string& selector_keys) {
+    set_position(position);
+    program->messages.clear();
+    const bool asks = program->bs().last_move() > program->gs().first_game_move;
+    script(std::string(asks ? "idle\nkey Enter\n" : "") + selector_keys);
+    program->command_load_game();
+    return snapshot();
+  };
+  const Snapshot cancelled = load_command("idle\nkey Esc\n");
+  const std::string broken[] = {
+      "The Velmarine Kestovan\nSaved game for:\nBLACK: \"A\" vs WHITE: \"B\"\nBoardsize=19x19\n",
+      "The Velmarine Kestovan\nSaved game for:\nBLACK: \"A\" vs WHITE: \"COMPUTER\"\nBoardsize=13x13\nLevel of play=3\n"
+      "Handicap=0\nShow thinking=OFF\nOpponent=0\n\nBLACK\tWHITE\tHRS:MN:SEC\tHRS:MN:SEC\n D4\t D4\t 00:00:01\t 00:00:01\n",
+  };
+  for (const std::string& file : broken) {
+    kestovan::testing::write_file("GAME.9", file);
+    // The refusal's box offers the selector again, which is cancelled.
+    const Snapshot after = load_command("idle\ntype GAME\nkey Enter\nidle\nkey Enter\nidle\nkey Esc\n");
+    EXPECT_NE(program->messages.back().find("text 61"), std::string::npos);
+    EXPECT_TRUE(after.board == cancelled.board);
+    EXPECT_EQ(after.size, cancelled.size);
+    EXPECT_EQ(after.current, cancelled.current);
+    EXPECT_EQ(after.last, cancelled.last);
+    EXPECT_EQ(after.first, cancelled.first);
+    EXPECT_EQ(after.handicap, cancelled.handicap);
+    EXPECT_EQ(after.level, cancelled.level);
+    EXPECT_EQ(after.two_humans, cancelled.two_humans);
+    EXPECT_EQ(after.computer_colour, cancelled.computer_colour);
   }
 }
 
