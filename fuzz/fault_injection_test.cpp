@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -46,6 +48,14 @@ std::vector<std::string> listing(const std::string& dir) {
   for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// With MORVA_FUZZ_SEEDS set (the fuzz/corpus folder), a typical file a program
+// wrote is kept as a seed of the fuzz target that reads it.
+void keep_as_seed(const char* target, const std::string& bytes) {
+  const char* seeds = std::getenv("MORVA_FUZZ_SEEDS");
+  if (seeds == nullptr || *seeds == '\0') return;
+  std::ofstream(std::string(seeds) + "/" + target + "/written-by-the-program", std::ios::binary) << bytes;
 }
 
 // A fault the DOS layer injects, as drive-map options and a fault rule.
@@ -106,6 +116,7 @@ class KestovanPreferences : public ::testing::Test {
 TEST_F(KestovanPreferences, DiskFullAfterEveryByteKeepsTheOldFile) {
   const std::string fresh = clean_save();
   ASSERT_GT(fresh.size(), 40u);
+  keep_as_seed("kestovan_preferences", fresh);
   ASSERT_EQ(program_->boxes, 0);
   for (std::size_t n = 0; n <= fresh.size(); ++n) {
     SCOPED_TRACE("bytes free: " + std::to_string(n));
@@ -180,6 +191,7 @@ TEST_F(KestovanSavedGames, DiskFullAfterEveryByteKeepsTheOldFile) {
   const std::string fresh = kestovan::testing::read_file("GAME.9");
   ASSERT_GT(fresh.size(), 150u);
   ASSERT_NE(fresh.find("Black stones in edit mode"), std::string::npos);
+  keep_as_seed("kestovan_saved_game", fresh);
   for (std::size_t n = 0; n <= fresh.size(); n += (n < 8 || n + 8 > fresh.size()) ? 1 : 7) {
     SCOPED_TRACE("bytes free: " + std::to_string(n));
     kestovan::testing::write_file("GAME.9", kOld);
@@ -321,6 +333,7 @@ class DraughtsSave : public ::testing::Test {
 TEST_F(DraughtsSave, DiskFullAfterEveryByteKeepsTheOldFile) {
   const std::string fresh = draughts::encode_saved_game(*p_);
   ASSERT_EQ(fresh.size(), 70u + 34u * 12u + 10u);
+  keep_as_seed("draughts_saved_game", fresh);
   for (std::size_t n = 0; n <= fresh.size(); ++n) {
     SCOPED_TRACE("bytes free: " + std::to_string(n));
     drive_.write("GAME.SAV", kOld);
