@@ -4,6 +4,7 @@
 
 #include "kestovan/frontend/test_support.h"
 #include "platform/headless.h"
+#include "platform/timer.h"
 
 namespace kestovan::testing {
 namespace {
@@ -40,6 +41,15 @@ TEST_F(ClocksTest, NothingIsChargedBeforeTheFirstGameMove) {
   pass_seconds(3);
   EXPECT_EQ(black(), 3);
   EXPECT_EQ(white(), 7);
+}
+
+TEST_F(ClocksTest, SecondNinetyNineIsChargedLikeAnyOther) {
+  program->play_human_move(point(3, 3));  // white to move
+  headless::advance_ticks(18L * 99 - static_cast<long>(dos::clock()) + 1);
+  program->screen.last_charged_second = 99;
+  program->screen.current_second = 99;
+  pass_seconds(1);
+  EXPECT_EQ(white(), 1);
 }
 
 TEST_F(ClocksTest, TakeBackShowsTheRecordedClocks) {

@@ -1,5 +1,6 @@
 // The command poll: keeps the clock running, opens the menu bar on request and runs
 // one command; and the small routines the commands share.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -477,10 +478,17 @@ void Kestovan::snap_pointer_to_board() {
   if (pointer.has_mouse_driver || screen.cell_w <= 0 || screen.cell_h <= 0) return;
   std::int16_t x = 0, y = 0;
   get_pointer_state(&x, &y);
-  auto ux = static_cast<std::uint16_t>(x), uy = static_cast<std::uint16_t>(y);
-  auto cw = static_cast<std::uint16_t>(screen.cell_w), ch = static_cast<std::uint16_t>(screen.cell_h);
-  set_pointer_position(static_cast<std::int16_t>(screen.board_origin_x + (ux / cw) * cw),
-                       static_cast<std::int16_t>(screen.board_origin_y + (uy / ch) * ch));
+  // The nearest crossing, counted from the board's first line: counted from the
+  // screen's edge, a margin wider than a cell (coordinates shown) would move the
+  // pointer one line on with every call.
+  auto nearest = [](int v, int origin, int cell, int last) {
+    int k = (v - origin + cell / 2) / cell;
+    if (v < origin) k = 0;
+    return static_cast<std::int16_t>(origin + std::min(k, last) * cell);
+  };
+  int last = bs().board_size > 0 ? bs().board_size - 1 : 0;
+  set_pointer_position(nearest(x, screen.board_origin_x, screen.cell_w, last),
+                       nearest(y, screen.board_origin_y, screen.cell_h, last));
   set_pointer_limits(screen.board_origin_x, screen.board_origin_y, screen.board_right,
                      screen.board_bottom);
   pointer.x_step = static_cast<std::uint8_t>(screen.cell_w & 0xFF);

@@ -271,6 +271,9 @@ void Kestovan::ask_text_line(const char* prompt, char* buffer, std::uint8_t max_
   std::int32_t aspect = screen.aspect_x256;
   int prompt_length = static_cast<int>(std::strlen(prompt));
   int half_w = (prompt_length + max_length + 6) * 4;
+  // The panel always holds its buttons, so that putting it back leaves no trace.
+  int widest_button = (static_cast<int>(std::max(std::strlen(get_text(36)), std::strlen(get_text(37)))) + 3) * 4;
+  half_w = std::max(half_w, 48 + widest_button + 8);
   int half_h = static_cast<int>(48 * aspect / 256);
   int left = display.max_x / 2 - half_w, right = display.max_x / 2 + half_w;
   int top = display.max_y / 2 - half_h, bottom = display.max_y / 2 + half_h;
@@ -283,7 +286,8 @@ void Kestovan::ask_text_line(const char* prompt, char* buffer, std::uint8_t max_
   hide_pointer();
   bgi::outtextxy(left + 24, top + (bottom - top) / 3, prompt);
   show_pointer();
-  ui.input_field_x = static_cast<std::int16_t>(left + (prompt_length + 3) * 8);
+  // One blank after the prompt, so that the field's box leaves its last character.
+  ui.input_field_x = static_cast<std::int16_t>(left + (prompt_length + 4) * 8);
   ui.input_field_y = static_cast<std::int16_t>(top + (bottom - top) / 3 - 4);
   draw_input_field();
   toggle_input_cursor();

@@ -493,7 +493,7 @@ const char* Kestovan::select_file(std::int16_t title_text, char* path) {
     if (n2[0] == '\0') {
       std::snprintf(result, sizeof result, "%s", default_ext.c_str());
     } else {
-      std::snprintf(result, sizeof result, "%s%s%s%s", d2, dir2, n2, e2[0] != '\0' ? e2 : default_ext.c_str());
+      std::snprintf(result, sizeof result, "%s%s%s%s", d2, dir2, n2, (e2[0] != '\0' && e2[1] != '\0') ? e2 : default_ext.c_str());
     }
   } else {
     std::snprintf(result, sizeof result, "\x1B%s", default_ext.c_str());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kestovan/frontend/test_support.h"
+#include "platform/mouse.h"
 
 namespace kestovan::testing {
 namespace {
@@ -55,6 +56,12 @@ TEST_F(MenusTest, ShortRecordsAndMissingFiles) {
   program = std::make_unique<TestProgram>();
   write_file("KESTOVAN.MNU", build_menu_file({{{"File", 1, 14, 0}}}));
   EXPECT_EQ(program->load_menus("Kestovan"), MENU_LOAD_FAILED);
+  // More menus than the bar holds.
+  program = std::make_unique<TestProgram>();
+  MenuSection seven;
+  for (int m = 0; m < 7; ++m) seven.push_back({"M" + std::to_string(m), static_cast<std::uint8_t>(m == 0 ? 7 : 0), 0, 0});
+  write_file("KESTOVAN.MNU", build_menu_file({seven}));
+  EXPECT_EQ(program->load_menus("Kestovan"), MENU_LOAD_FAILED);
 }
 
 TEST_F(MenusTest, ItemStatesReplaceTheFlags) {
@@ -78,6 +85,138 @@ TEST_F(MenusTest, ItemStatesReplaceTheFlags) {
   int m = 0, i = 0;
   EXPECT_FALSE(program->find_menu_item(99, &m, &i));
 }
+
+}  // namespace
+}  // namespace kestovan::testing
+
+namespace kestovan::testing {
+namespace {
+
+// The packaged menus on the game screen, with the mouse or the keyboard pointer.
+class MenuBarTest : public FrontendTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    FrontendTest::SetUp();
+    if (!GetParam()) setenv("MORVA_MOUSE", "0", 1);
+    mouse::reset_state();
+    use_packaged_data_files();
+    start_program({"/VGA"});
+    ASSERT_EQ(program->pointer.has_mouse_driver, GetParam() ? 1 : 0);
+  }
+  void TearDown() override {
+    unsetenv("MORVA_MOUSE");
+    FrontendTest::TearDown();
+  }
+  bool mouse() const { return GetParam(); }
+  // Runs the tracking on the scripted input, as the poll starts it.
+  std::uint8_t track(const std::string& input) {
+    script(input);
+    for (int n = 0; n < 100000; ++n) {
+      std::int16_t x = 0, y = 0;
+      program->get_pointer_state(&x, &y);
+      if (program->is_menu_bar_requested(y)) return program->track_menu_bar(y);
+    }
+    ADD_FAILURE() << "the bar never opened";
+    return 0xFF;
+  }
+  std::string choose(std::uint8_t id) { return mouse() ? menu_by_mouse(id) : menu_by_keys(id); }
+};
+
+TEST_P(MenuBarTest, EveryItemIsChosenAndTheScreenComesBackInEveryLanguage) {
+  for (const char* language : {"F1", "F2", "F3"}) {
+    if (std::string(language) != "F1") {
+      program = std::make_unique<TestProgram>();
+      start_program({"/VGA"}, language);
+    }
+    program->set_menu_item_states();
+    const std::vector<std::uint8_t> before = screen_pixels();
+    int chosen = 0;
+    for (int m = 0; m < program->ui.menu_count; ++m) {
+      for (int i = 0; i < program->ui.menus[m].item_count; ++i) {
+        const PulldownItem& item = program->ui.menus[m].items[i];
+        if (!program->is_selectable_item(m, i)) continue;
+        auto id = static_cast<std::uint8_t>(item.command_id);
+        EXPECT_EQ(track(choose(id)), id) << language << " " << item.text;
+        EXPECT_EQ(pixels_changed(before), 0) << item.text;
+        ++chosen;
+      }
+    }
+    EXPECT_GE(chosen, 20) << language;
+    EXPECT_EQ(program->ui.pulldown_save, nullptr);
+    EXPECT_EQ(program->ui.bar_save, nullptr);
+  }
+}
+
+TEST_P(MenuBarTest, SeparatorsAndDisabledItemsGiveNothing) {
+  program->set_menu_item_states();  // take back (17) is disabled before any move
+  int m = 0, i = 0;
+  ASSERT_TRUE(program->find_menu_item(17, &m, &i));
+  ASSERT_EQ(program->ui.menus[m].items[i].flags, MENU_ITEM_DISABLED);
+  if (mouse()) {
+    EXPECT_EQ(track(menu_by_mouse(17)), 0);
+    EXPECT_EQ(track(menu_by_mouse(4)), 0);  // a separator row
+  } else {
+    // Down from the first row skips the disabled and separator rows to the next
+    // item that can be chosen: take back, forward, to start and to end are all off.
+    std::string keys = "key F1\nidle\n";
+    int rights = (m - program->ui.key_menu + program->ui.menu_count) % program->ui.menu_count;
+    for (int r = 0; r < rights; ++r) keys += "key Right\nidle\n";
+    EXPECT_EQ(track(keys + "key Enter\n"), 21);  // restart, the first that can be chosen
+  }
+}
+
+TEST_P(MenuBarTest, EscapeAndClicksOffTheRowsChooseNothing) {
+  if (mouse()) {
+    EXPECT_EQ(track("move 30 2\nidle\nclick 30 2\n"), 0);       // a click on a title
+    EXPECT_EQ(track("move 30 2\nidle\nclick 600 300\n"), 0);    // beside the pull-down
+    program->ui.menu_bar_enabled = 1;
+    EXPECT_EQ(program->is_menu_bar_requested(4), 1);
+    EXPECT_EQ(program->is_menu_bar_requested(5), 0);
+  } else {
+    EXPECT_EQ(track("key F1\nidle\nkey Down\nidle\nkey Esc\n"), 0);
+  }
+}
+
+// Behaviour of the keyboard pointer alone.
+class KeyboardMenuBarTest : public MenuBarTest {};
+
+TEST_P(KeyboardMenuBarTest, KeysWrapAroundTheBarAndStayOnTheRows) {
+  program->ui.key_menu = 0;
+  program->ui.key_title_x = static_cast<std::int16_t>((program->ui.menus[0].start_col + program->ui.menus[0].end_col) * 4);
+  const PulldownMenu& last = program->ui.menus[program->ui.menu_count - 1];
+  // Left on the first menu opens the last one; Up on its first row stays there.
+  EXPECT_EQ(track("key F1\nidle\nkey Left\nidle\nkey Up\nidle\nkey Enter\n"), last.items[0].command_id);
+  EXPECT_EQ(program->ui.key_menu, program->ui.menu_count - 1);
+  // Down past the last row leaves the last item highlighted.
+  std::string keys = "key F1\nidle\n";
+  for (int r = 0; r < last.item_count + 3; ++r) keys += "key Down\nidle\n";
+  EXPECT_EQ(track(keys + "key Enter\n"), last.items[last.item_count - 1].command_id);
+  // The next opening starts on the menu reached last.
+  EXPECT_EQ(track("key F1\nidle\nkey Enter\n"), last.items[0].command_id);
+}
+
+TEST_P(KeyboardMenuBarTest, KeyboardPointerKeepsItsPointThroughMenuCommands) {
+  for (int size : {9, 19}) {
+    program->bs().board_size = static_cast<std::int16_t>(size);
+    program->reset_board_for_size(0);
+    program->draw_game_screen();
+    ASSERT_EQ(program->screen.show_coordinates, 1);
+    std::int16_t px = 0, py = 0;
+    point_pixel(4, 5, &px, &py);
+    program->set_pointer_position(px, py);
+    for (int k = 0; k < 3; ++k) {
+      script("key F1\nidle\nkey Esc\n");
+      poll_until_script_ends();
+      EXPECT_EQ(program->pointer.x, px) << size;
+      EXPECT_EQ(program->pointer.y, py) << size;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pointers, MenuBarTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Mouse" : "Keys"; });
+INSTANTIATE_TEST_SUITE_P(Pointers, KeyboardMenuBarTest, ::testing::Values(false),
+                         [](const auto&) { return "Keys"; });
 
 }  // namespace
 }  // namespace kestovan::testing

@@ -258,4 +258,71 @@ std::string FrontendTest::capture(const std::string& name) {
   return path;
 }
 
+void FrontendTest::use_packaged_data_files() {
+  for (const char* name : {"KESTOVAN.STR", "KESTOVAN.MNU", "KESTOVAN.IC2", "KESTOVAN.ICN"}) {
+    write_file(name, read_file(std::string(KESTOVAN_RUN_DIR) + "/" + name));
+  }
+}
+
+void FrontendTest::script(const std::string& text) {
+  std::string error;
+  ASSERT_TRUE(headless::load_script_text(text, &error)) << error;
+}
+
+std::string FrontendTest::menu_by_mouse(std::uint8_t id) {
+  int m = 0, i = 0;
+  EXPECT_TRUE(program->find_menu_item(id, &m, &i)) << int(id);
+  const PulldownMenu& menu = program->ui.menus[m];
+  int x = (menu.start_col + menu.end_col) * 4;
+  int y = i * 8 + 20;
+  return "move " + std::to_string(x) + " 2\nidle\nmove " + std::to_string(x) + " " + std::to_string(y) +
+         "\nidle\nclick\n";
+}
+
+std::string FrontendTest::menu_by_keys(std::uint8_t id) {
+  int m = 0, i = 0;
+  EXPECT_TRUE(program->find_menu_item(id, &m, &i)) << int(id);
+  std::string keys = "key F1\nidle\n";
+  int rights = (m - program->ui.key_menu + program->ui.menu_count) % program->ui.menu_count;
+  for (int r = 0; r < rights; ++r) keys += "key Right\nidle\n";
+  for (int r = 0; r < i; ++r) {
+    if (program->is_selectable_item(m, r)) keys += "key Down\nidle\n";
+  }
+  return keys + "key Enter\n";
+}
+
+void FrontendTest::poll_until_script_ends(int polls) {
+  try {
+    for (int n = 0; n < polls; ++n) program->handle_input(POINTER_READ_Y);
+  } catch (const platform::ProcessExit& e) {
+    EXPECT_EQ(e.code, headless::kExitScriptExhausted);
+    // A run that has ended stays ended for any later script: start the input afresh.
+    headless::reset();
+  }
+}
+
+bool FrontendTest::shown(int n) const {
+  const std::string text = program->get_text(static_cast<std::int16_t>(n));
+  for (const std::string& m : program->messages) {
+    if (m == text) return true;
+  }
+  return false;
+}
+
+std::vector<std::uint8_t> FrontendTest::screen_pixels() {
+  // The keyboard pointer is drawn into the picture: leave it out.
+  program->hide_pointer();
+  std::vector<std::uint8_t> pixels = capture::compose(false).pixels;
+  program->show_pointer();
+  return pixels;
+}
+
+int FrontendTest::pixels_changed(const std::vector<std::uint8_t>& before) {
+  std::vector<std::uint8_t> now = screen_pixels();
+  if (now.size() != before.size()) return -1;
+  int n = 0;
+  for (std::size_t i = 0; i < now.size(); ++i) n += now[i] != before[i];
+  return n;
+}
+
 }  // namespace kestovan::testing

@@ -23,7 +23,10 @@ class TestProgram : public Kestovan {
   }
   Point choose_computer_move(Colour colour) override {
     ++engine_calls;
-    return Kestovan::choose_computer_move(colour);
+    in_search = true;
+    Point p = Kestovan::choose_computer_move(colour);
+    in_search = false;
+    return p;
   }
   std::uint8_t show_message_box(const char* text, std::uint8_t timed) override {
     messages.emplace_back(text);
@@ -33,6 +36,7 @@ class TestProgram : public Kestovan {
   std::vector<std::string> messages;  // every message box shown, in order
   int polls = 0;
   int engine_calls = 0;
+  bool in_search = false;  // inside choose_computer_move
 };
 
 // The texts of a strings file: blocks[language][number].
@@ -81,6 +85,24 @@ class FrontendTest : public ::testing::Test {
   // Sets the stones of a diagram ('X' black, 'O' white) as the record's set-up.
   void set_position(const std::vector<std::string>& rows);
   std::string capture(const std::string& name);
+  // Copies the packaged strings, menu and picture files into the directory.
+  void use_packaged_data_files();
+  // Replaces the scripted input by this text.
+  void script(const std::string& text);
+  // Input that opens the menu and chooses the item with this id: by the mouse (touch
+  // the title at the top, move onto the row, click) or by keys (F1, Right to the menu,
+  // Down to the row, Enter).
+  std::string menu_by_mouse(std::uint8_t id);
+  std::string menu_by_keys(std::uint8_t id);
+  // Polls as the engine does until the scripted input is used up (the run then ends
+  // with the script's exit code, which is caught, and the headless input and clock
+  // start afresh) or `polls` polls have passed.
+  void poll_until_script_ends(int polls = 200000);
+  // Whether a message box with text n was shown (the text as the strings file has it).
+  bool shown(int n) const;
+  std::vector<std::uint8_t> screen_pixels();
+  // Pixels that differ from an earlier picture (-1 for another screen size).
+  int pixels_changed(const std::vector<std::uint8_t>& before);
 
   std::unique_ptr<TestProgram> program;
   std::string directory;

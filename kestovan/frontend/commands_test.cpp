@@ -1,0 +1,287 @@
+// The command poll: item states, the commands, and commands chosen while the engine
+// thinks.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "kestovan/frontend/test_support.h"
+#include "platform/runtime.h"
+
+namespace kestovan::testing {
+namespace {
+
+class CommandsTest : public FrontendTest {
+ protected:
+  void SetUp() override {
+    FrontendTest::SetUp();
+    use_packaged_data_files();
+    start_program({"/VGA"});
+  }
+  std::uint8_t flags(std::uint8_t id) {
+    int m = 0, i = 0;
+    EXPECT_TRUE(program->find_menu_item(id, &m, &i)) << int(id);
+    return program->ui.menus[m].items[i].flags;
+  }
+  bool enabled(std::uint8_t id) { return (flags(id) & MENU_ITEM_DISABLED) == 0; }
+  void play(int x, int y) { program->play_move(program->colour_to_move(), x == 0 ? 0 : point(x, y)); }
+  void two_players() {
+    program->bs().two_humans = 1;
+    program->gs().black_player_kind = program->gs().white_player_kind = KIND_HUMAN;
+    program->gs().computer_colour = -1;
+  }
+  // Runs a command with scripted answers, then clears the flag as the main loop does.
+  void command(std::uint8_t id, const std::string& answers = "") {
+    // Blinks and timed boxes watch the clock: small steps of time keep the run going.
+    std::string ticks;
+    for (int i = 0; i < 40; ++i) ticks += "wait 5\n";
+    script("idle\n" + answers + ticks);
+    program->carry_out_command(id);
+    program->gss().abort_flag = 0;
+  }
+};
+
+TEST_F(CommandsTest, ItemStatesFollowTheGame) {
+  two_players();
+  play(3, 3);
+  play(4, 4);
+  play(5, 5);
+  program->take_back_move();  // one move to replay
+  struct Case {
+    const char* state;
+    std::uint8_t kind_to_move;
+    bool hint;
+    std::uint8_t result_shown;
+    bool game_ids;  // 2, 8, 9, 23, 33
+    bool forward;   // 18, 20
+  };
+  const Case cases[] = {
+      {"person to move", KIND_HUMAN, false, 0, true, true},
+      {"computer thinking", KIND_COMPUTER, false, 0, false, false},
+      {"hint search", KIND_HUMAN, true, 0, false, false},
+  };
+  for (const Case& c : cases) {
+    program->gss().kind_to_move = c.kind_to_move;
+    program->hint_search_running = c.hint;
+    program->gss().result_shown = c.result_shown;
+    program->set_menu_item_states();
+    for (std::uint8_t id : {2, 8, 9, 23, 33}) EXPECT_EQ(enabled(id), c.game_ids) << c.state << " " << int(id);
+    for (std::uint8_t id : {18, 20}) EXPECT_EQ(enabled(id), c.forward) << c.state << " " << int(id);
+    for (std::uint8_t id : {17, 19, 15}) EXPECT_TRUE(enabled(id)) << c.state << " " << int(id);
+  }
+  program->hint_search_running = false;
+  // At the first game move nothing can be taken back.
+  program->go_to_move(0);
+  program->gss().kind_to_move = KIND_HUMAN;
+  program->set_menu_item_states();
+  for (std::uint8_t id : {17, 19, 15}) EXPECT_FALSE(enabled(id)) << int(id);
+  // The result display disables pass and hint, and the rule leaves them so.
+  program->disable_menu_item(8);
+  program->gss().result_shown = 1;
+  program->set_menu_item_states();
+  EXPECT_FALSE(enabled(8));
+  EXPECT_TRUE(enabled(2));
+}
+
+TEST_F(CommandsTest, PlayerModes) {
+  play(3, 3);  // white to move now
+  command(14);
+  EXPECT_EQ(program->bs().two_humans, 1);
+  EXPECT_EQ(program->gs().human_colour, go::WHITE);
+  EXPECT_EQ(flags(14), MENU_ITEM_CHECKED);
+  // Take back in two-players mode keeps the mode.
+  command(17);
+  EXPECT_EQ(flags(14), MENU_ITEM_CHECKED);
+  EXPECT_EQ(flags(13), 0);
+  EXPECT_EQ(program->gs().human_colour, go::BLACK);
+  // A second choice of two players acts as swap sides.
+  command(14);
+  EXPECT_EQ(program->bs().two_humans, 0);
+  EXPECT_EQ(flags(14), 0);
+  command(13);
+  EXPECT_EQ(program->gs().computer_both_sides, 1);
+  EXPECT_EQ(program->gss().kind_to_move, KIND_COMPUTER);
+  EXPECT_EQ(flags(13), MENU_ITEM_CHECKED);
+  // Take back with the computer playing both: the person takes the side to move.
+  play(3, 3);
+  command(17);
+  EXPECT_EQ(program->gs().computer_both_sides, 0);
+  EXPECT_EQ(flags(13), 0);
+  EXPECT_EQ(flags(14), 0);
+  EXPECT_EQ(program->gss().kind_to_move, KIND_HUMAN);
+  EXPECT_EQ(program->gs().black_player_kind, KIND_HUMAN);
+  // Swap sides: the person plays white.
+  command(11);
+  EXPECT_EQ(program->gs().human_colour, go::WHITE);
+  EXPECT_EQ(program->gs().black_player_kind, KIND_COMPUTER);
+  EXPECT_EQ(program->gss().kind_to_move, KIND_COMPUTER);
+}
+
+TEST_F(CommandsTest, LevelNamesAndOptions) {
+  command(33, "key Backspace\ntype 250\nkey Enter\nidle\nkey Enter\nidle\nkey Backspace\nkey Backspace\n"
+              "key Backspace\ntype 100\nkey Enter\n");
+  EXPECT_TRUE(shown(67));
+  EXPECT_EQ(program->gs().play_level, 100);
+  command(33, "key Backspace\nkey Backspace\nkey Backspace\ntype 0\nkey Enter\n");
+  EXPECT_EQ(program->gs().play_level, 0);
+  command(34, "type x\nkey Enter\nidle\nkey Enter\n");
+  EXPECT_STREQ(program->screen.player1_name, "PLAYER 1X");
+  command(27);
+  EXPECT_EQ(program->gss().sound_enabled, 0);
+  EXPECT_EQ(flags(27), MENU_ITEM_CHECKED);
+  EXPECT_EQ(flags(28), 0);
+  command(32);
+  EXPECT_EQ(program->gos().flash_computer_move, 1);
+  EXPECT_EQ(flags(32), MENU_ITEM_CHECKED);
+  command(31);
+  EXPECT_EQ(program->gos().show_thinking, 1);
+  command(31);
+  EXPECT_EQ(flags(31), 0);
+  command(30);
+  EXPECT_EQ(program->screen.show_coordinates, 0);
+  EXPECT_EQ(flags(30), 0);
+}
+
+TEST_F(CommandsTest, RestartLastMoveAndQuit) {
+  two_players();
+  command(21, "key Tab\nkey Enter\n");  // no moves: text 56, Cancel
+  EXPECT_TRUE(shown(56));
+  play(3, 3);
+  program->messages.clear();
+  script("wait 60\n");
+  play(0, 0);
+  command(15);
+  EXPECT_TRUE(shown(70));  // the last move was a pass
+  script("wait 60\nidle\nkey Enter\nidle\nkey Enter\n");  // the pass, then the result
+  program->on_poll = [&](int) { program->gss().abort_flag = 1; };
+  play(0, 0);
+  program->on_poll = nullptr;
+  program->messages.clear();
+  program->gss().abort_flag = 0;
+  command(21);  // right after two passes: no question
+  EXPECT_FALSE(shown(56));
+  EXPECT_EQ(program->bs().current_move, 1);
+  EXPECT_EQ(program->bs().two_humans, 0);
+  EXPECT_EQ(flags(14), 0);
+  script("idle\nkey Tab\nkey Tab\nkey Enter\n");
+  try {
+    program->carry_out_command(7);
+    ADD_FAILURE() << "quit did not end the program";
+  } catch (const platform::ProcessExit& e) {
+    EXPECT_EQ(e.code, 0);
+  }
+}
+
+TEST_F(CommandsTest, DeleteAFile) {
+  write_file("GONE.9", "x");
+  write_file("KEPT.9", "x");
+  command(5, "type gone.9\nkey Enter\nidle\nkey Tab\nkey Enter\n");  // Delete
+  EXPECT_FALSE(std::filesystem::exists("GONE.9"));
+  command(5, "type kept.9\nkey Enter\nidle\nkey Enter\n");  // Keep
+  EXPECT_TRUE(std::filesystem::exists("KEPT.9"));
+  program->messages.clear();
+  command(5, "key Enter\n");  // no name: nothing to ask
+  EXPECT_TRUE(program->messages.empty());
+  EXPECT_STREQ(program->record.game_file_path, "C:\\*.??");
+}
+
+TEST_F(CommandsTest, DisplayCommandInsideASearchLeavesItsBoard) {
+  play(3, 3);
+  play(5, 5);
+  // The engine thinks for white in exchanged colours.
+  program->swap_colours_for_command();
+  const go::BoardMap board = program->bs().board;
+  program->gss().kind_to_move = KIND_COMPUTER;
+  script(menu_by_mouse(27));
+  poll_until_script_ends();
+  EXPECT_EQ(program->gss().sound_enabled, 0);
+  EXPECT_EQ(program->gos().colours_swapped, 1);
+  EXPECT_EQ(program->gss().abort_flag, 0);
+  for (Point p = program->bs().first_point; p <= program->bs().last_point; ++p) EXPECT_EQ(program->bs().board[p], board[p]);
+}
+
+TEST_F(CommandsTest, TakeBackAndNewGameInsideASearchKeepTheirPosition) {
+  std::int16_t px = 0, py = 0;
+  point_pixel(3, 3, &px, &py);
+  // Take back chosen while the computer answers the person's move.
+  program->on_poll = [&](int n) {
+    if (n == 1 && program->gss().kind_to_move == KIND_COMPUTER) {
+      program->carry_out_command(17);
+    }
+  };
+  click_at(px, py);
+  EXPECT_EQ(program->bs().current_move, 1);
+  EXPECT_EQ(program->bs().last_move(), 1);
+  EXPECT_EQ(program->bs().board[point(3, 3)], go::EMPTY);
+  EXPECT_EQ(program->gss().kind_to_move, KIND_HUMAN);
+  // A new game on 19 lines chosen while the computer thinks.
+  program->polls = 0;
+  program->on_poll = [&](int n) {
+    if (n == 1 && program->gss().kind_to_move == KIND_COMPUTER) {
+      script("idle\nkey Tab\nkey Tab\nkey Enter\nidle\nkey e\nkey Enter\n");
+      program->carry_out_command(36);
+    }
+  };
+  click_at(px, py);
+  program->on_poll = nullptr;
+  EXPECT_EQ(program->bs().board_size, 19);
+  EXPECT_EQ(program->bs().current_move, 1);
+  EXPECT_EQ(program->bs().last_move(), 0);
+  for (Point p = program->bs().first_point; p <= program->bs().last_point; ++p) {
+    if (program->bs().board[p] != go::OFF_BOARD) {
+      EXPECT_EQ(program->bs().board[p], go::EMPTY) << p;
+    }
+  }
+}
+
+TEST_F(CommandsTest, HintBlinksAndLeavesTheBoard) {
+  program->play_move(1, point(5, 5));
+  program->play_move(2, point(4, 4));
+  const go::BoardMap board = program->bs().board;
+  command(9);
+  EXPECT_FALSE(program->hint_search_running);
+  for (Point p = program->bs().first_point; p <= program->bs().last_point; ++p) EXPECT_EQ(program->bs().board[p], board[p]);
+  EXPECT_EQ(program->bs().current_move, 3);
+  EXPECT_FALSE(shown(74));
+  // No point left for the hint: text 74.
+  program->on_poll = [&](int) {};
+  // Black's only empty points are its own two eyes.
+  set_position({"X.XXXXXXX", "XXXXXXXXX", "XXXXXXXXX", "XXXXXXXXX", "XXXXXXXXX", "XXXXXXXXX", "XXXXXXXXX",
+                "XXXXXXXXX", "XXXXXXXX."});
+  command(9);
+  EXPECT_TRUE(shown(74));
+}
+
+TEST_F(CommandsTest, LoadInsideASearchShowsAFinishedGameAfterIt) {
+  // A game that ended with two passes.
+  write_file("DONE.9",
+             "The Velmarine Kestovan\nSaved game for:\nBLACK: \"A\" vs WHITE: \"COMPUTER\"\nBoardsize=9x9\n"
+             "Level of play=5\nHandicap=0\nShow thinking=OFF\nOpponent=0\n\nBLACK\tWHITE\tHRS:MN:SEC\tHRS:MN:SEC\n"
+             " C7\t PASS\t 00:00:01\t 00:00:02\n PASS\t --\t 00:00:03\t --:--:--\n");
+  std::int16_t px = 0, py = 0;
+  point_pixel(5, 5, &px, &py);
+  bool result_inside_search = false;
+  program->on_poll = [&](int) {
+    if (program->gss().kind_to_move == KIND_COMPUTER && !program->result_pending &&
+        program->bs().board[point(3, 3)] == go::EMPTY) {
+      script("idle\ntype done.9\nkey Enter\nidle\nwait 60\nidle\nkey Enter\n");
+      program->carry_out_command(3);
+    }
+    if (program->gss().result_shown) {
+      result_inside_search = result_inside_search || program->in_search;
+      program->gss().abort_flag = 1;  // a command ends the result display
+    }
+  };
+  click_at(px, py);
+  program->on_poll = nullptr;
+  EXPECT_FALSE(result_inside_search);
+  EXPECT_FALSE(program->result_pending);
+  EXPECT_TRUE(shown(60));
+  EXPECT_EQ(program->bs().board[point(3, 3)], go::BLACK);
+  EXPECT_EQ(program->bs().board[point(5, 5)], go::EMPTY);  // the person's move is gone with the old game
+  EXPECT_EQ(program->bs().current_move, 4);
+  EXPECT_EQ(program->gss().result_shown, 0);  // shown, then cleared by the main loop
+  EXPECT_EQ(program->options.last_winner_kind, KIND_HUMAN);
+}
+
+}  // namespace
+}  // namespace kestovan::testing

@@ -1,0 +1,140 @@
+// The preferences file: round trip, the start-up question, files that are not valid,
+// and a failed write that leaves the old file.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "kestovan/frontend/test_support.h"
+#include "platform/dos_drives.h"
+
+namespace kestovan::testing {
+namespace {
+
+class PreferencesTest : public FrontendTest {
+ protected:
+  void SetUp() override {
+    FrontendTest::SetUp();
+    use_packaged_data_files();
+    start_program({"/VGA"});
+  }
+  // A file of the given header length holding these values.
+  static std::string file(std::size_t header, int size, int handicap, int level,
+                          const std::string& name1 = "ANN", const std::string& name2 = "BOB") {
+    std::string f(header - 1, 'h');
+    f += '\x1A';
+    std::string n1 = name1, n2 = name2;
+    n1.resize(12, '\0');
+    n2.resize(12, '\0');
+    f += n1 + n2;
+    for (int v : {size, handicap, level}) {
+      f += static_cast<char>(v & 0xFF);
+      f += static_cast<char>(v >> 8);
+    }
+    f += std::string("\x00\x01\x01\x01", 4);
+    for (int s = 0; s < 32; s += 8) f += static_cast<char>((header >> s) & 0xFF);
+    return f;
+  }
+  void read_with(const std::string& answers) {
+    program->messages.clear();
+    script("idle\n" + answers);
+    program->read_preferences();
+  }
+  void expect_defaults() {
+    EXPECT_EQ(program->bs().board_size, 9);
+    EXPECT_EQ(program->gs().play_level, 0);
+    EXPECT_STREQ(program->screen.player1_name, program->get_text(7));
+    EXPECT_EQ(program->screen.show_coordinates, 1);
+  }
+};
+
+TEST_F(PreferencesTest, WrittenFileReadsBack) {
+  std::snprintf(program->screen.player1_name, 12, "ANNE");
+  std::snprintf(program->screen.player2_name, 12, "BERT");
+  program->bs().board_size = 13;
+  program->gs().handicap = 4;
+  program->gs().play_level = 77;
+  program->screen.show_coordinates = 0;
+  program->gss().sound_enabled = 0;
+  program->gos().show_thinking = 1;
+  program->gos().flash_computer_move = 1;
+  program->save_preferences();
+  EXPECT_TRUE(program->messages.empty());
+  std::string f = read_file("KESTOVAN.INF");
+  ASSERT_GE(f.size(), 38u);
+  std::size_t header = static_cast<unsigned char>(f[f.size() - 4]) | (static_cast<unsigned char>(f[f.size() - 3]) << 8);
+  EXPECT_EQ(f.size(), header + 38);
+  EXPECT_EQ(f.substr(0, 3), "\n\n\r");
+  EXPECT_EQ(f[header - 1], '\x1A');
+  program->use_default_preferences();
+  read_with("key Enter\n");  // text 68: use them
+  EXPECT_TRUE(shown(68));
+  EXPECT_STREQ(program->screen.player1_name, "ANNE");
+  EXPECT_STREQ(program->screen.player2_name, "BERT");
+  EXPECT_EQ(program->bs().board_size, 13);
+  EXPECT_EQ(program->gs().handicap, 4);
+  EXPECT_EQ(program->gs().play_level, 77);
+  EXPECT_EQ(program->screen.show_coordinates, 0);
+  EXPECT_EQ(program->gss().sound_enabled, 0);
+  EXPECT_EQ(program->gos().show_thinking, 1);
+  EXPECT_EQ(program->gos().flash_computer_move, 1);
+}
+
+TEST_F(PreferencesTest, FilesThatAreNotUsed) {
+  struct Case {
+    const char* why;
+    std::string bytes;
+    int text;  // the message shown, 0 none
+  };
+  std::string good = file(60, 19, 2, 50);
+  std::string not_1a = good;
+  not_1a[59] = 'x';
+  const Case cases[] = {
+      {"truncated in the fields", good.substr(0, 70), 51},
+      {"size 10", file(60, 10, 0, 5), 69},
+      {"handicap 12", file(60, 9, 12, 5), 69},
+      {"level 101", file(60, 9, 0, 101), 69},
+      {"header without 1A", not_1a, 69},
+      {"a length beyond the file", good.substr(0, good.size() - 4) + std::string("\xff\xff\x00\x00", 4), 51},
+  };
+  for (const Case& c : cases) {
+    write_file("Kestovan.INF", c.bytes);
+    program->gs().play_level = 33;
+    read_with("key Enter\nidle\nkey Enter\n");
+    EXPECT_TRUE(shown(c.text)) << c.why;
+    expect_defaults();
+  }
+  // A 60-byte header is found through the length at the end.
+  write_file("Kestovan.INF", good);
+  read_with("key Enter\n");
+  EXPECT_EQ(program->bs().board_size, 19);
+  EXPECT_EQ(program->gs().play_level, 50);
+  EXPECT_STREQ(program->screen.player2_name, "BOB");
+  // Button 1 of the question: the defaults, although the file is good.
+  read_with("key Tab\nkey Enter\n");
+  expect_defaults();
+  // A name without its terminating zero is cut to 11 characters.
+  write_file("Kestovan.INF", file(20, 9, 0, 1, "ABCDEFGHIJKLMN"));
+  read_with("key Enter\n");
+  EXPECT_STREQ(program->screen.player1_name, "ABCDEFGHIJK");
+}
+
+TEST_F(PreferencesTest, NoFileMeansDefaultsWithoutAQuestion) {
+  program->read_preferences();
+  EXPECT_TRUE(program->messages.empty());
+  expect_defaults();
+}
+
+TEST_F(PreferencesTest, FailedWriteKeepsTheOldFile) {
+  write_file("Kestovan.INF", "old settings");
+  dos::inject_fault(dos::Fault::Write, "KESTOVAN.$$P");
+  script("idle\nkey Enter\n");
+  program->save_preferences();
+  dos::clear_faults();
+  EXPECT_TRUE(shown(50));
+  EXPECT_EQ(read_file("Kestovan.INF"), "old settings");
+  EXPECT_EQ(program->display.critical_error_flag, 0);
+  EXPECT_EQ(program->ui.menu_bar_enabled, 1);
+}
+
+}  // namespace
+}  // namespace kestovan::testing

@@ -1,0 +1,97 @@
+// The set-up editor: white and black stones, removal, a capture refused, clearing,
+// Tab and Enter, and who moves first; with the mouse and with the keyboard pointer.
+#include <gtest/gtest.h>
+
+#include "kestovan/frontend/test_support.h"
+#include "platform/mouse.h"
+
+namespace kestovan::testing {
+namespace {
+
+class SetupEditorTest : public FrontendTest {
+ protected:
+  void SetUp() override {
+    FrontendTest::SetUp();
+    use_packaged_data_files();
+    start_program({"/VGA"});
+  }
+  std::string click(int x, int y, const char* button = "left") {
+    std::int16_t px = 0, py = 0;
+    point_pixel(x, y, &px, &py);
+    return "click " + std::to_string(px) + " " + std::to_string(py) + " " + button + "\nidle\n";
+  }
+  void edit(const std::string& input) {
+    script("idle\n" + input);
+    program->carry_out_command(23);
+  }
+  std::uint8_t at(int x, int y) { return program->bs().board[point(x, y)]; }
+};
+
+TEST_F(SetupEditorTest, StonesCaptureRefusedAndWhoMovesFirst) {
+  program->play_move(1, point(9, 9));  // a stone from before stays and can be edited
+  program->bs().ko_point = point(2, 2);  // a stale ko point
+  edit(click(1, 2, "right") + click(2, 1, "right") + click(2, 2) +  // white on the stale ko point
+       click(1, 1) +                                                // would capture nothing: suicide
+       click(5, 5) + click(5, 5, "right") +                         // put, then removed by a click
+       "key Enter\nidle\nkey Enter\nidle\nkey Tab\nkey Enter\n");   // finish; white first
+  EXPECT_TRUE(shown(63));
+  EXPECT_EQ(at(1, 2), go::BLACK);
+  EXPECT_EQ(at(2, 1), go::BLACK);
+  EXPECT_EQ(at(2, 2), go::WHITE);
+  EXPECT_EQ(at(1, 1), go::EMPTY);
+  EXPECT_EQ(at(5, 5), go::EMPTY);
+  EXPECT_EQ(at(9, 9), go::BLACK);
+  EXPECT_EQ(program->gs().first_game_move, 5);
+  EXPECT_EQ(program->bs().last_move(), 4);
+  EXPECT_EQ(program->gs().handicap, 1);
+  EXPECT_EQ(program->colour_to_move(), go::WHITE);
+  EXPECT_EQ(program->gss().kind_to_move, KIND_COMPUTER);  // the computer plays white
+  EXPECT_EQ(program->gss().abort_flag, 1);
+  EXPECT_EQ(program->engine.undo_stack.black_captured + program->engine.undo_stack.white_captured, 0);
+  // A white stone that would capture is refused with text 65: with white on A7 the
+  // black stone on A8 has A9 as its last liberty.
+  program->messages.clear();
+  edit(click(1, 3) + click(1, 1) + "key Enter\nidle\nkey Enter\nidle\nkey Enter\n");
+  EXPECT_TRUE(shown(65));
+  EXPECT_EQ(at(1, 1), go::EMPTY);
+  EXPECT_EQ(at(1, 2), go::BLACK);
+  EXPECT_EQ(program->gs().handicap, 0);
+}
+
+TEST_F(SetupEditorTest, TabEnterClearsAndAnEmptySetUp) {
+  program->play_move(1, point(3, 3));
+  // Tab, Enter: clear; the focus stays on Clear for the next Enter; Tab, Enter: done.
+  edit("key Tab\nkey Enter\nidle\n" + click(4, 4) + "key Enter\nidle\nkey Tab\nkey Enter\nidle\nkey Enter\n");
+  EXPECT_EQ(at(3, 3), go::EMPTY);
+  EXPECT_EQ(at(4, 4), go::EMPTY);
+  EXPECT_EQ(program->bs().board_size, 9);
+  EXPECT_EQ(program->gs().first_game_move, 1);
+  EXPECT_EQ(program->bs().current_move, 1);
+}
+
+TEST_F(SetupEditorTest, KeyboardPointerTypedKeysDoNotHang) {
+  setenv("MORVA_MOUSE", "0", 1);
+  mouse::reset_state();
+  program = std::make_unique<TestProgram>();
+  start_program({"/VGA"});
+  unsetenv("MORVA_MOUSE");
+  ASSERT_EQ(program->pointer.has_mouse_driver, 0);
+  std::int16_t px = 0, py = 0;
+  point_pixel(5, 5, &px, &py);
+  program->set_pointer_position(px, py);
+  // A letter, then Tab and Enter (clear), an arrow and Ins (a white stone), Enter.
+  edit("type a\nidle\nkey Tab\nidle\nkey Enter\nidle\nkey Right\nidle\nkey Ins\nidle\nkey Tab\nidle\n"
+       "key Enter\nidle\nkey Enter\n");
+  EXPECT_EQ(program->bs().board[program->find_point_at_pixel(static_cast<std::int16_t>(px + program->screen.cell_w), py)],
+            go::WHITE);
+  EXPECT_EQ(program->gs().first_game_move, 2);
+  // The About box the same way: a letter, an arrow, then Enter closes it.
+  const std::vector<std::uint8_t> before = screen_pixels();
+  script("idle\ntype b\nidle\nkey Left\nidle\nkey Enter\n");
+  program->carry_out_command(1);
+  EXPECT_EQ(pixels_changed(before), 0);
+  EXPECT_EQ(program->key_pushback.pushed_key_count, 0);
+}
+
+}  // namespace
+}  // namespace kestovan::testing
