@@ -12,7 +12,7 @@ namespace {
 
 using testing::UiTest;
 
-class Dialogs : public UiTest {
+class DraughtsDialogs : public UiTest {
  protected:
   void prepare(bool with_mouse = false) {
     keyboard::reset();
@@ -34,7 +34,7 @@ class Dialogs : public UiTest {
   }
 };
 
-TEST_F(Dialogs, FileNameBox) {
+TEST_F(DraughtsDialogs, FileNameBox) {
   prepare();
   struct Case {
     const char* keys;
@@ -52,7 +52,7 @@ TEST_F(Dialogs, FileNameBox) {
   for (const Case& c : cases) EXPECT_EQ(file_name(c.keys), c.name) << c.keys;
 }
 
-TEST_F(Dialogs, PlayersBox) {
+TEST_F(DraughtsDialogs, PlayersBox) {
   prepare();
   struct Case {
     const char* keys;
@@ -76,7 +76,7 @@ TEST_F(Dialogs, PlayersBox) {
   }
 }
 
-TEST_F(Dialogs, PlayingTimeBoxKeepsTheFocusUntilAValuePasses) {
+TEST_F(DraughtsDialogs, PlayingTimeBoxKeepsTheFocusUntilAValuePasses) {
   prepare();
   struct Case {
     const char* keys;
@@ -112,7 +112,7 @@ TEST_F(Dialogs, PlayingTimeBoxKeepsTheFocusUntilAValuePasses) {
   }
 }
 
-TEST_F(Dialogs, BoxesPutTheScreenBackExactly) {
+TEST_F(DraughtsDialogs, BoxesPutTheScreenBackExactly) {
   prepare();
   const capture::Frame before = screen();
   char name[32];
@@ -129,7 +129,7 @@ TEST_F(Dialogs, BoxesPutTheScreenBackExactly) {
   }
 }
 
-TEST_F(Dialogs, MessageBoxesShowTheirLine) {
+TEST_F(DraughtsDialogs, MessageBoxesShowTheirLine) {
   prepare();
   struct Case {
     int16_t language;
@@ -151,7 +151,7 @@ TEST_F(Dialogs, MessageBoxesShowTheirLine) {
   }
 }
 
-TEST_F(Dialogs, WaitingEndsOnAKeyOrAClick) {
+TEST_F(DraughtsDialogs, WaitingEndsOnAKeyOrAClick) {
   struct Case {
     bool mouse;
     const char* events;
@@ -177,7 +177,7 @@ TEST_F(Dialogs, WaitingEndsOnAKeyOrAClick) {
   }
 }
 
-TEST_F(Dialogs, InformationScreenListsTheSettingsAndRedraws) {
+TEST_F(DraughtsDialogs, InformationScreenListsTheSettingsAndRedraws) {
   prepare();
   const capture::Frame game = screen();
   p_->game.time_control_moves = 40;

@@ -131,7 +131,7 @@ void take_back(Program& p, int16_t& side, char how) {
       c.white_seconds_used = g.saved_computer_clock;
     else if (g.black_is_human == 0)
       c.black_seconds_used = g.saved_computer_clock;
-  } else if (r.record_last >= 0) {
+  } else if (how == '1' && r.record_last >= 0) {
     undo_record_entry(p.engine.position, r.game_record[static_cast<size_t>(r.record_last)]);
     --r.record_last;
     if (side == WHITE) --g.move_number;
@@ -233,14 +233,18 @@ bool enter_human_move(Program& p, int16_t side) {
       index = find_named_move(moves, buffer);
       if (index < 0) continue;
     }
-    if (moves.capture_length != 0)
-      play_capture(p, side, moves.captures[index], moves.capture_length);
-    else if (index < moves.man_count)
-      play_simple_move(p, side, moves.man_moves[index], false);
-    else
-      play_simple_move(p, side, moves.king_moves[index - moves.man_count], true);
+    play_legal_move(p, side, moves, index);
     return true;
   }
+}
+
+void play_legal_move(Program& p, int16_t side, const LegalMoves& moves, int index) {
+  if (moves.capture_length != 0)
+    play_capture(p, side, moves.captures[index], moves.capture_length);
+  else if (index < moves.man_count)
+    play_simple_move(p, side, moves.man_moves[index], false);
+  else
+    play_simple_move(p, side, moves.king_moves[index - moves.man_count], true);
 }
 
 void play_human_turn(Program& p, int16_t& side) {
@@ -304,6 +308,8 @@ void carry_out_command(Program& p, int16_t& side) {
 }
 
 void play_computer_turn(Program& p, int16_t& side) {
+  if (!p.ui_host) p.ui_host = std::make_unique<UiSearchHost>(p);
+  p.engine.host = p.ui_host.get();
   Engine& e = p.engine;
   SearchState& s = e.search;
   ClockState& c = e.clock;
@@ -417,8 +423,6 @@ void play_turn(Program& p) {
 }
 
 void run_games(Program& p) {
-  if (!p.ui_host) p.ui_host = std::make_unique<UiSearchHost>(p);
-  p.engine.host = p.ui_host.get();
   for (;;) {
     start_new_game(p);
     do play_turn(p);

@@ -33,6 +33,9 @@ void play_human_turn(Program& p, int16_t& side);
 // True when a move was read and made; false when a command is left in the buffer.
 bool enter_human_move(Program& p, int16_t side);
 void carry_out_command(Program& p, int16_t& side);
+// Plays legal move `index` of `moves` for side: recorded, written in the move list,
+// made on the board. The side to move is not changed.
+void play_legal_move(Program& p, int16_t side, const LegalMoves& moves, int index);
 // The computer plays its turn for side (the book first, when there is one, then the
 // search within the time budget); side changes afterwards.
 void play_computer_turn(Program& p, int16_t& side);

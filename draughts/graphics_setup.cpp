@@ -144,6 +144,11 @@ void start_graphics(Program& p) {
     stop_graphics(p);
     platform::exit_process(1);
   }
+  // Each save-under buffer holds a valid image from the start.
+  getimage(0, 0, 200, 200, g.menu_save_image);
+  getimage(150, 100, 450, 140, g.dialog_save_image);
+  getimage(435, 80, 630, 188, g.move_list_save_image);
+  getimage(0, 0, w + 2, h, g.cursor_save_image);
   draw_pictures(g);
   cleardevice();
 }

@@ -11,9 +11,9 @@ namespace draughts {
 namespace {
 
 using testing::UiTest;
-using GraphicsSetup = UiTest;
+using DraughtsGraphicsSetup = UiTest;
 
-TEST_F(GraphicsSetup, ModesAndSquareSizesByAdapter) {
+TEST_F(DraughtsGraphicsSetup, ModesAndSquareSizesByAdapter) {
   struct Case {
     const char* adapter;
     int driver, width, height, colours, square_width, square_height;
@@ -38,7 +38,7 @@ TEST_F(GraphicsSetup, ModesAndSquareSizesByAdapter) {
   }
 }
 
-TEST_F(GraphicsSetup, NoGraphicsOrNoMemoryEndsWithStatusOne) {
+TEST_F(DraughtsGraphicsSetup, NoGraphicsOrNoMemoryEndsWithStatusOne) {
   ::setenv("MORVA_ADAPTER", "NONE", 1);
   try {
     start_graphics(*p_);
@@ -57,7 +57,7 @@ TEST_F(GraphicsSetup, NoGraphicsOrNoMemoryEndsWithStatusOne) {
   EXPECT_EQ(p_->gfx.menu_save_image, nullptr);
 }
 
-TEST_F(GraphicsSetup, WithoutAMouseEveryMouseCallIsHarmless) {
+TEST_F(DraughtsGraphicsSetup, WithoutAMouseEveryMouseCallIsHarmless) {
   start("EGA", false);
   EXPECT_EQ(p_->gfx.has_mouse, 0);
   show_mouse();
@@ -67,7 +67,7 @@ TEST_F(GraphicsSetup, WithoutAMouseEveryMouseCallIsHarmless) {
   hide_mouse();
 }
 
-TEST_F(GraphicsSetup, TheMouseIsConfinedAndPlaced) {
+TEST_F(DraughtsGraphicsSetup, TheMouseIsConfinedAndPlaced) {
   start("EGA");
   EXPECT_NE(p_->gfx.has_mouse, 0);
   const mouse::MouseState& m = mouse::state();
@@ -88,7 +88,7 @@ std::string picture_text(const void* image, int w, int h) {
   return s;
 }
 
-TEST_F(GraphicsSetup, SixteenColourPictures) {
+TEST_F(DraughtsGraphicsSetup, SixteenColourPictures) {
   start("EGA");
   const int w = p_->gfx.square_width, h = p_->gfx.square_height;
   const std::string empty = picture_text(p_->gfx.image_empty_square, w, h);
@@ -108,7 +108,7 @@ TEST_F(GraphicsSetup, SixteenColourPictures) {
   EXPECT_EQ(black_king[centre], 'F');
 }
 
-TEST_F(GraphicsSetup, TwoColourPicturesAreDottedAndInverted) {
+TEST_F(DraughtsGraphicsSetup, TwoColourPicturesAreDottedAndInverted) {
   start("HERC");
   const int w = p_->gfx.square_width, h = p_->gfx.square_height;
   const std::string empty = picture_text(p_->gfx.image_empty_square, w, h);
@@ -130,7 +130,7 @@ TEST_F(GraphicsSetup, TwoColourPicturesAreDottedAndInverted) {
   EXPECT_EQ(white_king[static_cast<size_t>((h / 2) * (w + 2) + w / 2)], '0');
 }
 
-TEST_F(GraphicsSetup, SpaceKeyPollConsumesWhatWaits) {
+TEST_F(DraughtsGraphicsSetup, SpaceKeyPollConsumesWhatWaits) {
   start("EGA", false);
   keyboard::push({0x1E, 'a'});
   EXPECT_FALSE(poll_space_key());
@@ -140,7 +140,7 @@ TEST_F(GraphicsSetup, SpaceKeyPollConsumesWhatWaits) {
   EXPECT_FALSE(poll_space_key());
 }
 
-TEST_F(GraphicsSetup, TextBoxAndScrollOfTheMoveList) {
+TEST_F(DraughtsGraphicsSetup, TextBoxAndScrollOfTheMoveList) {
   start("EGA");
   draw_text_box(435, 92, 15, 0, "01-06", 5);
   draw_text_box(435, 102, 15, 0, "32-28", 5);

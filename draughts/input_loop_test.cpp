@@ -9,7 +9,7 @@ namespace {
 
 using testing::UiTest;
 
-class InputLoop : public UiTest {
+class DraughtsInputLoop : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
@@ -55,7 +55,7 @@ const char* START = "bbbbb bbbbb bbbbb bbbbb ..... ..... wwwww wwwww wwwww wwwww
 const char* TWO_CAPTURES = "..... ..... ..... ..... ..... .bb.. .w... ..... ..... .....";
 const char* ONE_CAPTURE = "..... ..... ..... ..... ..... ..b.. .w... ..... ..... .....";
 
-TEST_F(InputLoop, SquaresFormMoves) {
+TEST_F(DraughtsInputLoop, SquaresFormMoves) {
   struct Case {
     const char* board;
     int cursor;
@@ -80,7 +80,7 @@ TEST_F(InputLoop, SquaresFormMoves) {
   }
 }
 
-TEST_F(InputLoop, TheHalfEnteredMoveIsShownInThePanel) {
+TEST_F(DraughtsInputLoop, TheHalfEnteredMoveIsShownInThePanel) {
   prepare(TWO_CAPTURES, 32);
   run("key Enter\n");
   const capture::Frame shown = screen();
@@ -88,7 +88,7 @@ TEST_F(InputLoop, TheHalfEnteredMoveIsShownInThePanel) {
   EXPECT_EQ(screen().pixels, shown.pixels);
 }
 
-TEST_F(InputLoop, CursorKeysMoveAndWrap) {
+TEST_F(DraughtsInputLoop, CursorKeysMoveAndWrap) {
   struct Case {
     int col, row;
     const char* key;
@@ -112,7 +112,7 @@ TEST_F(InputLoop, CursorKeysMoveAndWrap) {
   }
 }
 
-TEST_F(InputLoop, MenusGiveEveryCommand) {
+TEST_F(DraughtsInputLoop, MenusGiveEveryCommand) {
   struct Case {
     const char* keys;
     const char* command;
@@ -150,13 +150,13 @@ TEST_F(InputLoop, MenusGiveEveryCommand) {
   }
 }
 
-TEST_F(InputLoop, OpeningAMenuDropsTheHalfEnteredMove) {
+TEST_F(DraughtsInputLoop, OpeningAMenuDropsTheHalfEnteredMove) {
   prepare(TWO_CAPTURES, 32);
   EXPECT_EQ(run("key Enter\nkey a\nkey Esc\nkey Enter\n"), "(waiting)");
   EXPECT_STREQ(p_->input.command_buffer.data(), "32*");
 }
 
-TEST_F(InputLoop, TheMouseMovesTheCursorAndChoosesSquares) {
+TEST_F(DraughtsInputLoop, TheMouseMovesTheCursorAndChoosesSquares) {
   prepare(START, 1, true);
   EXPECT_EQ(run("move " + at(col_of(33), row_of(33)) + "\nidle\nclick\n"), "(waiting)");
   EXPECT_STREQ(p_->input.command_buffer.data(), "33-");
@@ -167,7 +167,7 @@ TEST_F(InputLoop, TheMouseMovesTheCursorAndChoosesSquares) {
             "33-29");
 }
 
-TEST_F(InputLoop, PointingOpensMenusAndTheMouseStepsThem) {
+TEST_F(DraughtsInputLoop, PointingOpensMenusAndTheMouseStepsThem) {
   struct Case {
     const char* events;
     const char* command;
@@ -190,7 +190,7 @@ TEST_F(InputLoop, PointingOpensMenusAndTheMouseStepsThem) {
   }
 }
 
-TEST_F(InputLoop, WithMenusOffLettersAreCommands) {
+TEST_F(DraughtsInputLoop, WithMenusOffLettersAreCommands) {
   struct Case {
     const char* events;
     const char* command;
@@ -211,7 +211,7 @@ TEST_F(InputLoop, WithMenusOffLettersAreCommands) {
   EXPECT_EQ(run("idle\nmove 150 4\n"), "f");  // pointing at the menu bar names its menu
 }
 
-TEST_F(InputLoop, TheFlippedBoardCountsSquaresFromTheOtherSide) {
+TEST_F(DraughtsInputLoop, TheFlippedBoardCountsSquaresFromTheOtherSide) {
   prepare(START, 1);
   p_->game.board_flipped = 1;
   p_->input.cursor_col = 0;
@@ -221,7 +221,7 @@ TEST_F(InputLoop, TheFlippedBoardCountsSquaresFromTheOtherSide) {
   EXPECT_EQ(run("key Right\nkey Enter\n"), "49");
 }
 
-TEST_F(InputLoop, MenuTextsFollowTheLanguage) {
+TEST_F(DraughtsInputLoop, MenuTextsFollowTheLanguage) {
   prepare(START, 26);
   p_->game.current_language = LANG_PORTUGUESE;
   refresh_menu_texts(*p_);
@@ -232,9 +232,8 @@ TEST_F(InputLoop, MenuTextsFollowTheLanguage) {
   EXPECT_STREQ(p_->input.menu_bar[3].items[7], "Portugues");
 }
 
-TEST_F(InputLoop, MenusPutTheScreenBack) {
+TEST_F(DraughtsInputLoop, MenusPutTheScreenBack) {
   prepare(START, 26);
-  erase_square_cursor(*p_, col_of(26), row_of(26));
   const capture::Frame before = screen();
   run("key a\nkey Down\nkey Right\nkey Down\nkey Right\nkey Right\nkey Up\nkey Esc\n");
   // The cursor is drawn again after Esc; erase it to compare.

@@ -14,7 +14,7 @@ int count_of(const std::string& text, const std::string& what) {
   return n;
 }
 
-TEST(LanguageTables, EveryTableKeepsTheSharedRules) {
+TEST(DraughtsLanguageTables, EveryTableKeepsTheSharedRules) {
   for (int l = 0; l < LANGUAGE_COUNT; ++l) {
     const LanguageTable& t = language_tables[l];
     SCOPED_TRACE(l);
@@ -34,7 +34,7 @@ TEST(LanguageTables, EveryTableKeepsTheSharedRules) {
   }
 }
 
-TEST(LanguageTables, TextsAreKeptAsStored) {
+TEST(DraughtsLanguageTables, TextsAreKeptAsStored) {
   struct Case {
     int16_t language;
     int entry;
@@ -60,7 +60,7 @@ TEST(LanguageTables, TextsAreKeptAsStored) {
   for (const Case& c : cases) EXPECT_STREQ(language_tables[c.language].text[c.entry], c.text);
 }
 
-TEST(LanguageTables, CountryCodesAndLettersChooseTables) {
+TEST(DraughtsLanguageTables, CountryCodesAndLettersChooseTables) {
   struct Case {
     int code;
     int16_t language;

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <strings.h>
+
 #include "draughts/graphics_setup.h"
 #include "platform/dos_files.h"
 #include "platform/dos_path.h"
@@ -89,12 +91,19 @@ dos::Stream* open_file(Program& p, const char* name, const char* mode) {
   return f;
 }
 
-// A scratch name in the directory of `name`.
-std::string sibling(const char* name, const char* stem, const char* ext) {
-  char drive[dos::MAXDRIVE] = "", dir[dos::MAXDIR] = "", path[dos::MAXPATH] = "";
-  dos::fnsplit(name, drive, dir, nullptr, nullptr);
-  dos::fnmerge(path, drive, dir, stem, ext);
-  return path;
+// A scratch name in the directory of `name` that names no file there yet (nor
+// `name` itself, nor `other`): DRAUGHTS.$$0 to DRAUGHTS.$$9. Empty when all exist.
+std::string scratch_name(const char* name, const std::string& other) {
+  char drive[dos::MAXDRIVE] = "", dir[dos::MAXDIR] = "", file[dos::MAXFILE] = "", ext[dos::MAXEXT] = "";
+  dos::fnsplit(name, drive, dir, file, ext);
+  for (char digit = '0'; digit <= '9'; ++digit) {
+    const char candidate[] = {'$', '$', digit, 0};
+    char path[dos::MAXPATH] = "";
+    dos::fnmerge(path, drive, dir, "DRAUGHTS", candidate);
+    const bool is_name = strcasecmp(file, "DRAUGHTS") == 0 && strcasecmp(ext, (std::string(".") + candidate).c_str()) == 0;
+    if (!is_name && strcasecmp(path, other.c_str()) != 0 && dos::access(path, 0) != 0) return path;
+  }
+  return {};
 }
 
 }  // namespace
@@ -151,8 +160,9 @@ bool decode_saved_game(const std::string& bytes, SavedGame& out) {
 void save_game(Program& p, const char* name) {
   p.game.critical_error_seen = 0;
   if (name == nullptr || name[0] == 0) return;
-  const std::string temp = sibling(name, "DRAUGHTS", "$$$");
-  const std::string backup = sibling(name, "DRAUGHTS", "$$B");
+  const std::string temp = scratch_name(name, "");
+  const std::string backup = scratch_name(name, temp);
+  if (temp.empty() || backup.empty()) return;
   dos::Stream* f = open_file(p, temp.c_str(), "wb");
   if (f == nullptr) return;
   const std::string bytes = encode_saved_game(p);
@@ -165,7 +175,6 @@ void save_game(Program& p, const char* name) {
   // Only a complete new file takes the old one's place.
   const bool had_old = dos::access(name, 0) == 0;
   if (had_old) {
-    dos::unlink(backup.c_str());
     if (dos::rename(name, backup.c_str()) != 0) {
       dos::unlink(temp.c_str());
       return;

@@ -15,7 +15,7 @@ namespace {
 
 using testing::UiTest;
 
-class RecordFiles : public UiTest {
+class DraughtsRecordFiles : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
@@ -61,7 +61,7 @@ class RecordFiles : public UiTest {
   std::unique_ptr<MoveList> list_;
 };
 
-TEST_F(RecordFiles, MoveNotation) {
+TEST_F(DraughtsRecordFiles, MoveNotation) {
   char text[16];
   format_simple_move({static_cast<int8_t>(square_to_cell(32)), static_cast<int8_t>(square_to_cell(28))}, text);
   EXPECT_STREQ(text, "32-28");
@@ -73,7 +73,7 @@ TEST_F(RecordFiles, MoveNotation) {
   EXPECT_STREQ(text, "01*03");
 }
 
-TEST_F(RecordFiles, SaveAndLoadRestoreTheWholeGame) {
+TEST_F(DraughtsRecordFiles, SaveAndLoadRestoreTheWholeGame) {
   play(60);  // with captures on the way
   int captures = 0;
   for (int i = 0; i <= p_->record.record_last; ++i) captures += p_->record.game_record[static_cast<size_t>(i)].jump_count != 0;
@@ -99,6 +99,17 @@ TEST_F(RecordFiles, SaveAndLoadRestoreTheWholeGame) {
   set_up_initial_position(start, side);
   EXPECT_EQ(fresh->board(), start);
 
+  // A name like the scratch files' is saved all the same, and other files of such
+  // names are left alone; no scratch file stays behind.
+  write_host("DRAUGHTS.$$1", "keep");
+  save_game(*p_, "draughts.$$0");
+  EXPECT_EQ(dos_testing::read_host(host("DRAUGHTS.$$0")), saved);
+  save_game(*p_, "DRAUGHTS.$$0");
+  EXPECT_EQ(dos_testing::read_host(host("DRAUGHTS.$$0")), saved);
+  EXPECT_EQ(dos_testing::read_host(host("DRAUGHTS.$$1")), "keep");
+  for (const char* left : {"DRAUGHTS.$$2", "DRAUGHTS.$$3", "DRAUGHTS.$$4"})
+    EXPECT_FALSE(std::filesystem::exists(host(left))) << left;
+
   // An empty record saves as 80 bytes; saving again replaces the older file.
   const auto empty = make_program();
   set_up_initial_position(empty->board(), empty->side_to_move);
@@ -106,7 +117,7 @@ TEST_F(RecordFiles, SaveAndLoadRestoreTheWholeGame) {
   EXPECT_EQ(dos_testing::read_host(host("GAME1.SAV")).size(), 80u);
 }
 
-TEST_F(RecordFiles, MalformedFilesAreRefusedAndTheGameIsUntouched) {
+TEST_F(DraughtsRecordFiles, MalformedFilesAreRefusedAndTheGameIsUntouched) {
   play(12);
   const std::string good = encode_saved_game(*p_);
   const size_t entries_end = 70 + 34 * 12;
@@ -164,7 +175,7 @@ TEST_F(RecordFiles, MalformedFilesAreRefusedAndTheGameIsUntouched) {
   EXPECT_TRUE(decode_saved_game(loose, g));
 }
 
-TEST_F(RecordFiles, PrintedRecordGolden) {
+TEST_F(DraughtsRecordFiles, PrintedRecordGolden) {
   GameRecord r;
   for (int i = 0; i < 17; ++i) {
     RecordEntry e = simple_move_entry(WHITE_MAN, {static_cast<int8_t>(square_to_cell(static_cast<int16_t>(i + 1))),
@@ -196,10 +207,10 @@ TEST_F(RecordFiles, PrintedRecordGolden) {
             "\r\n  01.16-21 40-35   02.21-26 \r\n\r\n\r\n  01.16-21 40-35   02.21-26 \r\n\r\n");
 }
 
-class DiskErrors : public RecordFiles {
+class DraughtsDiskErrors : public DraughtsRecordFiles {
  protected:
   void SetUp() override {
-    RecordFiles::SetUp();
+    DraughtsRecordFiles::SetUp();
     floppy_ = drive_.mkdir("floppy");
     protect_ = drive_.mkdir("protected");
     drive_.write("protected/OLD.SAV", "older save");
@@ -222,7 +233,7 @@ class DiskErrors : public RecordFiles {
   std::string floppy_, protect_;
 };
 
-TEST_F(DiskErrors, ShowTheBoxOnceAndLeaveEverythingAsItWas) {
+TEST_F(DraughtsDiskErrors, ShowTheBoxOnceAndLeaveEverythingAsItWas) {
   const std::string game = encode_saved_game(*p_);
   const capture::Frame screen_before = screen();
   struct Case {
@@ -252,13 +263,24 @@ TEST_F(DiskErrors, ShowTheBoxOnceAndLeaveEverythingAsItWas) {
   EXPECT_FALSE(std::filesystem::exists(protect_ + "/GAMES.DOC"));
 }
 
-TEST_F(DiskErrors, AFailedWriteKeepsTheOlderSave) {
-  dos::inject_fault(dos::Fault::Write, "DRAUGHTS.$$$");
+TEST_F(DraughtsDiskErrors, TheBoxClosesOnAClick) {
+  stop_graphics(*p_);
+  start("EGA", true);
+  const std::string game = encode_saved_game(*p_);
+  script("idle\nclick 300 300\n");
+  EXPECT_TRUE(returns([&] { save_game(*p_, "E:OLD.SAV"); }));
+  EXPECT_EQ(p_->game.critical_error_seen, 1);  // the box was up, and the click closed it
+  EXPECT_EQ(dos_testing::read_host(protect_ + "/OLD.SAV"), "older save");
+  EXPECT_EQ(encode_saved_game(*p_), game);
+}
+
+TEST_F(DraughtsDiskErrors, AFailedWriteKeepsTheOlderSave) {
+  dos::inject_fault(dos::Fault::Write, "DRAUGHTS.$$?");
   EXPECT_TRUE(with_one_box([&] { save_game(*p_, "B:OLD.SAV"); }));
   EXPECT_EQ(dos_testing::read_host(floppy_ + "/OLD.SAV"), "older save");
-  EXPECT_FALSE(std::filesystem::exists(floppy_ + "/DRAUGHTS.$$$"));
+  EXPECT_FALSE(std::filesystem::exists(floppy_ + "/DRAUGHTS.$$0"));
   dos::clear_faults();
-  dos::inject_fault(dos::Fault::Close, "DRAUGHTS.$$$");
+  dos::inject_fault(dos::Fault::Close, "DRAUGHTS.$$?");
   EXPECT_TRUE(with_one_box([&] { save_game(*p_, "B:OLD.SAV"); }));
   EXPECT_EQ(dos_testing::read_host(floppy_ + "/OLD.SAV"), "older save");
   dos::clear_faults();
@@ -266,7 +288,7 @@ TEST_F(DiskErrors, AFailedWriteKeepsTheOlderSave) {
   EXPECT_EQ(dos_testing::read_host(floppy_ + "/OLD.SAV"), encode_saved_game(*p_));
 }
 
-TEST_F(DiskErrors, NamesTheLayerRefusesFailSilently) {
+TEST_F(DraughtsDiskErrors, NamesTheLayerRefusesFailSilently) {
   const std::string game = encode_saved_game(*p_);
   for (const char* name : {"", "PRN", "con.sav", "a\x1b" "b", "..\\..\\OUT.SAV", "C:\\..\\X.SAV", "a\rb"}) {
     SCOPED_TRACE(name);

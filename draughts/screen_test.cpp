@@ -8,9 +8,9 @@ namespace draughts {
 namespace {
 
 using testing::UiTest;
-using Screen = UiTest;
+using DraughtsScreen = UiTest;
 
-TEST_F(Screen, ClockTexts) {
+TEST_F(DraughtsScreen, ClockTexts) {
   struct Case {
     int32_t seconds;
     const char* text;
@@ -24,7 +24,7 @@ TEST_F(Screen, ClockTexts) {
   }
 }
 
-TEST_F(Screen, DisplayPositionsAndTheFlippedBoard) {
+TEST_F(DraughtsScreen, DisplayPositionsAndTheFlippedBoard) {
   start("EGA");
   EXPECT_EQ(square_at_display(*p_, 0, 0), 1);
   EXPECT_EQ(square_at_display(*p_, 4, 9), 50);
@@ -36,7 +36,7 @@ TEST_F(Screen, DisplayPositionsAndTheFlippedBoard) {
   EXPECT_EQ(square_at_display(*p_, 4, 9), 1);
 }
 
-TEST_F(Screen, RedrawBeforeTheFirstTurnDrawsBothClocks) {
+TEST_F(DraughtsScreen, RedrawBeforeTheFirstTurnDrawsBothClocks) {
   start("EGA");
   p_->clock().running_clock_side = 0;
   p_->clock().white_seconds_used = 3600;
@@ -50,7 +50,7 @@ TEST_F(Screen, RedrawBeforeTheFirstTurnDrawsBothClocks) {
   EXPECT_EQ(screen().pixels, drawn.pixels);
 }
 
-TEST_F(Screen, SquaresBySixteenAndTwoColours) {
+TEST_F(DraughtsScreen, SquaresBySixteenAndTwoColours) {
   start("EGA");
   redraw_game_screen(*p_);
   // Light squares solid yellow, dark ones solid brown.
@@ -69,7 +69,7 @@ TEST_F(Screen, SquaresBySixteenAndTwoColours) {
   EXPECT_LT(lit_dark, 34 * 15 / 4);
 }
 
-TEST_F(Screen, PiecesFollowTheBoardAndTheFlip) {
+TEST_F(DraughtsScreen, PiecesFollowTheBoardAndTheFlip) {
   start("EGA");
   redraw_game_screen(*p_);
   set_board("w.... ..... ..... ..... ..... ..... ..... ..... ..... ....B");
@@ -87,7 +87,7 @@ TEST_F(Screen, PiecesFollowTheBoardAndTheFlip) {
   EXPECT_EQ(bgi::getpixel(square_screen_x(*p_, 4, 9) + 22, square_screen_y(*p_, 9) + 10), 15u);
 }
 
-TEST_F(Screen, CursorIsErasedExactly) {
+TEST_F(DraughtsScreen, CursorIsErasedExactly) {
   for (const char* adapter : {"EGA", "CGA", "HERC"}) {
     SCOPED_TRACE(adapter);
     start(adapter);
@@ -108,7 +108,7 @@ TEST_F(Screen, CursorIsErasedExactly) {
   }
 }
 
-TEST_F(Screen, MouseDistanceWeighsRowsFourTimes) {
+TEST_F(DraughtsScreen, MouseDistanceWeighsRowsFourTimes) {
   start("EGA");
   p_->input.last_mouse_x = static_cast<int16_t>(square_screen_x(*p_, 2, 4) + 18);
   p_->input.last_mouse_y = static_cast<int16_t>(square_screen_y(*p_, 4) + 9);
@@ -119,7 +119,7 @@ TEST_F(Screen, MouseDistanceWeighsRowsFourTimes) {
 }
 
 // The screen of every language and display mode, written out for looking at.
-TEST_F(Screen, CapturesPerLanguageAndMode) {
+TEST_F(DraughtsScreen, CapturesPerLanguageAndMode) {
   const std::string dir = ::testing::TempDir();
   for (const char* adapter : {"EGA", "CGA", "HERC", "EGA64", "MCGA", "ATT400", "EGAMONO", "PC3270"}) {
     start(adapter);

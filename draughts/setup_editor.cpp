@@ -19,11 +19,11 @@ PanelLayout panel_layout() {
   return {maxx, bottom, (bottom - 199) / 2 + 50};
 }
 
-void draw_panel(Program& p, const PanelLayout& l) {
+void draw_panel(Program& p, const PanelLayout& l, const Board& board) {
   const int top = p.gfx.highest_colour, sw = p.gfx.square_width, sh = p.gfx.square_height;
   bgi::setfillstyle(bgi::SOLID_FILL, 0);
   bgi::bar(420, 0, l.maxx, l.bottom);
-  draw_pieces(p, p.board());
+  draw_pieces(p, board);
   draw_text_box(l.maxx - 199, sh / 2 + 9, top, 0, p.text(TEXT_SETUP_ADDING), 6);
   draw_text_box(l.maxx - 199, sh / 2 + l.side_top - 4, top, 0, p.text(TEXT_SETUP_TO_MOVE), 7);
   static const int help_widths[8] = {20, 20, 19, 19, 21, 23, 22, 24};
@@ -52,7 +52,7 @@ const void* picture_of(const Program& p, PieceCode code) {
 void edit_position(Program& p, Board& board, int16_t& side) {
   hide_mouse();
   const PanelLayout l = panel_layout();
-  draw_panel(p, l);
+  draw_panel(p, l, board);
   p.input.menus_enabled = 0;
   PieceCode adding = CELL_EMPTY;
   show_mouse();

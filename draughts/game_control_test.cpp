@@ -1,0 +1,427 @@
+#include "draughts/game_control.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+
+#include "draughts/record_files.h"
+#include "draughts/ui_test_support.h"
+#include "platform/keyboard.h"
+#include "platform/sound.h"
+
+namespace draughts {
+namespace {
+
+using testing::UiTest;
+
+LegalMoves legal(const MoveList& list) {
+  LegalMoves m;
+  m.capture_length = list.counts.capture_length;
+  m.captures = list.captures.data();
+  m.man_moves = list.man_steps.data();
+  m.king_moves = list.king_moves.data();
+  m.capture_count = list.counts.capture_count;
+  m.man_count = list.counts.man_step_count;
+  m.king_count = list.counts.king_move_count;
+  return m;
+}
+
+class DraughtsGameControl : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    list_ = std::make_unique<MoveList>();
+  }
+  void position(const std::string& squares, int16_t side) {
+    set_board(squares);
+    p_->side_to_move = side;
+    p_->search_value() = 0;
+    p_->record.record_last = -1;
+    p_->game.move_number = 1;
+  }
+  // The named move's squares ("32-28"), or "none".
+  std::string named(const std::string& squares, int16_t side, const char* input) {
+    set_board(squares);
+    generate_moves(p_->engine.position, side, *list_);
+    const LegalMoves m = legal(*list_);
+    const int i = find_named_move(m, input);
+    if (i < 0) return "none";
+    char text[16];
+    if (m.capture_length != 0)
+      format_capture(m.captures[i], m.capture_length, text);
+    else
+      format_simple_move(i < m.man_count ? m.man_moves[i] : m.king_moves[i - m.man_count], text);
+    return text;
+  }
+  // Plays turns until the script runs out or stop() holds after a turn.
+  void play_turns(const std::string& text, const std::function<bool()>& stop = [] { return false; }) {
+    script(text);
+    returns([&] {
+      while (p_->search_value() < CODE_NEW_GAME && !stop()) play_turn(*p_);
+    });
+  }
+  // Plays a named move for the side to move, as a person's turn does.
+  void play(const char* input) {
+    generate_moves(p_->engine.position, p_->side_to_move, *list_);
+    const LegalMoves m = legal(*list_);
+    const int i = find_named_move(m, input);
+    ASSERT_GE(i, 0) << input;
+    play_legal_move(*p_, p_->side_to_move, m, i);
+    p_->side_to_move = static_cast<int16_t>(-p_->side_to_move);
+    if (p_->side_to_move == WHITE) ++p_->game.move_number;
+  }
+  std::unique_ptr<MoveList> list_;
+};
+
+const char* START = "bbbbb bbbbb bbbbb bbbbb ..... ..... wwwww wwwww wwwww wwwww";
+
+TEST_F(DraughtsGameControl, InputsNameLegalMoves) {
+  struct Case {
+    const char* board;
+    int16_t side;
+    const char* input;
+    const char* move;
+  };
+  // The white man on 38 takes 33, 23, 22 and 32 (or the other way round) and ends
+  // where it started.
+  const char* ROUND_TRIP = "..... ..... ..... ..... .bb.. ..... .bb.. ..w.. ..... .....";
+  const Case cases[] = {
+      {START, WHITE, "35", "35-30"},            // the one move from 35
+      {START, WHITE, "31", "none"},             // two moves from 31
+      {START, WHITE, "26", "31-26"},            // the one move to 26
+      {START, WHITE, "32", "none"},             // two moves from 32
+      {START, WHITE, "32-28", "32-28"},
+      {START, WHITE, "28-32", "32-28"},         // either order
+      {START, WHITE, "28", "none"},             // two moves end on 28
+      {START, WHITE, "32-23", "none"},
+      {START, BLACK, "20-24", "20-24"},
+      {"..... ..... ..... ..... ..... ..b.. .w... ..... ..... .....", WHITE, "32", "32*23"},
+      {"..... ..... ..... ..... ..... .bb.. .w... ..... ..... .....", WHITE, "32", "none"},
+      {"..... ..... ..... ..... ..... .bb.. .w... ..... ..... .....", WHITE, "32*21", "32*21"},
+      {"..... ..... ..... ..... ..... .bb.. .w... ..... ..... .....", WHITE, "21*32", "32*21"},
+      {"..... ..... ..... ..... ..... .bb.. .w... ..... ..... .....", WHITE, "32*25", "none"},
+      {ROUND_TRIP, WHITE, "38", "none"},
+      {ROUND_TRIP, WHITE, "38*38", "38*38"},
+      {ROUND_TRIP, WHITE, "38*29", "none"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(named(c.board, c.side, c.input), c.move) << c.input;
+}
+
+// A second square is matched as a pair before the single-square rules, which would
+// take the one capture ending on the first square whatever the second was.
+TEST_F(DraughtsGameControl, APairIsMatchedBeforeTheFirstSquareAlone) {
+  LegalMoves m;
+  std::array<CapturePath, 2> captures{};
+  auto cell = [](int square) { return static_cast<int8_t>(square_to_cell(static_cast<int16_t>(square))); };
+  captures[0].start = cell(38);  // 38 round to 38
+  captures[0].landing[0] = cell(38);
+  captures[1].start = cell(38);  // 38 to 49
+  captures[1].landing[0] = cell(49);
+  m.capture_length = 1;
+  m.captures = captures.data();
+  m.capture_count = 2;
+  EXPECT_EQ(find_named_move(m, "38*49"), 1);
+  EXPECT_EQ(find_named_move(m, "49*38"), 1);
+  EXPECT_EQ(find_named_move(m, "38*38"), 0);
+  EXPECT_EQ(find_named_move(m, "38*27"), -1);
+  EXPECT_EQ(find_named_move(m, "38"), 0);  // alone: the one capture ending there
+}
+
+TEST_F(DraughtsGameControl, TimeBudget) {
+  struct Case {
+    int32_t moves, seconds, used;
+    int16_t move_number;
+    TimeBudget expected;
+  };
+  const Case cases[] = {
+      {50, 600, 0, 1, {50, 600, 6, 305, 6}},
+      {50, 600, 590, 50, {1, 10, 6, 9, 4}},
+      {50, 600, 600, 51, {50, 600, 6, 305, 6}},  // the next control adds its time
+      {99, 300, 0, 1, {99, 300, 5, -191, 1}},
+      {40, 3600, 100, 10, {31, 3500, 45, 2149, 56}},
+  };
+  for (const Case& c : cases) {
+    const TimeBudget b = compute_time_budget(c.moves, c.seconds, c.used, c.move_number);
+    EXPECT_EQ(b.moves_to_go, c.expected.moves_to_go);
+    EXPECT_EQ(b.time_left, c.expected.time_left);
+    EXPECT_EQ(b.reserve, c.expected.reserve);
+    EXPECT_EQ(b.hard_limit, c.expected.hard_limit);
+    EXPECT_EQ(b.target, c.expected.target);
+  }
+}
+
+TEST_F(DraughtsGameControl, CommandsChangeTheirSettings) {
+  start("EGA", false);
+  position(START, WHITE);
+  auto run = [&](const char* command) {
+    std::snprintf(p_->input.command_buffer.data(), COMMAND_BUFFER_SIZE, "%s", command);
+    carry_out_command(*p_, p_->side_to_move);
+  };
+  GameSettings& g = p_->game;
+  run("w");
+  EXPECT_EQ(p_->engine.lose_mode, 1);
+  run("w");
+  EXPECT_EQ(p_->engine.lose_mode, 0);
+  run("z");
+  EXPECT_EQ(g.beep_enabled, 0);
+  run("b");
+  EXPECT_EQ(g.board_flipped, 1);
+  run("m50.600");
+  EXPECT_EQ(g.time_control_moves, 50);
+  EXPECT_EQ(g.time_control_seconds, 600);
+  run("m40.200");
+  EXPECT_EQ(g.time_control_moves, 40);
+  EXPECT_EQ(g.time_control_seconds, 600);
+  run("m0.900");
+  EXPECT_EQ(g.time_control_moves, 40);
+  EXPECT_EQ(g.time_control_seconds, 900);
+  run("m7");
+  EXPECT_EQ(g.time_control_moves, 7);
+  run("cch");
+  EXPECT_EQ(g.white_is_human, 0);
+  EXPECT_EQ(g.black_is_human, 1);
+  run("chc");
+  EXPECT_EQ(g.white_is_human, 1);
+  EXPECT_EQ(g.black_is_human, 0);
+  run("xn");
+  EXPECT_EQ(g.current_language, LANG_DUTCH);
+  EXPECT_STREQ(p_->input.menu_bar[0].title, "Algemeen");
+  run("xq");
+  EXPECT_EQ(g.current_language, LANG_DUTCH);
+  run("?");
+  run("n");
+  EXPECT_EQ(p_->search_value(), CODE_NEW_GAME);
+  run("q");
+  EXPECT_EQ(p_->search_value(), CODE_QUIT);
+}
+
+TEST_F(DraughtsGameControl, SetUpCommandStartsTheRecordAfresh) {
+  start("EGA", false);
+  position(START, WHITE);
+  p_->record.record_last = 3;
+  p_->game.move_number = 9;
+  p_->clock().white_seconds_used = 50;
+  script("key c\nkey m\nkey e\n");
+  std::snprintf(p_->input.command_buffer.data(), COMMAND_BUFFER_SIZE, "u");
+  ASSERT_TRUE(returns([&] { carry_out_command(*p_, p_->side_to_move); }));
+  EXPECT_EQ(p_->side_to_move, BLACK);
+  EXPECT_EQ(p_->record.record_last, -1);
+  EXPECT_EQ(p_->game.move_number, 1);
+  EXPECT_EQ(p_->clock().white_seconds_used, 0);
+  EXPECT_EQ(p_->board(), board_from(std::string(50, '.')));
+}
+
+TEST_F(DraughtsGameControl, WithOneCapturePendingTheSetUpCommandPlaysIt) {
+  start("EGA", false);
+  position("..... ..... ..... ..... ..... ..b.. .w... ..... ..... .....", WHITE);
+  p_->game.black_is_human = 1;
+  // Menu 1, item 2: "Set up position".
+  play_turns("key f\nkey Up\nkey Enter\n", [&] { return p_->record.record_last == 0; });
+  EXPECT_EQ(p_->record.record_last, 0);
+  EXPECT_EQ(p_->record.game_record[0].jump_count, 1);
+  EXPECT_EQ(p_->side_to_move, BLACK);
+  EXPECT_EQ(p_->board(), board_from("..... ..... ..... ..... ..w.. ..... ..... ..... ..... ....."));
+}
+
+TEST_F(DraughtsGameControl, TakeBack) {
+  start("EGA", false);
+  struct Case {
+    const char* what;
+    int plies;  // of 32-28, 19-23, 28*19 played first
+    const char* command;
+    int record_last;
+    int16_t side;
+    int16_t move_number;
+    bool changes;
+  };
+  const Case cases[] = {
+      {"t2 with one entry changes nothing", 1, "t2", 0, BLACK, 1, false},
+      {"t1 with an empty record changes nothing", 0, "t1", -1, WHITE, 1, false},
+      {"t1 after a white move", 1, "t1", -1, WHITE, 1, true},
+      {"t1 after a black move", 2, "t1", 0, BLACK, 1, true},
+      {"t2 after a black move", 2, "t2", -1, WHITE, 1, true},
+      {"t2 after a white capture", 3, "t2", 0, BLACK, 1, true},
+      {"t1 after a white capture", 3, "t1", 1, WHITE, 2, true},
+  };
+  const char* moves[] = {"32-28", "19-23", "28*19"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    position(START, WHITE);
+    std::vector<Board> boards{p_->board()};
+    for (int i = 0; i < c.plies; ++i) {
+      play(moves[i]);
+      boards.push_back(p_->board());
+    }
+    p_->search_value() = 77;
+    p_->game.white_is_human = 0;  // the computer's clock comes back on t2
+    p_->game.saved_computer_clock = 11;
+    p_->clock().white_seconds_used = 99;
+    std::snprintf(p_->input.command_buffer.data(), COMMAND_BUFFER_SIZE, "%s", c.command);
+    carry_out_command(*p_, p_->side_to_move);
+    EXPECT_EQ(p_->record.record_last, c.record_last);
+    EXPECT_EQ(p_->side_to_move, c.side);
+    EXPECT_EQ(p_->game.move_number, c.move_number);
+    EXPECT_EQ(p_->search_value(), c.changes ? 0 : 77);
+    EXPECT_EQ(p_->board(), boards[static_cast<size_t>(c.record_last + 1)]);
+    EXPECT_EQ(p_->clock().white_seconds_used, c.changes && c.command[1] == '2' ? 11 : 99);
+  }
+}
+
+TEST_F(DraughtsGameControl, The241stMoveDropsTheOldest) {
+  start("EGA", false);
+  position(START, WHITE);
+  for (int i = 0; i < RECORD_CAPACITY; ++i) {
+    RecordEntry e = simple_move_entry(WHITE_MAN, {static_cast<int8_t>(square_to_cell(static_cast<int16_t>(i % 50 + 1))),
+                                                  static_cast<int8_t>(square_to_cell(static_cast<int16_t>(i % 50 + 1)))});
+    append_record_entry(p_->record, e);
+  }
+  const RecordEntry second = p_->record.game_record[1];
+  play("32-28");
+  EXPECT_EQ(p_->record.record_last, RECORD_CAPACITY - 1);
+  EXPECT_EQ(p_->record.game_record[0].move, second.move);
+  EXPECT_EQ(record_simple_move(p_->record.game_record[RECORD_CAPACITY - 1]),
+            (SimpleMove{static_cast<int8_t>(square_to_cell(32)), static_cast<int8_t>(square_to_cell(28))}));
+}
+
+// A position where black, to move after white's second move, has no move: its men
+// stand on its promotion row or behind its own men; 37-42 is its only move before.
+const char* BLACK_STUCK = "..... ..... ..... ..... ..... ..... ..w.. .b... b.... bbbbb";
+// The same seen from the other side: white is stuck after 14-9 and black's 18-23.
+const char* WHITE_STUCK = "wwwww ....w ...w. ..b.. ..... ..... ..... ..... ..... .....";
+
+TEST_F(DraughtsGameControl, GameOverStateKeepsSideAndMoveNumber) {
+  start("EGA", false);
+  p_->game.beep_enabled = 0;
+  struct Case {
+    const char* what;
+    const char* board;
+    int16_t white_human, black_human;
+    const char* human_moves;  // keys of the person's moves before the game is over
+    int16_t over_side, over_move;
+  };
+  // 33-28 (Enter on 33, Home, Enter), then 28-23 (Enter on 28, PgUp, Enter).
+  const char* WHITE_KEYS = "key Enter\nkey Home\nkey Enter\nkey PgUp\nkey Enter\n";
+  const Case cases[] = {
+      {"computer black", BLACK_STUCK, 1, 0, WHITE_KEYS, BLACK, 2},
+      {"two people", BLACK_STUCK, 1, 1,
+       "key Enter\nkey Home\nkey Enter\nkey Down\nkey Left\nkey Enter\nkey Up\nkey Right\nkey Enter\n"
+       "key PgUp\nkey Enter\n",
+       BLACK, 2},
+      {"computer white", WHITE_STUCK, 0, 1, "key Enter\nkey PgDn\nkey Enter\n", WHITE, 2},
+  };
+  const char* commands[] = {"", "key a\nkey Enter\nkey Enter\nkey Enter\n",
+                            "key a\nkey Enter\nkey Enter\nkey Enter\nkey g\nkey Up\nkey Enter\nkey Enter\n"};
+  for (const Case& c : cases) {
+    for (int extra = 0; extra < 3; ++extra) {
+      for (const char* take_back : {"t1", "t2"}) {
+        SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(extra) + " commands, " + take_back);
+        position(c.board, WHITE);
+        p_->game.white_is_human = c.white_human;
+        p_->game.black_is_human = c.black_human;
+        const int square = c.board == BLACK_STUCK ? 33 : 18;
+        p_->input.cursor_col = static_cast<int16_t>(col_of(square));
+        p_->input.cursor_row = static_cast<int16_t>(row_of(square));
+        // The moves, then each GAME OVER box closed with a key before a command.
+        std::string keys = c.human_moves;
+        keys += "key x\n";
+        keys += commands[extra];
+        keys += std::string("key g\nkey Down\n") + (take_back[1] == '2' ? "key Down\n" : "") + "key Enter\n";
+        int16_t last_before = -2;
+        play_turns(keys, [&] {
+          if (last_before == -2 && p_->record.record_last >= 1 && p_->side_to_move == c.over_side)
+            last_before = p_->record.record_last;
+          return last_before != -2 && p_->record.record_last < last_before;
+        });
+        ASSERT_NE(last_before, -2) << "the game did not reach its end";
+        const int undone = take_back[1] == '2' ? 2 : 1;
+        EXPECT_EQ(p_->record.record_last, last_before - undone);
+        if (undone == 1) {
+          EXPECT_EQ(p_->side_to_move, -c.over_side);
+          EXPECT_EQ(p_->game.move_number, c.over_move - (c.over_side == WHITE ? 1 : 0));
+        } else {
+          EXPECT_EQ(p_->side_to_move, c.over_side);
+          EXPECT_EQ(p_->game.move_number, c.over_move - 1);
+        }
+        EXPECT_EQ(p_->search_value(), 0);
+      }
+    }
+  }
+}
+
+TEST_F(DraughtsGameControl, CtrlBreakClosesTheGraphicsAndEnds) {
+  drive_.write("OPENINGS.BOE", "");  // an empty book: no book moves
+  ::setenv("MORVA_ADAPTER", "EGA", 1);
+  script("idle\nkey Ctrl-Break\n");
+  try {
+    draughts_main(*p_);
+    FAIL() << "the program went on";
+  } catch (const platform::ProcessExit& e) {
+    EXPECT_EQ(e.code, 130);
+  }
+  EXPECT_FALSE(p_->gfx.started);
+  EXPECT_EQ(p_->gfx.image_white_man, nullptr);
+}
+
+TEST_F(DraughtsGameControl, WithoutTheOpeningBookTheProgramEndsAtOnce) {
+  EXPECT_EQ(draughts_main(*p_), 1);
+  EXPECT_FALSE(p_->gfx.started);
+}
+
+// Every recorded move was legal: taken back one by one from the end, each is among
+// the moves its side had.
+void expect_legal_record(Program& p) {
+  BoardState b = p.engine.position;
+  rebuild_piece_lists(b);
+  auto list = std::make_unique<MoveList>();
+  for (int i = p.record.record_last; i >= 0; --i) {
+    const RecordEntry& e = p.record.game_record[static_cast<size_t>(i)];
+    undo_record_entry(b, e);
+    const int16_t side = e.moved_code > 0 ? WHITE : BLACK;
+    const MoveCounts& c = generate_moves(b, side, *list);
+    bool found = false;
+    if (e.jump_count != 0) {
+      for (int k = 0; k < c.capture_count && !found; ++k) {
+        const CapturePath& path = list->captures[static_cast<size_t>(k)];
+        found = c.capture_length == e.jump_count && path.start == e.move.start &&
+                path.landing[static_cast<size_t>(c.capture_length - 1)] == e.move.final &&
+                std::is_permutation(path.jumped.begin(), path.jumped.begin() + e.jump_count, e.move.jumped.begin());
+      }
+    } else {
+      const SimpleMove m = record_simple_move(e);
+      found = c.capture_count == 0 &&
+              (std::find(list->man_steps.begin(), list->man_steps.begin() + c.man_step_count, m) !=
+                   list->man_steps.begin() + c.man_step_count ||
+               std::find(list->king_moves.begin(), list->king_moves.begin() + c.king_move_count, m) !=
+                   list->king_moves.begin() + c.king_move_count);
+    }
+    ASSERT_TRUE(found) << "entry " << i;
+  }
+}
+
+TEST_F(DraughtsGameControl, TheComputerPlaysItselfThroughTheMainLoop) {
+  drive_.write("OPENINGS.BOE", std::string(32768, '\0'));
+  ::setenv("MORVA_ADAPTER", "EGA", 1);
+  script(
+      // Playing time 99 moves in 300 seconds.
+      "idle\nkey f\nkey Down\nkey Enter\nkey Backspace\nkey Backspace\ntype 99\nkey Down\n"
+      "key Backspace\nkey Backspace\nkey Backspace\ntype 300\nkey Down\nkey Enter\n"
+      // The computer plays both sides.
+      "key f\nkey Enter\nkey Enter\nkey Down\nkey Down\nkey Enter\n"
+      "wait 20\nkey Space\nwait 5\nkey Space\nidle\n"
+      // The game is over or stopped: close a GAME OVER box if there is one, then quit.
+      "key Esc\nidle\nkey a\nkey Up\nkey Enter\n");
+  int status = -1;
+  EXPECT_TRUE(returns([&] { status = draughts_main(*p_); }));
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(p_->game.time_control_moves, 99);
+  EXPECT_EQ(p_->game.time_control_seconds, 300);
+  EXPECT_EQ(p_->game.white_is_human, 1);  // both sides went back to people
+  EXPECT_EQ(p_->game.black_is_human, 1);
+  EXPECT_GT(p_->record.record_last, 4);
+  expect_legal_record(*p_);
+  EXPECT_FALSE(p_->gfx.started);
+}
+
+}  // namespace
+}  // namespace draughts
