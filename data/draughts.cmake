@@ -8,3 +8,12 @@ add_custom_command(OUTPUT ${DRAUGHTS_RUN_DIR}/OPENINGS.BOE
   DEPENDS ${CMAKE_CURRENT_LIST_DIR}/openings.boe
   COMMENT "Copying OPENINGS.BOE")
 add_custom_target(draughts_data ALL DEPENDS ${DRAUGHTS_RUN_DIR}/OPENINGS.BOE)
+
+add_project_test(NAME draughts_book_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/draughts_book_test.cpp
+  LIBS draughts_core)
+add_dependencies(draughts_book_test draughts_data)
+target_compile_definitions(draughts_book_test PRIVATE
+  DRAUGHTS_BOOK_SOURCE="${CMAKE_CURRENT_LIST_DIR}/openings.boe"
+  DRAUGHTS_BOOK_LINES="${CMAKE_CURRENT_LIST_DIR}/openings.txt"
+  DRAUGHTS_BOOK_RUN_COPY="${DRAUGHTS_RUN_DIR}/OPENINGS.BOE")

@@ -43,7 +43,7 @@ constexpr int BATCH = 16;            // positions ranked at once
 
 // Alternatives kept at each ply: several near the root, the best alone deeper.
 int choices_at(int ply) {
-  static constexpr int CHOICES[] = {4, 3, 3, 2, 2, 2, 2, 2};
+  static constexpr int CHOICES[] = {4, 3, 3, 2, 2, 2};
   return ply < static_cast<int>(std::size(CHOICES)) ? CHOICES[ply] : 1;
 }
 
