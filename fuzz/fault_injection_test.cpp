@@ -345,7 +345,7 @@ TEST_F(DraughtsSave, DiskFullAfterEveryByteKeepsTheOldFile) {
 }
 
 TEST_F(DraughtsSave, CriticalErrorsKeepTheOldFileAndAreSeen) {
-  for (const Fault& f : critical_faults("DRAUGHTS.$$$")) {
+  for (const Fault& f : critical_faults("DRAUGHTS.$$?")) {
     SCOPED_TRACE(f.what);
     drive_.write("GAME.SAV", kOld);
     dos_testing::fresh_layer("C=" + drive_.path() + f.drive_options);
