@@ -10,7 +10,9 @@
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  auto book = std::make_unique<draughts::OpeningBook>();
+  // Large: made once, refilled for each input.
+  static const auto book = std::make_unique<draughts::OpeningBook>();
+  static const auto search = std::make_unique<draughts::SearchState>();
   book->fill(0xDEADBEEF);
   draughts::read_opening_book(data, size, *book);
   for (std::size_t i = 0; i < book->size(); ++i) {
@@ -27,7 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const draughts::Board start = position.game_board;
   for (std::int16_t mover : {draughts::WHITE, draughts::BLACK}) {
     for (std::int32_t seconds : {0, 12345, -1}) {
-      auto search = std::make_unique<draughts::SearchState>();
       const std::int16_t found = draughts::choose_book_move(position, *book, mover, seconds, *search);
       fuzz::check(found == 0 || found == 1, "the book answered neither hit nor miss");
       fuzz::check(position.game_board == start, "the book probe changed the position");
