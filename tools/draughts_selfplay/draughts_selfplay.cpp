@@ -7,7 +7,7 @@
 // Every move gets S seconds: the search stops at S once its second iteration is
 // done. The virtual clock starts at second N (the seed) and runs on with the nodes
 // searched, so a game is the same every time for one seed and a second of it takes
-// about a second of real search. N counts plies. Every move is checked against the
+// about a second of real search; each move starts at a whole second. N counts plies. Every move is checked against the
 // move generator; a move it does not list ends the program with status 1.
 #include <cstdio>
 #include <cstdlib>
@@ -26,18 +26,26 @@ using namespace draughts;
 
 // Nodes the virtual clock counts as one second: about what the search does in a
 // second on a current machine.
-constexpr uint64_t NODES_PER_SECOND = 3000000;
+constexpr uint64_t NODES_PER_SECOND = 5000000;
 
+// Whole seconds counted from the seed by the nodes searched. Each turn starts at the
+// beginning of a second, so that a move given S seconds searches for S of them.
 class VirtualClock : public TurnHost {
  public:
-  VirtualClock(const Engine& e, int32_t start) : engine_(e), start_(start) {}
+  VirtualClock(const Engine& e, int32_t start) : engine_(e), second_(start) {}
   int32_t read_time() override {
-    return static_cast<int32_t>(start_ + static_cast<int64_t>(engine_.search.nodes_searched / NODES_PER_SECOND));
+    return static_cast<int32_t>(second_ + static_cast<int64_t>((engine_.search.nodes_searched - base_nodes_) /
+                                                               NODES_PER_SECOND));
+  }
+  void start_turn() {
+    second_ = read_time();
+    base_nodes_ = engine_.search.nodes_searched;
   }
 
  private:
   const Engine& engine_;
-  int64_t start_;
+  int64_t second_;
+  uint64_t base_nodes_ = 0;
 };
 
 struct Options {
@@ -155,6 +163,7 @@ int main(int argc, char** argv) {
   const TimeBudget budget{0, 0, 0, options.seconds_per_move, options.seconds_per_move};
 
   for (long ply = 0; ply < options.max_moves; ++ply) {
+    clock.start_turn();
     engine->clock.turn_start_time = clock.read_time();
     engine->clock.running_clock_side = side;
     int16_t estimate = 0;

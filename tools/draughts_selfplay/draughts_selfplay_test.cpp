@@ -78,9 +78,9 @@ std::vector<Game> follow(const Game& g, const std::string& text) {
 }
 
 TEST(SelfPlay, EveryMoveIsLegalAndTheFinalPositionFollows) {
-  const SelfPlayRun run = run_selfplay("--seconds-per-move 1 --max-moves 14 --seed 11");
+  const SelfPlayRun run = run_selfplay("--seconds-per-move 1 --max-moves 20 --seed 11");
   ASSERT_EQ(run.status, 0);
-  ASSERT_EQ(run.lines.size(), 15u);  // a game of 14 plies cannot have ended yet
+  ASSERT_EQ(run.lines.size(), 21u);  // past the book; a game of 20 plies cannot have ended yet
   std::vector<Game> games(1);
   set_up_start_position(games[0].position, games[0].side);
   for (size_t i = 0; i + 1 < run.lines.size(); ++i) {
