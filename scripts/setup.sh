@@ -2,7 +2,8 @@
 # Installs what the build needs on a fresh Debian machine (only what is missing).
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev googletest libgtest-dev
-          libgmock-dev libbenchmark-dev console-setup-linux hershey-fonts-data)
+          libgmock-dev libbenchmark-dev console-setup-linux hershey-fonts-data
+          clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,4 +1,6 @@
 // The menu file and the item states of the menu bar.
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -91,7 +93,14 @@ std::uint8_t Kestovan::read_menu_file(const char* stem) {
 
 std::uint8_t Kestovan::load_menus(const char* stem) {
   if (ui.menus_loaded) return MENU_ALREADY_LOADED;
-  if (read_menu_file(stem) != 0) return MENU_LOAD_FAILED;
+  // A refused file leaves the bar as it was, not half read.
+  const auto kept = std::to_array(ui.menus);
+  const std::uint8_t kept_count = ui.menu_count;
+  if (read_menu_file(stem) != 0) {
+    std::copy(kept.begin(), kept.end(), ui.menus);
+    ui.menu_count = kept_count;
+    return MENU_LOAD_FAILED;
+  }
   ui.menus_loaded = 1;
   ui.key_title_x = static_cast<std::int16_t>((ui.menus[0].start_col + ui.menus[0].end_col) * 4);
   ui.key_menu = 0;
