@@ -136,6 +136,21 @@ TEST_F(KestovanPreferences, DiskFullAfterEveryByteKeepsTheOldFile) {
   }
 }
 
+TEST_F(KestovanPreferences, WriteErrorAfterEveryByteKeepsTheOldFile) {
+  const std::string fresh = clean_save();
+  for (std::size_t n = 1; n < fresh.size(); ++n) {
+    SCOPED_TRACE("write error after byte " + std::to_string(n));
+    write_old_file();
+    dos_testing::fresh_layer("C=" + drive_.path());
+    dos::inject_fault_after(dos::Fault::Write, "KESTOVAN.$$P", static_cast<long long>(n));
+    program_->boxes = 0;
+    program_->save_preferences();
+    EXPECT_EQ(read_host(drive_ / "KESTOVAN.INF"), kOld);
+    EXPECT_EQ(listing(drive_.path()), std::vector<std::string>{"KESTOVAN.INF"});
+    EXPECT_EQ(program_->boxes, 1);  // the user is told
+  }
+}
+
 TEST_F(KestovanPreferences, CriticalErrorsKeepTheOldFile) {
   for (const Fault& f : critical_faults("KESTOVAN.$$P")) {
     SCOPED_TRACE(f.what);
@@ -340,6 +355,26 @@ TEST_F(DraughtsSave, DiskFullAfterEveryByteKeepsTheOldFile) {
     dos_testing::fresh_layer("C=" + drive_.path() + ",capacity=" + std::to_string(kOld.size() + n));
     draughts::save_game(*p_, "GAME.SAV");
     EXPECT_EQ(read_host(drive_ / "GAME.SAV"), n < fresh.size() ? kOld : fresh);
+    EXPECT_EQ(listing(drive_.path()), std::vector<std::string>{"GAME.SAV"});
+  }
+}
+
+TEST_F(DraughtsSave, WriteErrorAfterEveryByteKeepsTheOldFileAndIsSeen) {
+  const std::string fresh = draughts::encode_saved_game(*p_);
+  for (std::size_t n = 1; n < fresh.size(); ++n) {
+    SCOPED_TRACE("write error after byte " + std::to_string(n));
+    drive_.write("GAME.SAV", kOld);
+    dos_testing::fresh_layer("C=" + drive_.path());
+    dos::inject_fault_after(dos::Fault::Write, "DRAUGHTS.$$?", static_cast<long long>(n));
+    int errors = 0;
+    dos::harderr([&](const dos::CriticalError&) {
+      ++errors;
+      p_->game.critical_error_seen = 1;
+      return dos::CriticalReply{};
+    });
+    draughts::save_game(*p_, "GAME.SAV");
+    EXPECT_GE(errors, 1);
+    EXPECT_EQ(read_host(drive_ / "GAME.SAV"), kOld);
     EXPECT_EQ(listing(drive_.path()), std::vector<std::string>{"GAME.SAV"});
   }
 }

@@ -1,5 +1,7 @@
 #include "platform/dos_drives.h"
 
+#include <algorithm>
+
 #include <dirent.h>
 #include <limits.h>
 #include <unistd.h>
@@ -155,7 +157,15 @@ void load_environment(State& s) {
       if (!trim(item).empty()) warn("fault ignored: " + item);
       continue;
     }
-    s.faults.push_back({kind, trim(item.substr(equals + 1))});
+    // NAME@N: a read or write fault that strikes after N bytes on the handle.
+    std::string pattern = trim(item.substr(equals + 1));
+    long long after = 0;
+    const auto at = pattern.find('@');
+    if (at != std::string::npos && (kind == Fault::Read || kind == Fault::Write)) {
+      after = std::atoll(pattern.c_str() + at + 1);
+      pattern = trim(pattern.substr(0, at));
+    }
+    s.faults.push_back({kind, pattern, after > 0 ? after : 0});
   }
   const std::string script = platform::option("MORVA_MEDIA_SCRIPT");
   if (!script.empty()) s.media_script = split(script, ";,");
@@ -210,8 +220,17 @@ int critical(char drive_letter, int code, bool writing) {
 
 bool fault_hit(Fault kind, std::string_view name) {
   for (const FaultRule& rule : state().faults)
-    if (rule.kind == kind && wildcard_match(rule.pattern, name)) return true;
+    if (rule.kind == kind && rule.after_bytes == 0 && wildcard_match(rule.pattern, name)) return true;
   return false;
+}
+
+long long fault_allowance(Fault kind, std::string_view name, long long done, long long count) {
+  long long allowed = count;
+  for (const FaultRule& rule : state().faults)
+    if (rule.kind == kind && rule.after_bytes > 0 && wildcard_match(rule.pattern, name) &&
+        done + count > rule.after_bytes)
+      allowed = std::min(allowed, std::max(0LL, rule.after_bytes - done));
+  return allowed;
 }
 
 int fault_error(Fault kind, char drive_letter, std::string_view name) {
@@ -414,7 +433,11 @@ void run_medium_script_step() {
 }
 
 void inject_fault(Fault kind, const std::string& name_pattern) {
-  state().faults.push_back({kind, name_pattern});
+  state().faults.push_back({kind, name_pattern, 0});
+}
+
+void inject_fault_after(Fault kind, const std::string& name_pattern, long long after_bytes) {
+  state().faults.push_back({kind, name_pattern, after_bytes > 0 ? after_bytes : 0});
 }
 
 void clear_faults() { state().faults.clear(); }

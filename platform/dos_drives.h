@@ -77,6 +77,10 @@ enum class Fault { Open, Read, Create, Write, Close };
 // Every matching call on a file whose name matches the pattern (FCB wildcards) meets
 // a critical error.
 void inject_fault(Fault kind, const std::string& name_pattern);
+// A read or write fault that strikes only once `after_bytes` bytes have gone through
+// the handle: the call that would pass that offset transfers the bytes up to it, then
+// fails with the device error.
+void inject_fault_after(Fault kind, const std::string& name_pattern, long long after_bytes);
 void clear_faults();
 
 // Current drive: 0 for A:.
@@ -128,6 +132,7 @@ struct Drive {
 struct FaultRule {
   Fault kind;
   std::string pattern;
+  long long after_bytes = 0;  // read and write faults: bytes let through first
 };
 
 struct Handle {
@@ -138,6 +143,7 @@ struct Handle {
   bool writable = false;
   bool readable = false;
   bool append = false;
+  long long transferred = 0;  // bytes read or written through this handle
 };
 
 constexpr int kHandleCount = 20;  // FILES=20
@@ -161,6 +167,9 @@ const Medium* inserted(const Drive& d);
 // Calls the handler; 0 means retry, otherwise the error code the call fails with.
 int critical(char drive, int code, bool writing);
 bool fault_hit(Fault kind, std::string_view name);
+// For a transfer of count bytes after `done` bytes on the handle: how many bytes may go
+// through before an injected fault strikes (count when none applies).
+long long fault_allowance(Fault kind, std::string_view name, long long done, long long count);
 // Runs the critical error of an injected fault; returns the error to fail with, or
 // 0 when the handler asked for a retry.
 int fault_error(Fault kind, char drive, std::string_view name);

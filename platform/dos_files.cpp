@@ -165,9 +165,20 @@ int _read(int h, void* buffer, unsigned count) {
   if (entry == nullptr) return fail(ERROR_INVALID_HANDLE);
   if (!entry->readable) return fail(ERROR_ACCESS_DENIED);
   if (const int error = injected(Fault::Read, entry->drive, entry->name)) return fail(error);
+  // A fault set to strike after some bytes lets those through, then fails the call.
+  const long long allowed = fault_allowance(Fault::Read, entry->name, entry->transferred, count);
+  if (allowed < count) {
+    const ssize_t n = allowed > 0 ? ::read(entry->fd, buffer, static_cast<size_t>(allowed)) : 0;
+    if (n > 0) entry->transferred += n;
+    const int error = fault_error(Fault::Read, entry->drive, entry->name);
+    return fail(error != 0 ? error : ERROR_FAIL);
+  }
   for (;;) {
     const ssize_t n = ::read(entry->fd, buffer, count);
-    if (n >= 0) return static_cast<int>(n);
+    if (n >= 0) {
+      entry->transferred += n;
+      return static_cast<int>(n);
+    }
     if (errno == EINTR) continue;
     const int error = host_failure(entry->drive, false);
     if (error != 0) return fail(error);
@@ -198,6 +209,14 @@ int _write(int h, const void* buffer, unsigned count) {
     if (growth > free) count -= static_cast<unsigned>(growth - free);
   }
   const char* bytes = static_cast<const char*>(buffer);
+  // A fault set to strike after some bytes lets those through, then fails the call.
+  const long long allowed = fault_allowance(Fault::Write, entry->name, entry->transferred, count);
+  if (allowed < count) {
+    const ssize_t n = allowed > 0 ? ::write(entry->fd, bytes, static_cast<size_t>(allowed)) : 0;
+    if (n > 0) entry->transferred += n;
+    const int error = fault_error(Fault::Write, entry->drive, entry->name);
+    return fail(error != 0 ? error : ERROR_FAIL);
+  }
   unsigned done = 0;
   while (done < count) {
     const ssize_t n = ::write(entry->fd, bytes + done, count - done);
@@ -208,8 +227,12 @@ int _write(int h, const void* buffer, unsigned count) {
     if (n < 0 && errno == EINTR) continue;
     if (n == 0 || errno == ENOSPC || errno == EFBIG) break;  // full: a short write
     const int error = host_failure(entry->drive, true);
-    if (error != 0) return done > 0 ? static_cast<int>(done) : fail(error);
+    if (error != 0) {
+      entry->transferred += done;
+      return done > 0 ? static_cast<int>(done) : fail(error);
+    }
   }
+  entry->transferred += done;
   return static_cast<int>(done);
 }
 

@@ -195,6 +195,33 @@ TEST_F(DosFiles, WriteProtectAndInjectedFaultsReachTheHandler) {
   EXPECT_EQ(dos::doserrno, dos::ERROR_FAIL);
 }
 
+TEST_F(DosFiles, FaultsAfterSomeBytesLetThoseThroughThenFail) {
+  std::vector<int> codes;
+  dos::harderr([&](const dos::CriticalError& e) {
+    codes.push_back(e.code);
+    return dos::CriticalReply{dos::CriticalAction::Fail, 2};
+  });
+  dos::inject_fault_after(dos::Fault::Write, "OUT.DAT", 10);
+  const int w = dos::_creat("C:\\OUT.DAT", 0);
+  ASSERT_GE(w, 0);
+  EXPECT_EQ(dos::_write(w, "abcdef", 6), 6);
+  EXPECT_EQ(dos::_write(w, "ghijkl", 6), -1);  // would pass byte 10
+  EXPECT_EQ(dos::_write(w, "m", 1), -1);       // and every call after it
+  EXPECT_EQ(dos::_close(w), 0);
+  dos::clear_faults();
+  dos::inject_fault_after(dos::Fault::Read, "OUT.DAT", 4);
+  const int r = dos::_open("C:\\OUT.DAT", 0);
+  char buffer[16] = {};
+  EXPECT_EQ(dos::filelength(r), 10);  // the bytes before the fault were written
+  EXPECT_EQ(dos::_read(r, buffer, 3), 3);
+  EXPECT_EQ(dos::_read(r, buffer + 3, 3), -1);
+  EXPECT_EQ(std::string(buffer, 4), "abcd");
+  dos::_close(r);
+  EXPECT_EQ(codes, (std::vector<int>{dos::CRITICAL_WRITE_FAULT, dos::CRITICAL_WRITE_FAULT,
+                                     dos::CRITICAL_READ_FAULT}));
+  dos::harderr(nullptr);
+}
+
 TEST_F(DosFiles, FileTimesHaveTwoSecondSteps) {
   const int h = dos::_creat("C:\\T.TXT", 0);
   dos::ftime stamp{};
