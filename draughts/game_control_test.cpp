@@ -428,9 +428,30 @@ TEST_F(DraughtsGameControl, CtrlBreakClosesTheGraphicsAndEnds) {
   EXPECT_EQ(p_->gfx.image_white_man, nullptr);
 }
 
-TEST_F(DraughtsGameControl, WithoutTheOpeningBookTheProgramEndsAtOnce) {
-  EXPECT_EQ(draughts_main(*p_), 1);
-  EXPECT_FALSE(p_->gfx.started);
+TEST_F(DraughtsGameControl, WithoutAReadableOpeningBookTheProgramEndsAtOnce) {
+  struct Case {
+    const char* name;
+    const char* faults;  // injected DOS faults
+  } cases[] = {
+      {"no book", nullptr},
+      {"the book cannot be read", "read=OPENINGS.BOE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dos_testing::fresh_layer("C=" + drive_.path());
+    if (c.faults != nullptr) {
+      drive_.write("OPENINGS.BOE", real_opening_book());
+      ::setenv("MORVA_DOS_FAULTS", c.faults, 1);
+      dos::reset();
+      dos::configure("C=" + drive_.path());
+    }
+    p_ = make_program();
+    int status = -1;
+    EXPECT_TRUE(returns([&] { status = draughts_main(*p_); }));
+    EXPECT_EQ(status, 1);
+    EXPECT_FALSE(p_->gfx.started);
+    ::unsetenv("MORVA_DOS_FAULTS");
+  }
 }
 
 // Every recorded move was legal: taken back one by one from the end, each is among
