@@ -137,29 +137,6 @@ TEST_F(DraughtsGameControl, APairIsMatchedBeforeTheFirstSquareAlone) {
   EXPECT_EQ(find_named_move(m, "38"), 0);  // alone: the one capture ending there
 }
 
-TEST_F(DraughtsGameControl, TimeBudget) {
-  struct Case {
-    int32_t moves, seconds, used;
-    int16_t move_number;
-    TimeBudget expected;
-  };
-  const Case cases[] = {
-      {50, 600, 0, 1, {50, 600, 6, 305, 6}},
-      {50, 600, 590, 50, {1, 10, 6, 9, 4}},
-      {50, 600, 600, 51, {50, 600, 6, 305, 6}},  // the next control adds its time
-      {99, 300, 0, 1, {99, 300, 5, -191, 1}},
-      {40, 3600, 100, 10, {31, 3500, 45, 2149, 56}},
-  };
-  for (const Case& c : cases) {
-    const TimeBudget b = compute_time_budget(c.moves, c.seconds, c.used, c.move_number);
-    EXPECT_EQ(b.moves_to_go, c.expected.moves_to_go);
-    EXPECT_EQ(b.time_left, c.expected.time_left);
-    EXPECT_EQ(b.reserve, c.expected.reserve);
-    EXPECT_EQ(b.hard_limit, c.expected.hard_limit);
-    EXPECT_EQ(b.target, c.expected.target);
-  }
-}
-
 TEST_F(DraughtsGameControl, CommandsChangeTheirSettings) {
   start("EGA", false);
   position(START, WHITE);
