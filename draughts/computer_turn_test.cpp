@@ -33,6 +33,8 @@ TEST(TimeBudget, Table) {
       {40, 300, 0, 1, {40, 300, 5, 104, 3}},      // reserve at least 5
       {1, 300, 0, 1, {1, 300, 150, 299, 149}},
       {50, 600, 700, 10, {41, -100, 6, -341, -1}},  // overrun: the limit has passed already
+      {99, 300, 0, 1, {99, 300, 5, -191, 1}},       // too many moves for the seconds: an overrun at once
+      {40, 3600, 100, 10, {31, 3500, 45, 2149, 56}},
   };
   for (const Case& c : cases) {
     const TimeBudget b = compute_time_budget(c.moves, c.seconds, c.used, c.move_number);

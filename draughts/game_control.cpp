@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "draughts/dialogs.h"
 #include "draughts/graphics_setup.h"
@@ -20,10 +21,11 @@ namespace {
 
 int32_t now_seconds() { return static_cast<int32_t>(dos::time()); }
 
-// What the search draws and reads while it thinks.
-class UiSearchHost : public SearchHost {
+// What the computer's turn and the search draw and read, and what a person's move
+// draws in the move list.
+class UiTurnHost : public TurnHost {
  public:
-  explicit UiSearchHost(Program& p) : p_(p) {}
+  explicit UiTurnHost(Program& p) : p_(p) {}
   int32_t read_time() override { return now_seconds(); }
   bool poll_space_key() override { return draughts::poll_space_key(); }
   void draw_clock(int32_t white, int32_t black) override { draughts::draw_clock(p_, white, black); }
@@ -36,10 +38,17 @@ class UiSearchHost : public SearchHost {
   void show_capture(const CapturePath& path, int16_t jumps, int16_t fg, int16_t bg, int16_t x, int16_t y) override {
     draughts::show_capture(path, jumps, fg, bg, x, y);
   }
+  void sound_beep() override { draughts::sound_beep(); }
+  void scroll_move_list() override { draughts::scroll_move_list(p_); }
 
  private:
   Program& p_;
 };
+
+TurnHost& turn_host(Program& p) {
+  if (!p.ui_host) p.ui_host = std::make_unique<UiTurnHost>(p);
+  return *p.ui_host;
+}
 
 bool is_human(const Program& p, int16_t side) {
   return side == WHITE ? p.game.white_is_human != 0 : p.game.black_is_human != 0;
@@ -51,53 +60,8 @@ void change_side(Program& p, int16_t& side) {
 }
 
 void restart_move_list(Program& p) {
-  p.game.move_list_x = 475;
-  p.game.move_list_y = 92;
-}
-
-// The move number before white's move, then the move, then the list's next place.
-void write_move_number(Program& p, int16_t side) {
-  if (side != WHITE) return;
-  char text[16];
-  std::snprintf(text, sizeof text, "%3d", p.game.move_number);
-  draw_text_box(435, p.game.move_list_y, p.gfx.highest_colour, 0, text, 3);
-}
-
-void advance_move_list(Program& p, int16_t side) {
-  GameSettings& g = p.game;
-  if (side == WHITE) {
-    g.move_list_x = 560;
-    return;
-  }
-  g.move_list_x = 475;
-  if (g.move_list_y < 180)
-    g.move_list_y = static_cast<int16_t>(g.move_list_y + 10);
-  else
-    scroll_move_list(p);
-}
-
-void play_capture(Program& p, int16_t side, const CapturePath& path, int16_t jumps) {
-  BoardState& b = p.engine.position;
-  const PieceCode code = b.game_board[static_cast<size_t>(path.start)];
-  write_move_number(p, side);
-  show_capture(path, jumps, p.gfx.highest_colour, 0, p.game.move_list_x, p.game.move_list_y);
-  CaptureUndo undo;
-  make_capture(b, path, jumps, side, undo);
-  append_record_entry(p.record, capture_entry(code, jumps, undo));
-  advance_move_list(p, side);
-}
-
-void play_simple_move(Program& p, int16_t side, SimpleMove m, bool king) {
-  BoardState& b = p.engine.position;
-  const PieceCode code = b.game_board[static_cast<size_t>(m.from)];
-  write_move_number(p, side);
-  show_simple_move(m, p.gfx.highest_colour, 0, p.game.move_list_x, p.game.move_list_y);
-  if (king)
-    make_king_move(b, side, m);
-  else
-    make_man_move(b, side, m);
-  append_record_entry(p.record, simple_move_entry(code, m));
-  advance_move_list(p, side);
+  p.game.move_list_x = MOVE_LIST_WHITE_X;
+  p.game.move_list_y = MOVE_LIST_FIRST_Y;
 }
 
 LegalMoves legal_moves_of(const MoveList& list) {
@@ -157,23 +121,7 @@ void set_time_control(Program& p, const char* buffer) {
     p.game.time_control_seconds = static_cast<int32_t>(seconds);
 }
 
-// The opening book is not part of the program yet: no move is found in it.
-bool choose_book_move(Program& /*p*/, int16_t /*side*/) { return false; }
-
 }  // namespace
-
-TimeBudget compute_time_budget(int32_t m, int32_t s, int32_t used, int16_t move_number) {
-  TimeBudget b{};
-  b.moves_to_go = m + 1 - move_number;
-  while (b.moves_to_go <= 0) b.moves_to_go += m;
-  b.time_left = s - used + ((move_number - 1) / m) * s;
-  b.reserve = s / (2 * m);
-  if (b.reserve < 5) b.reserve = 5;
-  b.hard_limit = b.time_left + b.reserve - b.reserve * b.moves_to_go - 1;
-  b.target = b.time_left / (2 * b.moves_to_go);
-  if (b.hard_limit >= 2 && b.hard_limit / 2 < b.target) b.target = b.hard_limit / 2;
-  return b;
-}
 
 int find_named_move(const LegalMoves& moves, const char* input) {
   int v = 0, w = 0;
@@ -239,12 +187,19 @@ bool enter_human_move(Program& p, int16_t side) {
 }
 
 void play_legal_move(Program& p, int16_t side, const LegalMoves& moves, int index) {
-  if (moves.capture_length != 0)
-    play_capture(p, side, moves.captures[index], moves.capture_length);
-  else if (index < moves.man_count)
-    play_simple_move(p, side, moves.man_moves[index], false);
-  else
-    play_simple_move(p, side, moves.king_moves[index - moves.man_count], true);
+  CapturePath capture{};
+  SimpleMove m{};
+  int16_t is_king = 0;
+  if (moves.capture_length != 0) {
+    capture = moves.captures[index];
+  } else if (index < moves.man_count) {
+    m = moves.man_moves[index];
+  } else {
+    m = moves.king_moves[index - moves.man_count];
+    is_king = 1;
+  }
+  play_recorded_move(p.engine.position, p.record, p.game, turn_host(p), side, capture, moves.capture_length, m,
+                     is_king);
 }
 
 void play_human_turn(Program& p, int16_t& side) {
@@ -308,91 +263,7 @@ void carry_out_command(Program& p, int16_t& side) {
 }
 
 void play_computer_turn(Program& p, int16_t& side) {
-  if (!p.ui_host) p.ui_host = std::make_unique<UiSearchHost>(p);
-  p.engine.host = p.ui_host.get();
-  Engine& e = p.engine;
-  SearchState& s = e.search;
-  ClockState& c = e.clock;
-  BoardState& b = e.position;
-  GameSettings& g = p.game;
-  g.saved_computer_clock = side == WHITE ? c.white_seconds_used : c.black_seconds_used;
-  rebuild_piece_lists(b);
-  const int16_t window = b.white_kings_count + b.black_kings_count == 0 ? 25 : 50;
-
-  if (choose_book_move(p, side)) {
-    s.best_is_king = 0;
-  } else {
-    s.iteration_depth = 0;
-    s.following_pv = 0;
-    s.search_abort_reason = 0;
-    alpha_beta_search(e, side, 0, -VALUE_WIN, VALUE_WIN, 0);
-    g.estimate_value = s.search_value;
-    const TimeBudget budget =
-        compute_time_budget(g.time_control_moves, g.time_control_seconds, g.saved_computer_clock, g.move_number);
-    c.hard_time_limit = budget.hard_limit;
-
-    int32_t elapsed = 0;
-    int16_t depth = 1, saved_length = 0, saved_value = 0;
-    s.best_capture_length = 0;
-    s.stop_deepening = 0;
-    s.search_value = 0;
-    char text[8];
-    do {
-      s.best_capture_length = 0;
-      s.iteration_depth = depth;
-      const int16_t alpha = depth == 1 ? WINDOW_LOW : static_cast<int16_t>(s.search_value - window);
-      const int16_t beta = depth == 1 ? WINDOW_HIGH : static_cast<int16_t>(s.search_value + window);
-      s.following_pv = 0;
-      std::snprintf(text, sizeof text, "%-3d", depth);
-      draw_text_box(539, 15, 15, 0, text, 3);
-      alpha_beta_search(e, side, 0, alpha, beta, depth);
-      s.following_pv = 0;
-      if (s.search_abort_reason == 0) {
-        const int16_t value = s.search_value;
-        if (value >= beta) {
-          std::snprintf(text, sizeof text, "%-2d+", depth);
-          draw_text_box(539, 15, 15, 0, text, 3);
-          alpha_beta_search(e, side, 0, static_cast<int16_t>(value - 1), WINDOW_HIGH, depth);
-          if (s.search_abort_reason == 0 && s.search_value <= value - 1)
-            alpha_beta_search(e, side, 0, WINDOW_LOW, WINDOW_HIGH, depth);
-        } else if (value <= alpha) {
-          std::snprintf(text, sizeof text, "%-2d-", depth);
-          draw_text_box(539, 15, 15, 0, text, 3);
-          alpha_beta_search(e, side, 0, WINDOW_LOW, static_cast<int16_t>(value + 1), depth);
-        }
-      }
-      ++depth;
-      elapsed = now_seconds() - c.turn_start_time;
-      if (s.search_value + 50 < g.estimate_value) elapsed /= 3;
-      const bool aborted = s.search_abort_reason != 0;
-      if (s.search_value == VALUE_WIN || s.search_value == -VALUE_WIN || s.search_value == VALUE_NO_MOVE || aborted)
-        s.stop_deepening = 1;
-      if (aborted) {
-        s.best_simple_move = s.fallback_simple_move;
-        s.best_capture = s.fallback_capture;
-        s.best_is_king = s.fallback_is_king;
-        s.best_capture_length = saved_length;
-        s.search_value = saved_value;
-      }
-      s.fallback_simple_move = s.best_simple_move;
-      s.fallback_capture = s.best_capture;
-      s.fallback_is_king = s.best_is_king;
-      saved_length = s.best_capture_length;
-      saved_value = s.search_value;
-    } while (s.stop_deepening == 0 && (depth <= 2 || elapsed < budget.target));
-  }
-
-  if ((s.search_abort_reason == SEARCH_ABORT_SPACE || s.search_value == VALUE_NO_MOVE) && g.white_is_human == 0 &&
-      g.black_is_human == 0)
-    g.white_is_human = g.black_is_human = 1;
-  if (g.beep_enabled) sound_beep();
-  if (s.search_value != VALUE_NO_MOVE) {
-    if (s.best_capture_length != 0)
-      play_capture(p, side, s.best_capture, s.best_capture_length);
-    else
-      play_simple_move(p, side, s.best_simple_move, s.best_is_king != 0);
-  }
-  change_side(p, side);
+  draughts::play_computer_turn(p.engine, p.opening_book, p.record, p.game, side, turn_host(p));
 }
 
 void start_new_game(Program& p) {
@@ -434,13 +305,13 @@ void run_games(Program& p) {
 bool load_opening_book(Program& p) {
   dos::Stream* f = dos::fopen(OPENING_BOOK_FILE, "rb");
   if (f == nullptr) return false;
-  p.opening_book.fill(0);
-  unsigned char bytes[4];
-  for (uint32_t& slot : p.opening_book) {
-    if (dos::fread(bytes, 1, 4, f) != 4) break;
-    slot = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
-  }
-  dos::fclose(f);
+  // The table's bytes; a shorter file leaves the rest of the book empty.
+  std::vector<uint8_t> bytes(BOOK_FILE_BYTES);
+  const size_t size = dos::fread(bytes.data(), 1, bytes.size(), f);
+  const bool failed = dos::ferror(f) != 0;
+  const bool closed = dos::fclose(f) == 0;
+  if (failed || !closed) return false;
+  read_opening_book(bytes.data(), size, p.opening_book);
   return true;
 }
 

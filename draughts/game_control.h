@@ -17,7 +17,7 @@ constexpr const char* OPENING_BOOK_FILE = "OPENINGS.BOE";
 // or the graphics are missing).
 int draughts_main(Program& p);
 
-// Reads the opening book; false when it cannot be opened.
+// Reads the opening book; false when it cannot be opened or read.
 bool load_opening_book(Program& p);
 // Installs the DOS critical-error handler that shows the DISK ERROR box.
 void install_disk_error_handler(Program& p);
@@ -39,13 +39,6 @@ void play_legal_move(Program& p, int16_t side, const LegalMoves& moves, int inde
 // The computer plays its turn for side (the book first, when there is one, then the
 // search within the time budget); side changes afterwards.
 void play_computer_turn(Program& p, int16_t& side);
-
-// The time budget of a computer move: moves to go, time left, reserve, the hard
-// limit and the target, in seconds.
-struct TimeBudget {
-  int32_t moves_to_go, time_left, reserve, hard_limit, target;
-};
-TimeBudget compute_time_budget(int32_t moves, int32_t seconds, int32_t used, int16_t move_number);
 
 // Index of the legal move an input names, or -1: captures when moves.capture_length
 // is not 0, else man steps then king moves counted together.

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <fstream>
+#include <iterator>
+#include <set>
 
 #include "draughts/record_files.h"
 #include "draughts/ui_test_support.h"
@@ -74,6 +77,12 @@ class DraughtsGameControl : public UiTest {
   std::unique_ptr<MoveList> list_;
 };
 
+// The opening book the build puts beside the program.
+std::string real_opening_book() {
+  std::ifstream in(DRAUGHTS_RUN_BOOK, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 const char* START = "bbbbb bbbbb bbbbb bbbbb ..... ..... wwwww wwwww wwwww wwwww";
 
 TEST_F(DraughtsGameControl, InputsNameLegalMoves) {
@@ -126,29 +135,6 @@ TEST_F(DraughtsGameControl, APairIsMatchedBeforeTheFirstSquareAlone) {
   EXPECT_EQ(find_named_move(m, "38*38"), 0);
   EXPECT_EQ(find_named_move(m, "38*27"), -1);
   EXPECT_EQ(find_named_move(m, "38"), 0);  // alone: the one capture ending there
-}
-
-TEST_F(DraughtsGameControl, TimeBudget) {
-  struct Case {
-    int32_t moves, seconds, used;
-    int16_t move_number;
-    TimeBudget expected;
-  };
-  const Case cases[] = {
-      {50, 600, 0, 1, {50, 600, 6, 305, 6}},
-      {50, 600, 590, 50, {1, 10, 6, 9, 4}},
-      {50, 600, 600, 51, {50, 600, 6, 305, 6}},  // the next control adds its time
-      {99, 300, 0, 1, {99, 300, 5, -191, 1}},
-      {40, 3600, 100, 10, {31, 3500, 45, 2149, 56}},
-  };
-  for (const Case& c : cases) {
-    const TimeBudget b = compute_time_budget(c.moves, c.seconds, c.used, c.move_number);
-    EXPECT_EQ(b.moves_to_go, c.expected.moves_to_go);
-    EXPECT_EQ(b.time_left, c.expected.time_left);
-    EXPECT_EQ(b.reserve, c.expected.reserve);
-    EXPECT_EQ(b.hard_limit, c.expected.hard_limit);
-    EXPECT_EQ(b.target, c.expected.target);
-  }
 }
 
 TEST_F(DraughtsGameControl, CommandsChangeTheirSettings) {
@@ -419,9 +405,30 @@ TEST_F(DraughtsGameControl, CtrlBreakClosesTheGraphicsAndEnds) {
   EXPECT_EQ(p_->gfx.image_white_man, nullptr);
 }
 
-TEST_F(DraughtsGameControl, WithoutTheOpeningBookTheProgramEndsAtOnce) {
-  EXPECT_EQ(draughts_main(*p_), 1);
-  EXPECT_FALSE(p_->gfx.started);
+TEST_F(DraughtsGameControl, WithoutAReadableOpeningBookTheProgramEndsAtOnce) {
+  struct Case {
+    const char* name;
+    const char* faults;  // injected DOS faults
+  } cases[] = {
+      {"no book", nullptr},
+      {"the book cannot be read", "read=OPENINGS.BOE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dos_testing::fresh_layer("C=" + drive_.path());
+    if (c.faults != nullptr) {
+      drive_.write("OPENINGS.BOE", real_opening_book());
+      ::setenv("MORVA_DOS_FAULTS", c.faults, 1);
+      dos::reset();
+      dos::configure("C=" + drive_.path());
+    }
+    p_ = make_program();
+    int status = -1;
+    EXPECT_TRUE(returns([&] { status = draughts_main(*p_); }));
+    EXPECT_EQ(status, 1);
+    EXPECT_FALSE(p_->gfx.started);
+    ::unsetenv("MORVA_DOS_FAULTS");
+  }
 }
 
 // Every recorded move was legal: taken back one by one from the end, each is among
@@ -455,8 +462,59 @@ void expect_legal_record(Program& p) {
   }
 }
 
+TEST_F(DraughtsGameControl, TheComputerOpensFromTheBookByTheSecond) {
+  const std::string bytes = real_opening_book();
+  ASSERT_EQ(bytes.size(), static_cast<size_t>(BOOK_FILE_BYTES));
+  drive_.write("OPENINGS.BOE", bytes);
+  OpeningBook book{};
+  read_opening_book(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), book);
+  ::setenv("MORVA_ADAPTER", "EGA", 1);
+  // White's first move when the program starts at second `start`, computer white
+  // against a person who quits through the menu at once.
+  auto first_move = [&](int64_t start) {
+    ::setenv("MORVA_START_TIME", std::to_string(start).c_str(), 1);
+    headless::fresh_session();
+    platform::reset_runtime();
+    platform::set_exit_trapping(true);
+    bgi::reset_graphics();
+    farheap::reset();
+    p_ = make_program();
+    p_->game.white_is_human = 0;
+    p_->game.black_is_human = 1;
+    script("idle\nkey a\nkey Up\nkey Enter\n");
+    int status = -1;
+    EXPECT_TRUE(returns([&] { status = draughts_main(*p_); }));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(p_->record.record_last, 0);
+    ::unsetenv("MORVA_START_TIME");
+    return p_->record.game_record[0];
+  };
+  std::set<std::pair<int, int>> picks;
+  for (int64_t start = 946684800; start < 946684806; ++start) {
+    SCOPED_TRACE(start);
+    const RecordEntry first = first_move(start);
+    ASSERT_EQ(first.jump_count, 0);
+    const SimpleMove played = record_simple_move(first);
+    // The book's pick for that second, and the position it reaches is in the book.
+    auto position = std::make_unique<BoardState>();
+    int16_t side = WHITE;
+    set_up_initial_position(position->game_board, side);
+    rebuild_piece_lists(*position);
+    auto s = std::make_unique<SearchState>();
+    ASSERT_EQ(choose_book_move(*position, book, WHITE, static_cast<int32_t>(start), *s), 1);
+    EXPECT_EQ(played, s->best_simple_move);
+    make_man_move(*position, WHITE, played);
+    EXPECT_TRUE(book_contains(book, compute_book_key(position->game_board)));
+    // The same second gives the same pick.
+    const RecordEntry again = first_move(start);
+    EXPECT_EQ(record_simple_move(again), played);
+    picks.insert({played.from, played.to});
+  }
+  EXPECT_GT(picks.size(), 1u);  // the book holds several first moves
+}
+
 TEST_F(DraughtsGameControl, TheComputerPlaysItselfThroughTheMainLoop) {
-  drive_.write("OPENINGS.BOE", std::string(32768, '\0'));
+  drive_.write("OPENINGS.BOE", real_opening_book());
   ::setenv("MORVA_ADAPTER", "EGA", 1);
   script(
       // Playing time 99 moves in 300 seconds.

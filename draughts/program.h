@@ -7,8 +7,10 @@
 #include <memory>
 
 #include "draughts/board.h"
+#include "draughts/computer_turn.h"
 #include "draughts/language_tables.h"
 #include "draughts/move_generation.h"
+#include "draughts/opening_book.h"
 #include "draughts/search.h"
 
 namespace draughts {
@@ -63,24 +65,13 @@ struct InputState {
   std::array<MenuBarEntry, MENU_COUNT> menu_bar{};
 };
 
-// Settings and game state of the game control (the clocks live in the engine).
-struct GameSettings {
-  int16_t white_is_human = 1;
-  int16_t black_is_human = 0;
-  int32_t time_control_moves = 50;
-  int32_t time_control_seconds = 600;
-  int16_t beep_enabled = 1;
+// Settings and game state of the game control (the clocks live in the engine): what
+// the computer's turn reads and writes, and the interface's own settings.
+struct GameSettings : ComputerTurnSettings {
   int16_t board_flipped = 0;
   int16_t current_language = LANG_ENGLISH;
-  int16_t move_number = 1;
-  int32_t saved_computer_clock = 0;
-  int16_t estimate_value = 0;
-  int16_t move_list_x = 475;
-  int16_t move_list_y = 92;
   int16_t critical_error_seen = 0;
 };
-
-constexpr int BOOK_SLOTS = 8192;
 
 struct Program {
   Program();
@@ -90,9 +81,9 @@ struct Program {
   GraphicsState gfx;
   InputState input;
   int16_t side_to_move = WHITE;
-  std::array<uint32_t, BOOK_SLOTS> opening_book{};
+  OpeningBook opening_book{};
   MoveList human_moves;                    // the legal moves of a person's turn
-  std::unique_ptr<SearchHost> ui_host;     // the search's clock, keys and drawing
+  std::unique_ptr<TurnHost> ui_host;       // the turn's clock, keys and drawing
 
   const char* text(int entry) const { return language_tables[game.current_language].text[entry]; }
   Board& board() { return engine.position.game_board; }

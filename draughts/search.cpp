@@ -1,8 +1,14 @@
 #include "draughts/search.h"
 
 #include <cstdio>
+#include <limits>
 
 namespace draughts {
+
+// The tops index stacks filled to the ply limit with every node's full lists.
+static_assert(std::numeric_limits<decltype(SearchState::capture_stack_top)>::max() >= CAPTURE_STACK_SIZE);
+static_assert(std::numeric_limits<decltype(SearchState::man_move_stack_top)>::max() >= MAN_MOVE_STACK_SIZE);
+static_assert(std::numeric_limits<decltype(SearchState::king_move_stack_top)>::max() >= KING_MOVE_STACK_SIZE);
 
 namespace {
 
@@ -180,17 +186,17 @@ void Searcher::node(int16_t side, int16_t ply_arg, int16_t alpha, int16_t beta, 
     return;
   }
 
-  const int16_t capture_top = s_.capture_stack_top;
-  const int16_t man_top = s_.man_move_stack_top;
-  const int16_t king_top = s_.king_move_stack_top;
+  const int32_t capture_top = s_.capture_stack_top;
+  const int32_t man_top = s_.man_move_stack_top;
+  const int32_t king_top = s_.king_move_stack_top;
   CapturePath* captures = &s_.capture_stack[capture_top];
   SimpleMove* men = &s_.man_move_stack[man_top];
   SimpleMove* kings = &s_.king_move_stack[king_top];
   const MoveCounts mc = generate_moves(
       e_.position, side, MoveListRefs{captures, CAPTURE_CAPACITY, men, MAN_STEP_CAPACITY, kings, KING_MOVE_CAPACITY});
-  s_.capture_stack_top = static_cast<int16_t>(capture_top + mc.capture_count);
-  s_.man_move_stack_top = static_cast<int16_t>(man_top + mc.man_step_count);
-  s_.king_move_stack_top = static_cast<int16_t>(king_top + mc.king_move_count);
+  s_.capture_stack_top = capture_top + mc.capture_count;
+  s_.man_move_stack_top = man_top + mc.man_step_count;
+  s_.king_move_stack_top = king_top + mc.king_move_count;
 
   const int16_t simple_count = static_cast<int16_t>(mc.man_step_count + mc.king_move_count);
   if (ply == 1 && mc.capture_count == 1) {

@@ -102,9 +102,10 @@ struct SearchState {
   std::array<CapturePath, CAPTURE_STACK_SIZE> capture_stack{};
   std::array<SimpleMove, MAN_MOVE_STACK_SIZE> man_move_stack{};
   std::array<SimpleMove, KING_MOVE_STACK_SIZE> king_move_stack{};
-  int16_t capture_stack_top = 0;
-  int16_t man_move_stack_top = 0;
-  int16_t king_move_stack_top = 0;
+  // 32-bit: a full stack (64 x 576 king moves, 64 x 512 captures) is past int16.
+  int32_t capture_stack_top = 0;
+  int32_t man_move_stack_top = 0;
+  int32_t king_move_stack_top = 0;
 
   // Tables 0..PV_ROOT_MOVES-1 belong to those root moves; the last one is scratch
   // for the subtrees of root moves beyond them, whose lines are not kept.
