@@ -79,10 +79,7 @@ void write(const char* bytes, std::size_t length) {
     put(s, c);
     s.transcript += static_cast<char>(c);
     if (c == 7) continue;  // a beep, not a glyph
-    if (c < 32 || c == 127)
-      host += static_cast<char>(c);
-    else
-      cp437::append_utf8(host, cp437::to_unicode(c));
+    cp437::append_host(host, c);
   }
   if (s.echo && !host.empty()) {
     std::fwrite(host.data(), 1, host.size(), stdout);

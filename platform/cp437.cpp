@@ -61,15 +61,29 @@ void append_utf8(std::string& out, char32_t cp) {
   }
 }
 
+void append_host(std::string& out, uint8_t byte) {
+  switch (byte) {
+    case 7:  // the bell, the cursor movers and the line end keep their meaning
+    case '\b':
+    case '\t':
+    case '\n':
+    case '\r':
+      out += static_cast<char>(byte);
+      return;
+    case 0:  // the text screen shows NUL as a blank
+      out += ' ';
+      return;
+    default:
+      // Every other byte is a glyph on the PC screen, ESC included: a string from a
+      // data file never reaches the terminal as a control sequence.
+      append_utf8(out, to_unicode(byte));
+  }
+}
+
 std::string to_utf8(const std::string& bytes) {
   std::string out;
   out.reserve(bytes.size());
-  for (unsigned char c : bytes) {
-    if (c < 32 || c == 127)
-      out += static_cast<char>(c);
-    else
-      append_utf8(out, to_unicode(c));
-  }
+  for (unsigned char c : bytes) append_host(out, c);
   return out;
 }
 

@@ -51,7 +51,18 @@ TEST(Console, TextScreenAndUtf8) {
   EXPECT_EQ(screen[10], 0x87);
   EXPECT_EQ(console::cursor_row(), 1);
   EXPECT_EQ(console::cursor_column(), 0);
-  EXPECT_EQ(cp437::to_utf8("Fran\x87" "ais"), "Fran\xC3\xA7" "ais");
+  struct Case {
+    std::string cp437, utf8;
+  };
+  const Case cases[] = {
+      {"Fran\x87" "ais", "Fran\xC3\xA7" "ais"},
+      {"\a\b\t\r\n", "\a\b\t\r\n"},           // controls the console acts on
+      {std::string("a\0b", 3), "a b"},                // NUL is a blank
+      {"\x1B[2J", "\xE2\x86\x90[2J"},              // ESC is the arrow glyph, never a sequence
+      {"\x1E\x1F\x7F", "\xE2\x96\xB2\xE2\x96\xBC\xE2\x8C\x82"},
+      {"\xFE\xE1", "\xE2\x96\xA0\xC3\x9F"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cp437::to_utf8(c.cp437), c.utf8) << c.utf8;
   for (int i = 0; i < 30; ++i) console::write("\n");
   EXPECT_EQ(console::cursor_row(), console::kRows - 1);
   console::set_echo_to_host(true);
