@@ -68,7 +68,7 @@ struct Fixture {
   // value(trial point or 0) gives the balance; the stand-in polls once, as the
   // pipeline does between its stages.
   void score_by(std::function<int(Point)> value) {
-    engine->evaluation_stand_in = [this, value]() -> std::int16_t {
+    engine->evaluation_test_hook = [this, value]() -> std::int16_t {
       ++evaluations;
       const Point t = watch.trial(*engine);
       if (t != 0) trials.push_back(t);
@@ -251,7 +251,7 @@ TEST(ComputerMove, ShowThinkingMarksOneBestAndOneTrialAtATime) {
     e->set_search_budget();
     e->game_options.show_thinking = 1;
     int n = 0;
-    e->evaluation_stand_in = [&]() -> std::int16_t { return static_cast<std::int16_t>(++n % 7); };
+    e->evaluation_test_hook = [&]() -> std::int16_t { return static_cast<std::int16_t>(++n % 7); };
     e->choose_computer_move(colour);
     EXPECT_EQ(hooks.max_best, 1);
     EXPECT_EQ(hooks.max_trial, 1);
@@ -433,7 +433,7 @@ TEST(ComputerMove, CommandsThatDoNotAbortLeaveTheSearchAlone) {
         auto& e = *f.engine;
         int stale_maps = 0;
         // Checks the maps before its own poll, whose command would rebuild them.
-        e.evaluation_stand_in = [&]() -> std::int16_t {
+        e.evaluation_test_hook = [&]() -> std::int16_t {
           const auto maps = e.board_state.stone_influence_map;
           e.rebuild_stone_influence();
           stale_maps += !(maps == e.board_state.stone_influence_map);
@@ -493,7 +493,7 @@ TEST(ComputerMove, FlashBlinksAStoneOfTheChosenColour) {
     e->set_search_budget();
     e->game_options.flash_computer_move = 1;
     int n = 0;
-    e->evaluation_stand_in = [&]() -> std::int16_t { return static_cast<std::int16_t>(n++ == 0 ? 0 : 5 + n % 3); };
+    e->evaluation_test_hook = [&]() -> std::int16_t { return static_cast<std::int16_t>(n++ == 0 ? 0 : 5 + n % 3); };
     const Point choice = e->choose_computer_move(colour);
     ASSERT_NE(choice, 0);
     EXPECT_EQ(hooks.flashed_points, std::vector<std::int16_t>{choice});
