@@ -123,6 +123,17 @@ class GoEngine {
   void collect_capture_candidates(Point point);
   void collect_diagonal_candidates(Point point);
 
+  // read_capture's answer alone, for callers that use nothing else the reading leaves
+  // behind (its candidates, liberty lists): a string of three or more liberties lives
+  // without being read.
+  std::int16_t read_capture_answer(Point point, Colour side_to_move) {
+    const std::uint8_t code = board_state.board[point];
+    if ((code == BLACK || code == WHITE) && game_state.string_liberties[game_state.string_head[point]] >= 3) {
+      return STATUS_LIVES;
+    }
+    return read_capture(point, side_to_move);
+  }
+
   // --- Deep tactical reading.
   std::int16_t read_string_status(Point point, Colour side_to_move);
 
