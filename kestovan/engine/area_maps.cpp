@@ -10,14 +10,19 @@ namespace go {
 namespace {
 inline std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
-// Calls visit(q) for every board point within half_width columns and rows of point.
+// Calls visit(q, link) for every board point q within half_width (at most 3) columns
+// and rows of point, with link = link_at(colour, point, q), read straight from the
+// stone's template.
 template <typename Visit>
-void for_each_window_point(const GoEngine& e, Point point, int half_width, Visit visit) {
+void for_each_window_link(const GoEngine& e, Colour colour, Point point, int half_width, Visit visit) {
   const auto& b = e.board_state;
+  const std::int32_t base = e.link_templates.template_offset[colour][point];
+  const std::uint8_t* area = e.link_templates.template_area.data();
   const int x = b.point_x[point], y = b.point_y[point], n = b.board_size;
   for (int r = std::max(y - half_width, 1); r <= std::min(y + half_width, n); ++r) {
     for (int c = std::max(x - half_width, 1); c <= std::min(x + half_width, n); ++c) {
-      visit(e.point_at(c, r));
+      const int link = base < 0 ? 0 : area[base + (c - x + 3) + 7 * (r - y + 3)];
+      visit(e.point_at(c, r), link);
     }
   }
 }
@@ -27,8 +32,8 @@ bool is_stone(std::uint8_t code) { return code == BLACK || code == WHITE; }
 
 void GoEngine::radiate_stone(Point point, Colour colour, int half_width) {
   auto& map = board_state.strength_map[colour];
-  for_each_window_point(*this, point, half_width, [&](Point q) {
-    map[q] = static_cast<std::uint8_t>(std::min(100, map[q] + link_at(colour, point, q)));
+  for_each_window_link(*this, colour, point, half_width, [&](Point q, int link) {
+    map[q] = static_cast<std::uint8_t>(std::min(100, map[q] + link));
   });
 }
 
@@ -40,8 +45,8 @@ void GoEngine::mark_unit_reach(Point point, Colour colour) {
   auto& rs = reach_scratch;
   auto& map = rs.unit_reach_map[colour];
   rs.current_unit = board_state.unit_of_point[point];
-  for_each_window_point(*this, point, 3, [&](Point q) {
-    if (link_at(colour, point, q) == 0) return;
+  for_each_window_link(*this, colour, point, 3, [&](Point q, int link) {
+    if (link == 0) return;
     if (map[q] == 0) {
       map[q] = rs.current_unit;
     } else if (map[q] != rs.current_unit) {
@@ -52,9 +57,9 @@ void GoEngine::mark_unit_reach(Point point, Colour colour) {
 
 void GoEngine::collect_reaching_units(Point point, Colour colour) {
   const auto& b = board_state;
-  for_each_window_point(*this, point, 3, [&](Point q) {
+  for_each_window_link(*this, colour, point, 3, [&](Point q, int link) {
     if (q == point || !is_stone(b.board[q])) return;
-    const std::uint8_t t = link_at(colour, point, q);
+    const auto t = static_cast<std::uint8_t>(link);
     if (t > 0) note_region_unit(q, t);
   });
 }
@@ -64,8 +69,8 @@ void GoEngine::radiate_weighted(Point point, Colour colour, Colour map_colour) {
   auto& map = b.strength_map[map_colour];
   const int w = reach_scratch.radiation_weight;
   map[point] = static_cast<std::uint8_t>(w);
-  for_each_window_point(*this, point, 3, [&](Point q) {
-    const int t = link_at(colour, point, q);
+  for_each_window_link(*this, colour, point, 3, [&](Point q, int link) {
+    const int t = link;
     if (b.board[q] != EMPTY || t == 0) return;
     // Also lowers to w what stronger stones left here.
     map[q] = static_cast<std::uint8_t>(std::min(w, map[q] + t * w / 100));
@@ -77,9 +82,9 @@ void GoEngine::radiate_weakness(Point point, Colour colour, Colour map_colour) {
   auto& weakness = area_maps.weakness_map[map_colour];
   const int w = reach_scratch.radiation_weight;
   b.strength_map[map_colour][point] = static_cast<std::uint8_t>(w);
-  for_each_window_point(*this, point, 3, [&](Point q) {
+  for_each_window_link(*this, colour, point, 3, [&](Point q, int link) {
     if (b.board[q] != EMPTY) return;
-    weakness[q] = static_cast<std::uint8_t>(std::min(w, weakness[q] + link_at(colour, point, q) * w / 100));
+    weakness[q] = static_cast<std::uint8_t>(std::min(w, weakness[q] + link * w / 100));
   });
 }
 
@@ -193,11 +198,11 @@ void GoEngine::accumulate_connection(Point point, Colour colour) {
   auto& u = unit_table;
   const auto& b = board_state;
   const auto& g = game_state;
-  for_each_window_point(*this, point, 3, [&](Point q) {
+  for_each_window_link(*this, colour, point, 3, [&](Point q, int link) {
     if (b.board[q] != colour || b.unit_of_point[q] != 0 || b.string_status_opp[q] == STATUS_DIES) return;
     auto& sum = u.connection_sum[g.string_head[q]];
     if (sum >= 100) return;
-    sum = static_cast<std::int16_t>(sum + link_at(colour, point, q));
+    sum = static_cast<std::int16_t>(sum + link);
     if (sum >= 100) {
       ENGINE_CHECK(u.join_queue_count < STRING_CAPACITY);
       u.join_queue[at(++u.join_queue_count)] = q;

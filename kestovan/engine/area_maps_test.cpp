@@ -2,6 +2,7 @@
 // on hand-set maps, the empty board, and symmetry.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -132,6 +133,41 @@ TEST(AreaMaps, SharedNeighboursOfADiagonalPair) {
   EXPECT_EQ(e->count_shared_neighbours(e->point_at(2, 2), e->point_at(3, 3), BLACK), 0);
   EXPECT_EQ(e->count_shared_neighbours(e->point_at(3, 4), e->point_at(4, 5), BLACK), 1);
   EXPECT_EQ(e->count_shared_neighbours(e->point_at(4, 5), e->point_at(3, 4), BLACK), 1);
+}
+
+// Each radiation adds the stone's links as link_at gives them, clipped at the board's
+// edges, over its 7x7, 5x5 or 3x3 window.
+TEST(Radiation, WindowsAddTheLinksOfLinkAt) {
+  auto e = engine_for({
+      "XO.......",
+      ".X..O....",
+      "..X......",
+      "....X.O..",
+      ".........",
+      "...O.....",
+      "......X.O",
+      ".......XO",
+      "O.......X",
+  });
+  testing::run_analysis(*e);
+  const auto& b = e->board_state;
+  for (int half : {1, 2, 3}) {
+    for (int p = b.first_point; p <= b.last_point; ++p) {
+      const std::uint8_t c = b.board[p];
+      if (c != BLACK && c != WHITE) continue;
+      SCOPED_TRACE(::testing::Message() << "stone " << p << " window " << 2 * half + 1);
+      e->board_state.strength_map.fill_points(0);
+      if (half == 1) e->radiate_stone_3x3(static_cast<Point>(p), c);
+      if (half == 2) e->radiate_stone_5x5(static_cast<Point>(p), c);
+      if (half == 3) e->radiate_stone_7x7(static_cast<Point>(p), c);
+      for (int q = b.first_point; q <= b.last_point; ++q) {
+        if (!e->is_board_point(static_cast<Point>(q))) continue;
+        const bool inside = std::abs(b.point_x[q] - b.point_x[p]) <= half && std::abs(b.point_y[q] - b.point_y[p]) <= half;
+        const int expected = inside ? e->link_at(c, static_cast<Point>(p), static_cast<Point>(q)) : 0;
+        EXPECT_EQ(b.strength_map[c][q], expected) << q;
+      }
+    }
+  }
 }
 
 TEST(Radiation, SafeStonesRadiateAndWeakOnesAreMarked) {

@@ -191,7 +191,7 @@ void GoEngine::drop_filled_eye_points() {
       if (b.eye_space[BLACK][n] == MARKED) ++eye_points;
     }
     if (!contested && black_stones > 0 && black_stones + eye_points == 8 && solid_sides == 4 &&
-        eye_region_value_seam(BLACK, p) >= FILLED_EYE_REGION) {
+        region_claims.region_value[b.eye_region_id[BLACK][p]] >= FILLED_EYE_REGION) {
       candidate[p] = 0;
     }
   }
@@ -201,7 +201,7 @@ std::int16_t GoEngine::is_next_to_marked_point(Point point) const {
   const auto& b = board_state;
   for (int d = 0; d < 4; ++d) {
     const Point n = static_cast<Point>(point + b.orth_offset[static_cast<std::size_t>(d)]);
-    if (b.board[n] != OFF_BOARD && race_changed_mark_seam(n) == 1) return 1;
+    if (b.board[n] != OFF_BOARD && race_work.race_changed_marks[n] == 1) return 1;
   }
   return 0;
 }

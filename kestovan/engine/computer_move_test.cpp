@@ -68,7 +68,7 @@ struct Fixture {
   // value(trial point or 0) gives the balance; the stand-in polls once, as the
   // pipeline does between its stages.
   void score_by(std::function<int(Point)> value) {
-    engine->evaluation_stand_in = [this, value]() -> std::int16_t {
+    engine->evaluation_test_hook = [this, value]() -> std::int16_t {
       ++evaluations;
       const Point t = watch.trial(*engine);
       if (t != 0) trials.push_back(t);
@@ -251,7 +251,7 @@ TEST(ComputerMove, ShowThinkingMarksOneBestAndOneTrialAtATime) {
     e->set_search_budget();
     e->game_options.show_thinking = 1;
     int n = 0;
-    e->evaluation_stand_in = [&]() -> std::int16_t { return static_cast<std::int16_t>(++n % 7); };
+    e->evaluation_test_hook = [&]() -> std::int16_t { return static_cast<std::int16_t>(++n % 7); };
     e->choose_computer_move(colour);
     EXPECT_EQ(hooks.max_best, 1);
     EXPECT_EQ(hooks.max_trial, 1);
@@ -414,6 +414,47 @@ TEST(ComputerMove, AbortAtAnyPollRestoresOrKeepsThePosition) {
   }
 }
 
+// The same with the whole evaluation behind the search, whose own polls let an abort
+// land inside any of its stages: the position comes back and the next search chooses
+// as a search on the untouched position does.
+TEST(ComputerMove, AbortInsideTheEvaluationRestoresThePosition) {
+  for (Colour colour : {BLACK, WHITE}) {
+    Point quiet_choice = 0;
+    int total_polls = 0;
+    {
+      Fixture f(KO_POSITION, 100);
+      quiet_choice = f.engine->choose_computer_move(colour);
+      total_polls = f.hooks->polls;
+    }
+    ASSERT_GT(total_polls, 100);
+    for (Command command : {Command::kAbortOnly, Command::kOtherPositionSameMove}) {
+      for (int k = 1; k <= total_polls; k += std::max(1, total_polls / 25)) {
+        SCOPED_TRACE(::testing::Message() << "colour " << int{colour} << " command " << static_cast<int>(command)
+                                          << " poll " << k << " of " << total_polls);
+        Fixture f(KO_POSITION, 100);
+        auto& e = *f.engine;
+        e.board_state.current_move = 20;
+        const auto before = std::make_unique<GoEngine>(e);
+        f.hooks->at_poll(k, as_poll_command(e, [&] { run_command(e, command); }));
+        ASSERT_EQ(e.choose_computer_move(colour), 0);
+        ASSERT_EQ(e.game_screen.abort_flag, 1);
+        EXPECT_EQ(e.game_options.colours_swapped, 0);
+        EXPECT_EQ(e.search_state.trial_ko_point, NO_POINT);
+        EXPECT_EQ(e.undo_stack.undo_depth, stone_count(e));
+        const auto rebuilt = std::make_unique<GoEngine>(e);
+        rebuilt->rebuild_strings_from_board();
+        rebuilt->rebuild_stone_influence();
+        EXPECT_EQ(position_difference(*rebuilt, e, {.influence = true}), "");
+        if (command == Command::kAbortOnly) {
+          EXPECT_EQ(position_difference(*before, e, {.influence = true}), "");
+          e.game_screen.abort_flag = 0;
+          EXPECT_EQ(e.choose_computer_move(colour), quiet_choice);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace go
 
@@ -433,7 +474,7 @@ TEST(ComputerMove, CommandsThatDoNotAbortLeaveTheSearchAlone) {
         auto& e = *f.engine;
         int stale_maps = 0;
         // Checks the maps before its own poll, whose command would rebuild them.
-        e.evaluation_stand_in = [&]() -> std::int16_t {
+        e.evaluation_test_hook = [&]() -> std::int16_t {
           const auto maps = e.board_state.stone_influence_map;
           e.rebuild_stone_influence();
           stale_maps += !(maps == e.board_state.stone_influence_map);
@@ -493,7 +534,7 @@ TEST(ComputerMove, FlashBlinksAStoneOfTheChosenColour) {
     e->set_search_budget();
     e->game_options.flash_computer_move = 1;
     int n = 0;
-    e->evaluation_stand_in = [&]() -> std::int16_t { return static_cast<std::int16_t>(n++ == 0 ? 0 : 5 + n % 3); };
+    e->evaluation_test_hook = [&]() -> std::int16_t { return static_cast<std::int16_t>(n++ == 0 ? 0 : 5 + n % 3); };
     const Point choice = e->choose_computer_move(colour);
     ASSERT_NE(choice, 0);
     EXPECT_EQ(hooks.flashed_points, std::vector<std::int16_t>{choice});
@@ -537,11 +578,7 @@ TEST(ComputerMove, PlaysLegalMovesOrPassesAtEveryLevelAndSize) {
         e->rebuild_stone_influence();
         ++played;
       }
-      // Until the evaluation is built, a trial move is worth only its static value, so on
-      // 13x13 (no opening knowledge) the look-ahead levels pass at once.
-      if (size != 13 || level < 5) {
-        EXPECT_GT(played, 0);
-      }
+      EXPECT_GT(played, 0);
       EXPECT_EQ(e->game_options.colours_swapped, 0);
     }
   }

@@ -23,11 +23,11 @@ std::int16_t GoEngine::rate_diagonal_link(Point a, Point b, Point c, Point d) {
         (bs.string_status_own[c] == STATUS_DIES || bs.string_status_own[d] == STATUS_DIES)) {
       return 100;
     }
-    if (read_capture(c, e) == STATUS_DIES && read_capture(d, e) == STATUS_DIES &&
-        read_capture(a, m) == STATUS_LIVES && read_capture(b, m) == STATUS_LIVES) {
+    if (read_capture_answer(c, e) == STATUS_DIES && read_capture_answer(d, e) == STATUS_DIES &&
+        read_capture_answer(a, m) == STATUS_LIVES && read_capture_answer(b, m) == STATUS_LIVES) {
       return 100;
     }
-    if (read_capture(c, m) == STATUS_DIES || read_capture(d, m) == STATUS_DIES) return 100;
+    if (read_capture_answer(c, m) == STATUS_DIES || read_capture_answer(d, m) == STATUS_DIES) return 100;
     const bool pair_free = libs(a) >= 2 && libs(b) >= 2;
     if (libs(c) + libs(d) == 3 && pair_free) return 20;
     if (libs(c) == 2 && libs(d) == 2 && pair_free) return 8;
@@ -39,14 +39,14 @@ std::int16_t GoEngine::rate_diagonal_link(Point a, Point b, Point c, Point d) {
   const Point y = c_cuts ? c : d;
   const Point x = c_cuts ? d : c;
   if (!trial && cut[x] != 0) return 10;
-  if (read_capture(y, m) == STATUS_DIES) return 100;
+  if (read_capture_answer(y, m) == STATUS_DIES) return 100;
 
   put_stone(m, x);
   std::int16_t value = 0;
   if (bs.board[a] == e && bs.board[b] == e) {
     const bool ko = e == BLACK && evaluation_state.last_ko_point != NO_POINT;
-    if (read_capture(x, e) == STATUS_DIES) value = ko ? 10 : 100;
-    if (value != 100 && read_capture(y, e) == STATUS_DIES) value = 100;
+    if (read_capture_answer(x, e) == STATUS_DIES) value = ko ? 10 : 100;
+    if (value != 100 && read_capture_answer(y, e) == STATUS_DIES) value = 100;
     if (value != 100) {
       const bool same = g.string_head[x] == g.string_head[y];
       const int two = (libs(x) == 2) + (!same && libs(y) == 2);

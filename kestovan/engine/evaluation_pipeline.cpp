@@ -135,9 +135,10 @@ void GoEngine::mark_ko_strings() {
   const auto& g = game_state;
   auto& marks = evaluation_state.ko_string_mark;
   marks.fill_range(b.first_point, b.last_point, 0);
-  if (trial_ko_point == NO_POINT) return;
+  const Point ko = search_state.trial_ko_point;
+  if (ko == NO_POINT) return;
   for (int d = 0; d < 4; ++d) {
-    const Point q = static_cast<Point>(trial_ko_point + b.orth_offset[at(d)]);
+    const Point q = static_cast<Point>(ko + b.orth_offset[at(d)]);
     if (b.board[q] != BLACK) continue;
     for (Point s = g.string_head[q]; s != 0; s = g.string_next[s]) marks[s] = 1;
   }

@@ -148,7 +148,7 @@ TEST(EvaluationPipeline, AbortAtEachPollStopsAtOnce) {
 
 TEST(EvaluationPipeline, KoStringMarks) {
   auto e = engine_for(corner_diagram(9, {"", "..XO", ".X.XO", "..XO", "", "", "...X", "...XX"}));
-  e->trial_ko_point = e->point_at(3, 3);
+  e->search_state.trial_ko_point = e->point_at(3, 3);
   e->mark_ko_strings();
   EXPECT_EQ(e->evaluation_state.ko_string_mark[e->point_at(3, 2)], 1);
   EXPECT_EQ(e->evaluation_state.ko_string_mark[e->point_at(2, 3)], 1);
@@ -156,7 +156,7 @@ TEST(EvaluationPipeline, KoStringMarks) {
   EXPECT_EQ(e->evaluation_state.ko_string_mark[e->point_at(4, 3)], 1);
   EXPECT_EQ(e->evaluation_state.ko_string_mark[e->point_at(4, 2)], 0);  // white
   EXPECT_EQ(e->evaluation_state.ko_string_mark[e->point_at(4, 7)], 0);  // not next to the ko
-  e->trial_ko_point = NO_POINT;
+  e->search_state.trial_ko_point = NO_POINT;
   e->mark_ko_strings();
   for (Point p = e->board_state.first_point; p <= e->board_state.last_point; ++p) {
     EXPECT_EQ(e->evaluation_state.ko_string_mark[p], 0);

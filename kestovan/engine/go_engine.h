@@ -58,8 +58,6 @@ class GoEngine {
   RaceLiberties race_liberties_table{};
   RaceWork race_work{};
   RegionScratch region_scratch{};
-  // The ko made by the search's trial stone while it is evaluated, else -1.
-  std::int16_t trial_ko_point = NO_POINT;
   // --- Opening knowledge and the move choice.
   OpeningScores opening_scores{};
   SearchState search_state{};
@@ -124,6 +122,17 @@ class GoEngine {
   std::int16_t has_shared_atari_neighbour(Point head_a, Point head_b);
   void collect_capture_candidates(Point point);
   void collect_diagonal_candidates(Point point);
+
+  // read_capture's answer alone, for callers that use nothing else the reading leaves
+  // behind (its candidates, liberty lists): a string of three or more liberties lives
+  // without being read.
+  std::int16_t read_capture_answer(Point point, Colour side_to_move) {
+    const std::uint8_t code = board_state.board[point];
+    if ((code == BLACK || code == WHITE) && game_state.string_liberties[game_state.string_head[point]] >= 3) {
+      return STATUS_LIVES;
+    }
+    return read_capture(point, side_to_move);
+  }
 
   // --- Deep tactical reading.
   std::int16_t read_string_status(Point point, Colour side_to_move);
@@ -294,19 +303,11 @@ class GoEngine {
   int compute_material_balance() const;
   void compute_pattern_bonus();
 
-  // --- Seam to the evaluation pipeline, which is not built yet. evaluate_score calls
-  // run_evaluation_seam in place of evaluate_position and, once the area maps stand,
-  // score_balance_seam in place of compute_score_balance; the candidate rules read region
-  // values and race marks through the other two. Until the pipeline fills them they
-  // answer neutrally (no analysis, a balance of 0, no region value, no marks), unless a
-  // test installs evaluation_stand_in, which then plays the pipeline: it may poll and
-  // write the analysis records, and returns the balance of the position.
-  std::function<std::int16_t()> evaluation_stand_in;
-  std::int16_t stand_in_balance = 0;
-  void run_evaluation_seam();
-  std::int16_t score_balance_seam() const;
-  std::int16_t eye_region_value_seam(Colour colour, Point point) const;
-  std::uint8_t race_changed_mark_seam(Point point) const;
+  // Test hook: when set, evaluate_score calls it in place of evaluate_position and takes
+  // its answer as the balance (the area maps are still built). A move-choice test uses it
+  // to give each trial position the value it needs; it may poll and write the analysis
+  // records. The program never sets it.
+  std::function<std::int16_t()> evaluation_test_hook;
 
  private:
   void remove_captured_string(Point head, Colour capturer);

@@ -144,7 +144,7 @@ void GoEngine::rate_one_orientation(int i) {
     } else if (b.string_status_own[e_pt] == STATUS_DIES) {
       lt.dead_neighbour_mark[s] = 1;
       write_link(s, e_pt, 100);
-    } else if (read_capture(e_pt, o) == STATUS_LIVES) {
+    } else if (read_capture_answer(e_pt, o) == STATUS_LIVES) {
       write_link(s, e_pt, 100);
     }
   }
@@ -183,7 +183,7 @@ void GoEngine::rate_one_orientation(int i) {
     } else if (w.empty(1, 0) && second_line_shape(true)) {
       write_link(s, t_pt, support_link());
     } else if (enemy(1, 0)) {
-      const bool lost = trial ? read_capture(e_pt, o) == STATUS_DIES : b.string_status_own[e_pt] == STATUS_DIES;
+      const bool lost = trial ? read_capture_answer(e_pt, o) == STATUS_DIES : b.string_status_own[e_pt] == STATUS_DIES;
       if (lost) {
         write_link(s, t_pt, 100);
       } else if (second_line_shape(false)) {
@@ -365,23 +365,23 @@ void GoEngine::test_cutting_point(Point p, Colour c) {
       put_stone(c, pair[0]);
       if (g.string_liberties[g.string_head[pair[0]]] > 0) {
         put_stone(o, pair[1]);
-        fails = read_capture(pair[1], c) == STATUS_DIES;
+        fails = read_capture_answer(pair[1], c) == STATUS_DIES;
         take_back_stone();
       }
       take_back_stone();
       if (fails) break;
     }
   } else if (b.board[p1] == o && b.board[p2] == o) {
-    fails = read_capture(p1, o) == STATUS_DIES && read_capture(p2, o) == STATUS_DIES;
+    fails = read_capture_answer(p1, o) == STATUS_DIES && read_capture_answer(p2, o) == STATUS_DIES;
   } else {
     const Point first = b.board[p1] == EMPTY ? p1 : p2;
     const Point second = first == p1 ? p2 : p1;
-    if (is_stone(second) && read_capture(second, o) == STATUS_DIES) {
+    if (is_stone(second) && read_capture_answer(second, o) == STATUS_DIES) {
       fails = true;
-    } else if (is_stone(second) && read_capture(second, c) == STATUS_DIES && b.board[first] == EMPTY) {
+    } else if (is_stone(second) && read_capture_answer(second, c) == STATUS_DIES && b.board[first] == EMPTY) {
       // Only an empty point takes the extending stone.
       put_stone(o, first);
-      fails = read_capture(first, c) == STATUS_DIES;
+      fails = read_capture_answer(first, c) == STATUS_DIES;
       take_back_stone();
     }
   }

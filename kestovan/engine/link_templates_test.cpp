@@ -18,6 +18,31 @@ using testing::expect_restores;
 using testing::transform_diagram;
 using testing::transform_xy;
 
+// The short answer the analysis uses agrees with a full reading on every point, for
+// either side to move, at a reading level and at level 0.
+TEST(LinkReading, ShortAnswerAgreesWithTheReader) {
+  for (int level : {0, 100}) {
+    auto e = engine_for({
+        "XO.X.....",
+        "OXXO.....",
+        ".OX..O...",
+        "..O.XX...",
+        "....XOO..",
+        "...OX.X..",
+        "....O.XO.",
+        "......XO.",
+        ".......OX",
+    }, level);
+    for (int p = e->board_state.first_point; p <= e->board_state.last_point; ++p) {
+      if (!e->is_board_point(static_cast<Point>(p))) continue;
+      for (Colour side : {BLACK, WHITE}) {
+        const std::int16_t full = e->read_capture(static_cast<Point>(p), side);
+        EXPECT_EQ(e->read_capture_answer(static_cast<Point>(p), side), full) << p << " " << int{side};
+      }
+    }
+  }
+}
+
 TEST(LinkTables, LinkScaleIsSymmetricAndZeroBelowThreeLiberties) {
   for (std::size_t r = 0; r < 7; ++r) {
     for (std::size_t c = 0; c < 7; ++c) {

@@ -21,12 +21,17 @@ constexpr int PRESSING_STATUS = 65;
 }  // namespace
 
 std::int16_t GoEngine::evaluate_score() {
-  run_evaluation_seam();
+  std::int16_t hooked_balance = 0;
+  if (evaluation_test_hook) {
+    hooked_balance = evaluation_test_hook();
+  } else {
+    evaluate_position();
+  }
   if (aborted()) return 0;
   build_status_strength_max();
   compute_area_maps();
   if (game_state.play_level > 50) correct_area_at_edges();
-  return score_balance_seam();
+  return evaluation_test_hook ? hooked_balance : compute_score_balance();
 }
 
 int GoEngine::compute_material_balance() const {

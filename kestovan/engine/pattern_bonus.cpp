@@ -78,7 +78,7 @@ void GoEngine::compute_pattern_bonus() {
       const int n = eye_neighbours(BLACK);
       if (n > 1) bonus += 2 * bd + 5 * n;
     }
-    if (wd > 0 && eye_region_value_seam(WHITE, p) < 35) {
+    if (wd > 0 && region_claims.region_value[b.eye_region_id[WHITE][p]] < 35) {
       const int n = eye_neighbours(WHITE);
       if (n > 1) bonus += wd + 5 * n;
     }

@@ -13,20 +13,32 @@ class PatternWindow {
       : engine_(engine),
         x_(engine.board_state.point_x[centre]),
         y_(engine.board_state.point_y[centre]),
-        orientation_(orientation) {}
+        size_(engine.board_state.board_size),
+        stride_(engine.board_state.stride) {
+    // The same mapping as pattern_offsets (offset dy*W+dx in orientation 0), as the
+    // matrix (ox, oy) = (xx*dx + xy*dy, yx*dx + yy*dy).
+    static constexpr int MATRIX[8][4] = {{1, 0, 0, 1},  {0, 1, -1, 0}, {-1, 0, 0, -1}, {0, -1, 1, 0},
+                                         {0, 1, 1, 0},  {1, 0, 0, -1}, {0, -1, -1, 0}, {-1, 0, 0, 1}};
+    const int* m = MATRIX[orientation >= 1 && orientation <= 7 ? orientation : 0];
+    xx_ = m[0];
+    xy_ = m[1];
+    yx_ = m[2];
+    yy_ = m[3];
+  }
 
   // The point of cell (dx, dy), or NO_POINT off the board.
   Point point(int dx, int dy) const {
     int x = 0, y = 0;
     place(dx, dy, x, y);
-    const int n = engine_.board_state.board_size;
-    if (x < 1 || y < 1 || x > n || y > n) return NO_POINT;
-    return engine_.point_at(x, y);
+    if (x < 1 || y < 1 || x > size_ || y > size_) return NO_POINT;
+    return static_cast<Point>(x + stride_ * y);
   }
+  // As GoEngine::colour_at.
   std::uint8_t colour(int dx, int dy) const {
     int x = 0, y = 0;
     place(dx, dy, x, y);
-    return engine_.colour_at(x, y);
+    if (x < 1 || y < 1 || x > size_ || y > size_) return OFF_BOARD;
+    return engine_.board_state.board[x + stride_ * y];
   }
   bool is(int dx, int dy, std::uint8_t code) const { return colour(dx, dy) == code; }
   bool empty(int dx, int dy) const { return colour(dx, dy) == EMPTY; }
@@ -46,27 +58,17 @@ class PatternWindow {
   }
 
  private:
-  // The same mapping as pattern_offsets: offset dy*W+dx in orientation 0.
   void place(int dx, int dy, int& x, int& y) const {
-    int ox = dx, oy = dy;
-    switch (orientation_) {
-      case 1: ox = dy; oy = -dx; break;
-      case 2: ox = -dx; oy = -dy; break;
-      case 3: ox = -dy; oy = dx; break;
-      case 4: ox = dy; oy = dx; break;
-      case 5: ox = dx; oy = -dy; break;
-      case 6: ox = -dy; oy = -dx; break;
-      case 7: ox = -dx; oy = dy; break;
-      default: break;
-    }
-    x = x_ + ox;
-    y = y_ + oy;
+    x = x_ + xx_ * dx + xy_ * dy;
+    y = y_ + yx_ * dx + yy_ * dy;
   }
 
   const GoEngine& engine_;
   int x_;
   int y_;
-  int orientation_;
+  int size_;
+  int stride_;
+  int xx_ = 1, xy_ = 0, yx_ = 0, yy_ = 1;
 };
 
 }  // namespace go

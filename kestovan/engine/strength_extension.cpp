@@ -44,14 +44,14 @@ void GoEngine::walk_from_point(Point p, Colour colour) {
   const std::int16_t block = choose_blocking_move();
   if (block != 0) {
     put_stone(ws.block_colour, block);
-    if (read_capture(block, colour) == STATUS_LIVES) {
+    if (read_capture_answer(block, colour) == STATUS_LIVES) {
       ++ws.blocks_kept;
     } else {
       take_back_stone();
     }
   }
   const Point h = ws.walk_points[at(ws.walk_count)];
-  if (b.board[h] != EMPTY && read_capture(h, colour) != STATUS_DIES) {
+  if (b.board[h] != EMPTY && read_capture_answer(h, colour) != STATUS_DIES) {
     for (int d = 0; d < 8; ++d) {
       const auto q = static_cast<Point>(p + b.dir_offset[at(d)]);
       if (b.board[q] != EMPTY || map[q] >= ws.walk_strength) continue;
@@ -105,11 +105,11 @@ std::int16_t GoEngine::choose_blocking_move() {
         if (open) cost = -50;
       }
     }
-    if (read_capture(candidate, w) != STATUS_LIVES) {
+    if (read_capture_answer(candidate, w) != STATUS_LIVES) {
       cost = BLOCK_CAPTURABLE_COST;
       usable = false;
     }
-    if (b.board[h] == EMPTY || read_capture(h, w) == STATUS_DIES) usable = false;
+    if (b.board[h] == EMPTY || read_capture_answer(h, w) == STATUS_DIES) usable = false;
     if (usable) {
       for (int i = 1; i <= ws.open_neighbour_count; ++i) {
         const Point s = ws.open_neighbours[at(i)];

@@ -81,15 +81,7 @@ void Kestovan::handle_input(std::int16_t y) {
 
 // The poll's own exchange: board codes, influence and the flag only, so that a search
 // resumes with its trial stones and undo records intact.
-void Kestovan::swap_colours_for_command() {
-  gos().colours_swapped = gos().colours_swapped ? 0 : 1;
-  for (Point p = bs().first_point; p <= bs().last_point; ++p) {
-    std::uint8_t& c = bs().board[p];
-    if (c == go::BLACK) c = go::WHITE;
-    else if (c == go::WHITE) c = go::BLACK;
-  }
-  engine.rebuild_stone_influence();
-}
+void Kestovan::swap_colours_for_command() { engine.swap_board_colours(); }
 
 bool Kestovan::search_running() const {
   return engine.game_screen.kind_to_move == KIND_COMPUTER || hint_search_running;

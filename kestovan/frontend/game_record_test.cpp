@@ -129,11 +129,13 @@ TEST_F(GameRecordTest, TwoPassesEndTheGameAndShowTheResult) {
   EXPECT_EQ(program->gss().abort_flag, 1);
   EXPECT_EQ(program->gss().result_shown, 1);
   EXPECT_EQ(program->gss().kind_to_move, KIND_NOBODY);
-  // Two pass messages, then black's win over the whole board.
+  // Two pass messages, then black's win by the engine's count of the position.
   ASSERT_EQ(program->messages.size(), 3u);
   EXPECT_EQ(program->messages[0], program->get_text(45));
   EXPECT_EQ(program->messages[1], program->get_text(45));
-  EXPECT_EQ(program->messages[2], "   EN result 43 by 81[!OK]");
+  const auto& score = program->engine.evaluation_state;
+  EXPECT_GT(score.score_black, score.score_white);
+  EXPECT_EQ(program->messages[2], "   EN result 43 by " + std::to_string(score.score_black - score.score_white) + "[!OK]");
   EXPECT_EQ(program->bs().current_move, 4);
   EXPECT_EQ(program->bs().last_move(), 3);
   // A reply already being computed is not played while the flag holds.
@@ -154,6 +156,10 @@ TEST_F(GameRecordTest, ResultShowsEachSidesTerritory) {
       "..XO.....",
   });
   two_people();
+  // The count runs at the fullest level; the game's level and budget come back after it.
+  program->gs().play_level = 20;
+  program->set_search_budget();
+  const std::int16_t budget = program->engine.search_state.search_budget;
   std::string shot;
   program->on_poll = [&](int) {
     if (!program->gss().result_shown) return;
@@ -164,7 +170,12 @@ TEST_F(GameRecordTest, ResultShowsEachSidesTerritory) {
   program->play_human_move(0);
   program->play_human_move(0);
   EXPECT_FALSE(shot.empty());
-  EXPECT_EQ(program->messages.back(), "   EN result 42 by 27[!OK]");  // white 45, black 18
+  // White's five free columns against black's two: white wins by the engine's count.
+  const auto& score = program->engine.evaluation_state;
+  EXPECT_GT(score.score_white, score.score_black + 9);
+  EXPECT_EQ(program->messages.back(), "   EN result 42 by " + std::to_string(score.score_white - score.score_black) + "[!OK]");
+  EXPECT_EQ(program->gs().play_level, 20);
+  EXPECT_EQ(program->engine.search_state.search_budget, budget);
   // The territory marks are on the screen, not on the board.
   EXPECT_EQ(program->bs().board[point(1, 1)], go::EMPTY);
   EXPECT_EQ(program->gs().displayed_board[point(1, 1)], go::TERRITORY_BLACK);

@@ -85,7 +85,7 @@ class Kestovan : public go::EngineHooks {
   void reset_board_for_size(std::uint8_t flag);
   void use_default_preferences();
 
-  // The computer's move (stand-in until the engine's move choice is built).
+  // The computer's move: the engine's choice for colour, 0 for a pass or an abort.
   virtual Point choose_computer_move(Colour colour);
   void set_search_budget();
 
@@ -259,8 +259,8 @@ class Kestovan : public go::EngineHooks {
   void show_title_screen();
   void show_about_box();
   void show_game_result();
-  // Scores the final position into the engine's result fields (stand-in until the
-  // engine's own scoring is built): area counting with territory maps.
+  // Scores the final position with the engine at level 100: the two counts and the
+  // area maps (0..100 per point) that show each side's territory.
   void score_final_position(std::int16_t* black, std::int16_t* white,
                             std::vector<std::uint8_t>* black_area,
                             std::vector<std::uint8_t>* white_area);
