@@ -64,18 +64,6 @@ void restart_move_list(Program& p) {
   p.game.move_list_y = MOVE_LIST_FIRST_Y;
 }
 
-LegalMoves legal_moves_of(const MoveList& list) {
-  LegalMoves m;
-  m.capture_length = list.counts.capture_length;
-  m.captures = list.captures.data();
-  m.man_moves = list.man_steps.data();
-  m.king_moves = list.king_moves.data();
-  m.capture_count = list.counts.capture_count;
-  m.man_count = list.counts.man_step_count;
-  m.king_count = list.counts.king_move_count;
-  return m;
-}
-
 bool has_legal_move(Program& p, int16_t side) {
   MoveList& list = p.human_moves;
   const MoveCounts& c = generate_moves(p.engine.position, side, list);
@@ -122,6 +110,18 @@ void set_time_control(Program& p, const char* buffer) {
 }
 
 }  // namespace
+
+LegalMoves legal_moves_of(const MoveList& list) {
+  LegalMoves m;
+  m.capture_length = list.counts.capture_length;
+  m.captures = list.captures.data();
+  m.man_moves = list.man_steps.data();
+  m.king_moves = list.king_moves.data();
+  m.capture_count = list.counts.capture_count;
+  m.man_count = list.counts.man_step_count;
+  m.king_count = list.counts.king_move_count;
+  return m;
+}
 
 int find_named_move(const LegalMoves& moves, const char* input) {
   int v = 0, w = 0;

@@ -30,6 +30,8 @@ void start_new_game(Program& p);
 void play_turn(Program& p);
 
 void play_human_turn(Program& p, int16_t& side);
+// The generator's lists as the input loop matches a typed move against them.
+LegalMoves legal_moves_of(const MoveList& list);
 // True when a move was read and made; false when a command is left in the buffer.
 bool enter_human_move(Program& p, int16_t side);
 void carry_out_command(Program& p, int16_t& side);

@@ -18,17 +18,7 @@ namespace {
 
 using testing::UiTest;
 
-LegalMoves legal(const MoveList& list) {
-  LegalMoves m;
-  m.capture_length = list.counts.capture_length;
-  m.captures = list.captures.data();
-  m.man_moves = list.man_steps.data();
-  m.king_moves = list.king_moves.data();
-  m.capture_count = list.counts.capture_count;
-  m.man_count = list.counts.man_step_count;
-  m.king_count = list.counts.king_move_count;
-  return m;
-}
+LegalMoves legal(const MoveList& list) { return legal_moves_of(list); }
 
 class DraughtsGameControl : public UiTest {
  protected:
