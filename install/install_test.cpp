@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dos_testing.h"
@@ -120,12 +122,18 @@ std::vector<std::string> compare_trees(const std::string& source, const std::str
   return seen;
 }
 
+// Installs the package the build made into target, started from disk 1 as the README says.
+RunResult install_built_package(const ScratchDir& target) {
+  const std::string package = PACKAGE_DIR;
+  return run_program(package + "/DISK1/INSTALL", {},
+                     {{"MORVA_DRIVES", "A=" + package + "/DISK1," + package + "/DISK2;C=" + target.path()}},
+                     "\n");
+}
+
 TEST(Installer, InstallsTheBuiltPackageFromDriveA) {
   const std::string package = PACKAGE_DIR;
   ScratchDir target;
-  const RunResult r = run_program(package + "/DISK1/INSTALL", {},
-                    {{"MORVA_DRIVES", "A=" + package + "/DISK1," + package + "/DISK2;C=" + target.path()}},
-                    "\n");
+  const RunResult r = install_built_package(target);
   EXPECT_EQ(r.status, 0) << r.output;
   // The expected lines, from the disks' own trees in DOS order.
   std::string copying;
@@ -166,6 +174,52 @@ TEST(Installer, InstallsTheBuiltPackageFromDriveA) {
   struct stat st;
   ASSERT_EQ(::stat((target / "MORVA5/GO.BAT").c_str(), &st), 0);
   EXPECT_NE(st.st_mode & S_IXUSR, 0u);
+}
+
+// Width and height from a PNG's header.
+std::pair<int, int> png_size(const std::string& png) {
+  if (png.size() < 24 || png.compare(1, 3, "PNG") != 0) return {0, 0};
+  auto word = [&](std::size_t at) {
+    int v = 0;
+    for (std::size_t i = at; i < at + 4; ++i) v = v << 8 | static_cast<unsigned char>(png[i]);
+    return v;
+  };
+  return {word(16), word(20)};
+}
+
+// The launchers start the installed games from their own directories (the run starts
+// elsewhere, with no drive map): each reaches its first graphics screen and waits there.
+TEST(Installer, InstalledGamesStartThroughTheirLaunchers) {
+  ScratchDir target;
+  ASSERT_EQ(install_built_package(target).status, 0);
+  ScratchDir out;
+  struct Case {
+    const char* launcher;
+    const char* script;  // %s: the capture
+    const char* printed;  // in the program's console output
+  } cases[] = {
+      // The language prompt (text mode), then the title screen after English.
+      {"GO.BAT", "idle\nkey F1\nidle\ncapture %s\n", "F1 : English"},
+      // The board, waiting for the first move.
+      {"DRAUGHTS.BAT", "idle\ncapture %s\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.launcher);
+    const std::string capture = out / (std::string(c.launcher) + ".png");
+    char script[128];
+    std::snprintf(script, sizeof script, c.script, capture.c_str());
+    const std::string launcher = target / ("MORVA5/" + std::string(c.launcher));
+    const RunResult r = run_program(launcher, {},
+                                    {{"MORVA_BACKEND", "headless"},
+                                     {"MORVA_SCRIPT", out.write(std::string(c.launcher) + ".txt", script)},
+                                     {"MORVA_CAPTURE", out / "final.png"},
+                                     {"MORVA_TIME_LIMIT", "60"},
+                                     {"SDL_AUDIODRIVER", "dummy"}},
+                                    "", launcher);
+    EXPECT_EQ(r.status, 97) << r.output;  // the script's end, the game waiting for input
+    EXPECT_NE(r.output.find(c.printed), std::string::npos) << r.output;
+    EXPECT_EQ(png_size(read_host(capture)), std::make_pair(640, 350));  // graphics are up
+  }
 }
 
 TEST(Installer, TreeCopyTimesAndOverwrite) {
