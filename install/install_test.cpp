@@ -350,19 +350,39 @@ TEST(Installer, MissingTitleDirectoryIsAnError) {
   EXPECT_EQ(r.output.substr(r.output.size() - std::min(r.output.size(), tail.size())), tail);
 }
 
-TEST(Installer, EndOfInputAndCtrlCAtTheConfirmation) {
-  Disks disks;
-  ScratchDir target;
-  const std::map<std::string, std::string> options{{"MORVA_DRIVES", disks.map(target.path())},
-                                                   {"MORVA_PROGRAM_PATH", "A:\\INSTALL.EXE"}};
-  const RunResult ended = run_program(INSTALLER_PATH, {}, options, "");
-  EXPECT_EQ(ended.status, 10);
-  EXPECT_EQ(ended.output,
-            kBanner + confirmation('A', 'C') + "Error: End of input\nInstallation aborted\n");
-  const RunResult broken = run_program(INSTALLER_PATH, {}, options, "\x03");
-  EXPECT_EQ(broken.status, 130);
-  EXPECT_EQ(broken.output, kBanner + confirmation('A', 'C') + "^C\n");
-  EXPECT_FALSE(fs::exists(target / "MORVA5"));
+TEST(Installer, EndOfInputAndCtrlCAtKeyWaits) {
+  const std::string prompt2 = "\nInsert Disk 2 in drive A: and press any key\n";
+  struct Case {
+    const char* what;
+    std::string input;
+    std::string drive_options;  // after the floppy's media
+    std::string tail;           // the end of the output
+    int status;
+    bool target_made;
+  } cases[] = {
+      {"end at the confirmation", "", "",
+       confirmation('A', 'C') + "Error: End of input\nInstallation aborted\n", 10, false},
+      {"Ctrl-C at the confirmation", "\x03", "", confirmation('A', 'C') + "^C\n", 130, false},
+      // Disk 2 never comes in: the prompt waits for its key.
+      {"Ctrl-C at the disk prompt", "k\x03", ",changer=off", prompt2 + "^C\n", 130, true},
+      {"end at the disk prompt", "k", ",changer=off",
+       prompt2 + "Error: End of input\nInstallation aborted\n", 10, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Disks disks;
+    ScratchDir target;
+    const RunResult r = run_program(INSTALLER_PATH, {},
+                                    {{"MORVA_DRIVES", disks.map(target.path(), c.drive_options)},
+                                     {"MORVA_PROGRAM_PATH", "A:\\INSTALL.EXE"}},
+                                    c.input);
+    EXPECT_EQ(r.status, c.status);
+    ASSERT_GE(r.output.size(), c.tail.size()) << r.output;
+    EXPECT_EQ(r.output.substr(r.output.size() - c.tail.size()), c.tail);
+    EXPECT_EQ(r.output.find(prompt2), c.target_made ? r.output.size() - c.tail.size() : std::string::npos);
+    EXPECT_EQ(fs::exists(target / "MORVA5"), c.target_made);
+    EXPECT_EQ(fs::exists(target / "MORVA5/HALMA.BAT"), c.target_made);  // disk 1 is in
+  }
 }
 
 }  // namespace
