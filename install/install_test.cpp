@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -195,19 +194,18 @@ TEST(Installer, InstalledGamesStartThroughTheirLaunchers) {
   ScratchDir out;
   struct Case {
     const char* launcher;
-    const char* script;  // %s: the capture
+    const char* script;  // before the capture
     const char* printed;  // in the program's console output
   } cases[] = {
       // The language prompt (text mode), then the title screen after English.
-      {"GO.BAT", "idle\nkey F1\nidle\ncapture %s\n", "F1 : English"},
+      {"GO.BAT", "idle\nkey F1\nidle\n", "F1 : English"},
       // The board, waiting for the first move.
-      {"DRAUGHTS.BAT", "idle\ncapture %s\n", ""},
+      {"DRAUGHTS.BAT", "idle\n", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.launcher);
     const std::string capture = out / (std::string(c.launcher) + ".png");
-    char script[128];
-    std::snprintf(script, sizeof script, c.script, capture.c_str());
+    const std::string script = c.script + ("capture " + capture + "\n");
     const std::string launcher = target / ("MORVA5/" + std::string(c.launcher));
     const RunResult r = run_program(launcher, {},
                                     {{"MORVA_BACKEND", "headless"},
