@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dos_testing.h"
@@ -120,12 +121,18 @@ std::vector<std::string> compare_trees(const std::string& source, const std::str
   return seen;
 }
 
+// Installs the package the build made into target, started from disk 1 as the README says.
+RunResult install_built_package(const ScratchDir& target) {
+  const std::string package = PACKAGE_DIR;
+  return run_program(package + "/DISK1/INSTALL", {},
+                     {{"MORVA_DRIVES", "A=" + package + "/DISK1," + package + "/DISK2;C=" + target.path()}},
+                     "\n");
+}
+
 TEST(Installer, InstallsTheBuiltPackageFromDriveA) {
   const std::string package = PACKAGE_DIR;
   ScratchDir target;
-  const RunResult r = run_program(package + "/DISK1/INSTALL", {},
-                    {{"MORVA_DRIVES", "A=" + package + "/DISK1," + package + "/DISK2;C=" + target.path()}},
-                    "\n");
+  const RunResult r = install_built_package(target);
   EXPECT_EQ(r.status, 0) << r.output;
   // The expected lines, from the disks' own trees in DOS order.
   std::string copying;
@@ -166,6 +173,51 @@ TEST(Installer, InstallsTheBuiltPackageFromDriveA) {
   struct stat st;
   ASSERT_EQ(::stat((target / "MORVA5/GO.BAT").c_str(), &st), 0);
   EXPECT_NE(st.st_mode & S_IXUSR, 0u);
+}
+
+// Width and height from a PNG's header.
+std::pair<int, int> png_size(const std::string& png) {
+  if (png.size() < 24 || png.compare(1, 3, "PNG") != 0) return {0, 0};
+  auto word = [&](std::size_t at) {
+    int v = 0;
+    for (std::size_t i = at; i < at + 4; ++i) v = v << 8 | static_cast<unsigned char>(png[i]);
+    return v;
+  };
+  return {word(16), word(20)};
+}
+
+// The launchers start the installed games from their own directories (the run starts
+// elsewhere, with no drive map): each reaches its first graphics screen and waits there.
+TEST(Installer, InstalledGamesStartThroughTheirLaunchers) {
+  ScratchDir target;
+  ASSERT_EQ(install_built_package(target).status, 0);
+  ScratchDir out;
+  struct Case {
+    const char* launcher;
+    const char* script;  // before the capture
+    const char* printed;  // in the program's console output
+  } cases[] = {
+      // The language prompt (text mode), then the title screen after English.
+      {"GO.BAT", "idle\nkey F1\nidle\n", "F1 : English"},
+      // The board, waiting for the first move.
+      {"DRAUGHTS.BAT", "idle\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.launcher);
+    const std::string capture = out / (std::string(c.launcher) + ".png");
+    const std::string script = c.script + ("capture " + capture + "\n");
+    const std::string launcher = target / ("MORVA5/" + std::string(c.launcher));
+    const RunResult r = run_program(launcher, {},
+                                    {{"MORVA_BACKEND", "headless"},
+                                     {"MORVA_SCRIPT", out.write(std::string(c.launcher) + ".txt", script)},
+                                     {"MORVA_CAPTURE", out / "final.png"},
+                                     {"MORVA_TIME_LIMIT", "60"},
+                                     {"SDL_AUDIODRIVER", "dummy"}},
+                                    "", launcher);
+    EXPECT_EQ(r.status, 97) << r.output;  // the script's end, the game waiting for input
+    EXPECT_NE(r.output.find(c.printed), std::string::npos) << r.output;
+    EXPECT_EQ(png_size(read_host(capture)), std::make_pair(640, 350));  // graphics are up
+  }
 }
 
 TEST(Installer, TreeCopyTimesAndOverwrite) {
@@ -296,19 +348,39 @@ TEST(Installer, MissingTitleDirectoryIsAnError) {
   EXPECT_EQ(r.output.substr(r.output.size() - std::min(r.output.size(), tail.size())), tail);
 }
 
-TEST(Installer, EndOfInputAndCtrlCAtTheConfirmation) {
-  Disks disks;
-  ScratchDir target;
-  const std::map<std::string, std::string> options{{"MORVA_DRIVES", disks.map(target.path())},
-                                                   {"MORVA_PROGRAM_PATH", "A:\\INSTALL.EXE"}};
-  const RunResult ended = run_program(INSTALLER_PATH, {}, options, "");
-  EXPECT_EQ(ended.status, 10);
-  EXPECT_EQ(ended.output,
-            kBanner + confirmation('A', 'C') + "Error: End of input\nInstallation aborted\n");
-  const RunResult broken = run_program(INSTALLER_PATH, {}, options, "\x03");
-  EXPECT_EQ(broken.status, 130);
-  EXPECT_EQ(broken.output, kBanner + confirmation('A', 'C') + "^C\n");
-  EXPECT_FALSE(fs::exists(target / "MORVA5"));
+TEST(Installer, EndOfInputAndCtrlCAtKeyWaits) {
+  const std::string prompt2 = "\nInsert Disk 2 in drive A: and press any key\n";
+  struct Case {
+    const char* what;
+    std::string input;
+    std::string drive_options;  // after the floppy's media
+    std::string tail;           // the end of the output
+    int status;
+    bool target_made;
+  } cases[] = {
+      {"end at the confirmation", "", "",
+       confirmation('A', 'C') + "Error: End of input\nInstallation aborted\n", 10, false},
+      {"Ctrl-C at the confirmation", "\x03", "", confirmation('A', 'C') + "^C\n", 130, false},
+      // Disk 2 never comes in: the prompt waits for its key.
+      {"Ctrl-C at the disk prompt", "k\x03", ",changer=off", prompt2 + "^C\n", 130, true},
+      {"end at the disk prompt", "k", ",changer=off",
+       prompt2 + "Error: End of input\nInstallation aborted\n", 10, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Disks disks;
+    ScratchDir target;
+    const RunResult r = run_program(INSTALLER_PATH, {},
+                                    {{"MORVA_DRIVES", disks.map(target.path(), c.drive_options)},
+                                     {"MORVA_PROGRAM_PATH", "A:\\INSTALL.EXE"}},
+                                    c.input);
+    EXPECT_EQ(r.status, c.status);
+    ASSERT_GE(r.output.size(), c.tail.size()) << r.output;
+    EXPECT_EQ(r.output.substr(r.output.size() - c.tail.size()), c.tail);
+    EXPECT_EQ(r.output.find(prompt2), c.target_made ? r.output.size() - c.tail.size() : std::string::npos);
+    EXPECT_EQ(fs::exists(target / "MORVA5"), c.target_made);
+    EXPECT_EQ(fs::exists(target / "MORVA5/HALMA.BAT"), c.target_made);  // disk 1 is in
+  }
 }
 
 }  // namespace
