@@ -284,6 +284,29 @@ TEST(AreaMaps, EdgeCorrectionShapeOne) {
   }
 }
 
+// Shape 2 of the edge corrections: a black stone on the third line raises the black area
+// on its open side towards the edge to the smaller of two black areas beside it.
+TEST(AreaMaps, EdgeCorrectionShapeTwo) {
+  const EdgeCase cases[] = {
+      {"open towards the edge", {".........", ".........", "....X....", ".........", ".........",
+                                 ".........", ".........", ".........", "........."}, true},
+      {"a white stone on the near side", {".........", "..O......", "....X....", ".........", ".........",
+                                          ".........", ".........", ".........", "........."}, false},
+  };
+  for (const auto& c : cases) {
+    auto e = engine_for(c.rows);
+    auto& black = e->area_maps.area_map[BLACK];
+    e->area_maps.area_map.fill_points(0);
+    black[e->point_at(3, 2)] = 70;
+    black[e->point_at(4, 3)] = 60;
+    black[e->point_at(4, 1)] = 80;  // already above the smaller one: kept
+    e->correct_area_at_edges();
+    EXPECT_EQ(black[e->point_at(4, 2)], c.matches ? 60 : 0) << c.name;
+    EXPECT_EQ(black[e->point_at(4, 1)], 80) << c.name;
+    EXPECT_EQ(black[e->point_at(6, 2)], 0) << c.name;  // the mirror side has nothing to raise to
+  }
+}
+
 TEST(AreaMaps, WholeAnalysisRestoresCrowdedPositions) {
   for (std::uint32_t seed = 1; seed <= 6; ++seed) {
     for (int level : {100, 75, 35}) {
