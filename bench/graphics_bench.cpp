@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/dos_drives.h"
 #include "platform/graphics.h"
 
 namespace {
@@ -16,9 +17,12 @@ void start_vga() {
     std::ofstream(d / "EGAVGA.BGI", std::ios::binary) << bgi::driver_file_contents("EGAVGA.BGI");
     return d;
   }();
+  // The driver is looked up through DOS, which sees host directories only as drives.
+  dos::reset();
+  dos::configure("D=" + dir.string());
   bgi::reset_graphics();
   int driver = bgi::VGA, mode = bgi::VGAMED;
-  bgi::initgraph(&driver, &mode, dir.c_str());
+  bgi::initgraph(&driver, &mode, "D:\\");
   if (bgi::graphresult() != bgi::grOk) std::abort();
 }
 

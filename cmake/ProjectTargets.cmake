@@ -14,11 +14,12 @@ function(add_project_test)
     WORKING_DIRECTORY ${T_WORKING_DIRECTORY}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT MORVA_BACKEND=headless)
+    PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "MORVA_BACKEND=headless;MORVA_BENCH_SMOKE=1")
 endfunction()
 
 # add_project_bench(NAME <name> SOURCES <files...> LIBS <targets...>)
-# A Google Benchmark program; skipped when the library is not installed.
+# A Google Benchmark program; skipped when the library is not installed. The test suite
+# runs it once for a minimal time (label bench), so that no benchmark can rot unnoticed.
 function(add_project_bench)
   cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
   if(NOT TARGET benchmark::benchmark)
@@ -26,4 +27,7 @@ function(add_project_bench)
   endif()
   add_executable(${B_NAME} ${B_SOURCES})
   target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  add_test(NAME bench_smoke.${B_NAME} COMMAND ${B_NAME} --benchmark_min_time=0.01)
+  set_tests_properties(bench_smoke.${B_NAME} PROPERTIES
+    LABELS bench TIMEOUT 300 ENVIRONMENT "MORVA_BACKEND=headless;MORVA_BENCH_SMOKE=1")
 endfunction()

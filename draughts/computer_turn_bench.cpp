@@ -1,8 +1,10 @@
 // The depth the computer's turn reaches in the default time per move (50 moves in
-// 600 seconds, move 1: a target of 6 seconds), on the real clock, without a book.
+// 600 seconds, move 1: a target of 6 seconds), on the real clock, without a book. The
+// suite's smoke run (MORVA_BENCH_SMOKE set) plays 50 moves in 50 seconds instead.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -44,7 +46,8 @@ void BM_DepthInDefaultTime(benchmark::State& state) {
       return;
     }
     engine->clock.turn_start_time = clock.read_time();
-    const TimeBudget budget = compute_time_budget(50, 600, 0, 1);
+    const int32_t seconds = std::getenv("MORVA_BENCH_SMOKE") != nullptr ? 50 : 600;
+    const TimeBudget budget = compute_time_budget(50, seconds, 0, 1);
     int16_t estimate = 0;
     choose_computer_move(*engine, *book, side, budget, estimate);
     const SearchState& s = engine->search;
