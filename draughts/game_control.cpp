@@ -239,12 +239,13 @@ void carry_out_command(Program& p, int16_t& side) {
       break;
     case 'b': g.board_flipped = static_cast<int16_t>(g.board_flipped == 0); break;
     case 'u':
+      // The clocks start again before the editor redraws the screen, which shows them.
+      c.white_seconds_used = c.black_seconds_used = 0;
       edit_position(p, p.board(), side);
       restart_move_list(p);
       g.move_number = 1;
       p.record.record_last = -1;
       p.search_value() = 0;
-      c.white_seconds_used = c.black_seconds_used = 0;
       c.turn_start_time = now_seconds();
       break;
     case 't': take_back(p, side, buffer[1]); break;
@@ -267,6 +268,8 @@ void play_computer_turn(Program& p, int16_t& side) {
 }
 
 void start_new_game(Program& p) {
+  // The clocks start again before the redraw, which shows both.
+  p.clock().white_seconds_used = p.clock().black_seconds_used = 0;
   redraw_game_screen(p);
   p.engine.position.direction_steps = {6, 5, -5, -6};
   restart_move_list(p);
@@ -274,7 +277,6 @@ void start_new_game(Program& p) {
   p.game.move_number = 1;
   p.record.record_last = -1;
   p.search_value() = 0;
-  p.clock().white_seconds_used = p.clock().black_seconds_used = 0;
   p.clock().turn_start_time = now_seconds();
 }
 

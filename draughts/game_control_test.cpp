@@ -64,6 +64,12 @@ class DraughtsGameControl : public UiTest {
     p_->side_to_move = static_cast<int16_t>(-p_->side_to_move);
     if (p_->side_to_move == WHITE) ++p_->game.move_number;
   }
+  // Whether the screen already shows the text there.
+  bool shows(int x, int y, const char* text, int width) {
+    const capture::Frame before = screen();
+    draw_text_box(x, y, p_->gfx.highest_colour, 0, text, width);
+    return first_difference(screen(), before) == -1;
+  }
   std::unique_ptr<MoveList> list_;
 };
 
@@ -251,12 +257,6 @@ TEST_F(DraughtsGameControl, TheMoveListFollowsMovesAndTakeBacks) {
   redraw_game_screen(*p_);
   position(START, WHITE);
   const GameSettings& g = p_->game;
-  // Whether the screen already shows the text there.
-  auto shows = [&](int x, int y, const char* text, int width) {
-    const capture::Frame before = screen();
-    draw_text_box(x, y, p_->gfx.highest_colour, 0, text, width);
-    return first_difference(screen(), before) == -1;
-  };
   play("32-28");
   EXPECT_TRUE(shows(435, 92, "  1", 3));
   EXPECT_TRUE(shows(475, 92, "32-28", 5));
@@ -298,6 +298,39 @@ TEST_F(DraughtsGameControl, TheMoveListFollowsMovesAndTakeBacks) {
   EXPECT_NE(first_difference(screen(), before), -1);
   EXPECT_TRUE(shows(475, 172, "32-28", 5));
   EXPECT_TRUE(shows(560, 172, "19-23", 5));
+}
+
+// New game and a set-up start both clocks again, and the screen shows both at zero
+// from the first turn on (the turn draws only the clock that runs).
+TEST_F(DraughtsGameControl, NewGameAndSetUpShowBothClocksAtZero) {
+  start("EGA", false);
+  struct Case {
+    const char* what;
+    const char* command;
+    const char* keys;  // of the command
+  };
+  const Case cases[] = {
+      {"new game", "n", ""},
+      {"set up, black to move", "u", "key m\nkey e\n"},
+      {"set up, white to move", "u", "key e\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    position(START, WHITE);
+    p_->game.black_is_human = 1;
+    p_->clock().white_seconds_used = 75;
+    p_->clock().black_seconds_used = 3725;
+    p_->clock().running_clock_side = BLACK;
+    redraw_game_screen(*p_);
+    ASSERT_TRUE(shows(560, 68, "01:02:05", 8));
+    script(c.keys);
+    std::snprintf(p_->input.command_buffer.data(), COMMAND_BUFFER_SIZE, "%s", c.command);
+    ASSERT_TRUE(returns([&] { carry_out_command(*p_, p_->side_to_move); }));
+    if (p_->search_value() == CODE_NEW_GAME) start_new_game(*p_);
+    play_turns("");  // the first turn waits for its move
+    EXPECT_TRUE(shows(435, 68, "00:00:00", 8));
+    EXPECT_TRUE(shows(560, 68, "00:00:00", 8));
+  }
 }
 
 TEST_F(DraughtsGameControl, The241stMoveDropsTheOldest) {
