@@ -414,6 +414,39 @@ TEST_F(DraughtsGameControl, GameOverStateKeepsSideAndMoveNumber) {
   }
 }
 
+// The boxes that wait for a click, reached as a person reaches them: the pointer
+// shows while each waits.
+TEST_F(DraughtsGameControl, ThePointerShowsWhileABoxWaitsForItsClick) {
+  const std::string protect = drive_.mkdir("protected");
+  dos_testing::fresh_layer("C=" + drive_.path() + ";E=" + protect + ",protect");
+  install_disk_error_handler(*p_);
+  struct Case {
+    const char* what;
+    const char* board;
+    const char* keys;
+    int text_x, text_y;  // where the box's text stands
+    const char* text;
+    int width;
+  };
+  const Case cases[] = {
+      {"information screen", START, "idle\nkey a\nkey Enter\n", 252, 10, "10*10 DRAUGHTS", 14},
+      {"game over", "b.... w.... ..... ..... ..... ..... ..... ..... ..... .....", "", 265, 116, "GAME OVER", 1},
+      {"disk error", START, "idle\nkey a\nkey Down\nkey Down\nkey Down\nkey Enter\ntype E:GAME.SAV\nkey Enter\n",
+       265, 116, "DISK ERROR", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    start("EGA", true);
+    redraw_game_screen(*p_);
+    position(c.board, WHITE);
+    p_->game.black_is_human = 1;
+    play_turns(c.keys);
+    EXPECT_TRUE(shows(c.text_x, c.text_y, c.text, c.width));  // the box is up
+    EXPECT_TRUE(mouse::pointer_visible());
+    stop_graphics(*p_);
+  }
+}
+
 TEST_F(DraughtsGameControl, CtrlBreakClosesTheGraphicsAndEnds) {
   drive_.write("OPENINGS.BOE", "");  // an empty book: no book moves
   ::setenv("MORVA_ADAPTER", "EGA", 1);
