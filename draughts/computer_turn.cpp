@@ -53,9 +53,13 @@ TimeBudget compute_time_budget(int32_t moves, int32_t seconds, int32_t used, int
   const int64_t left = s - used + ((move_number - 1) / m) * s;
   int64_t reserve = s / (2 * m);
   if (reserve < MIN_RESERVE) reserve = MIN_RESERVE;
-  const int64_t hard = left + reserve - reserve * t - 1;
+  int64_t hard = left + reserve - reserve * t - 1;
   int64_t target = left / (2 * t);
   if (hard >= 2 && hard / 2 < target) target = hard / 2;
+  // The reserve kept for every move to go can exceed the time left (99 moves in 300
+  // seconds); the limit then never falls below the target, or each move would stop
+  // after its first iteration.
+  if (hard < target) hard = target;
   return TimeBudget{clamp_to_int32(t), clamp_to_int32(left), clamp_to_int32(reserve), clamp_to_int32(hard),
                     clamp_to_int32(target)};
 }

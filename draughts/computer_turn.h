@@ -18,7 +18,8 @@ namespace draughts {
 struct TimeBudget {
   int32_t moves_to_go, time_left, reserve, hard_limit, target;
 };
-// moves >= 1. Divisions truncate toward zero; an overrun gives a negative limit.
+// moves >= 1. Divisions truncate toward zero. The hard limit is never below the
+// target; an overrun gives a negative target, and the limit has passed already.
 TimeBudget compute_time_budget(int32_t moves, int32_t seconds, int32_t used, int16_t move_number);
 
 // What the computer's turn reads and writes of the game control.

@@ -19,6 +19,7 @@ SimpleMove step(int from_square, int to_square) {
                     static_cast<int8_t>(square_to_cell(static_cast<int16_t>(to_square)))};
 }
 
+// Hand-worked budgets: moves to go t, time left L, reserve R, hard limit H, target T.
 TEST(TimeBudget, Table) {
   struct Case {
     int32_t moves, seconds, used;
@@ -30,24 +31,47 @@ TEST(TimeBudget, Table) {
       {50, 600, 590, 50, {1, 10, 6, 9, 4}},      // last move of the control: T capped by H / 2
       {50, 600, 600, 51, {50, 600, 6, 305, 6}},  // the next control adds its seconds
       {50, 600, 1150, 100, {1, 50, 6, 49, 24}},
-      {40, 300, 0, 1, {40, 300, 5, 104, 3}},      // reserve at least 5
+      {10, 600, 0, 25, {6, 1800, 30, 1649, 150}},  // t raised by m twice; two controls' seconds added
+      {40, 300, 0, 1, {40, 300, 5, 104, 3}},       // reserve at least 5
       {1, 300, 0, 1, {1, 300, 150, 299, 149}},
-      {50, 600, 700, 10, {41, -100, 6, -341, -1}},  // overrun: the limit has passed already
-      {99, 300, 0, 1, {99, 300, 5, -191, 1}},       // too many moves for the seconds: an overrun at once
       {40, 3600, 100, 10, {31, 3500, 45, 2149, 56}},
+      {60, 300, 292, 59, {2, 8, 5, 2, 1}},  // H of 2 still caps T
+      // The reserves of the moves to go exceed the time left: H comes up to T.
+      {99, 300, 0, 1, {99, 300, 5, 1, 1}},      // H would be -191
+      {99, 300, 100, 30, {70, 200, 5, 1, 1}},   // H would be -146
+      {99, 300, 0, 40, {60, 300, 5, 4, 2}},     // from about move 40 H is above T again
+      {3, 600, 398, 1, {3, 202, 100, 33, 33}},  // H would be 1, too small to cap T
+      {50, 600, 700, 10, {41, -100, 6, -1, -1}},  // overrun: the limit has passed already
   };
   for (const Case& c : cases) {
     const TimeBudget b = compute_time_budget(c.moves, c.seconds, c.used, c.move_number);
-    EXPECT_EQ(b.moves_to_go, c.expected.moves_to_go) << "move " << c.move_number;
-    EXPECT_EQ(b.time_left, c.expected.time_left) << "move " << c.move_number;
-    EXPECT_EQ(b.reserve, c.expected.reserve) << "move " << c.move_number;
-    EXPECT_EQ(b.hard_limit, c.expected.hard_limit) << "move " << c.move_number;
-    EXPECT_EQ(b.target, c.expected.target) << "move " << c.move_number;
+    SCOPED_TRACE(std::to_string(c.moves) + " moves in " + std::to_string(c.seconds) + " s, move " +
+                 std::to_string(c.move_number) + ", " + std::to_string(c.used) + " s used");
+    EXPECT_EQ(b.moves_to_go, c.expected.moves_to_go);
+    EXPECT_EQ(b.time_left, c.expected.time_left);
+    EXPECT_EQ(b.reserve, c.expected.reserve);
+    EXPECT_EQ(b.hard_limit, c.expected.hard_limit);
+    EXPECT_EQ(b.target, c.expected.target);
   }
   // A control too large for 32 bits saturates instead of wrapping.
   const TimeBudget huge = compute_time_budget(1, INT32_MAX, 0, 3);
   EXPECT_EQ(huge.time_left, INT32_MAX);
   EXPECT_GT(huge.hard_limit, 0);
+}
+
+// Through whole controls, each move taking its share of the seconds, the hard limit
+// never comes before the target.
+TEST(TimeBudget, TheHardLimitIsNeverBeforeTheTarget) {
+  for (const int32_t moves : {1, 10, 40, 50, 60, 99}) {
+    for (const int32_t seconds : {300, 600, 3600}) {
+      for (int16_t move = 1; move <= 2 * moves; ++move) {
+        const int32_t used = (move - 1) * seconds / moves;
+        const TimeBudget b = compute_time_budget(moves, seconds, used, move);
+        ASSERT_GE(b.hard_limit, b.target) << moves << " moves in " << seconds << " s, move " << move;
+        ASSERT_GE(b.target, 1) << moves << " moves in " << seconds << " s, move " << move;
+      }
+    }
+  }
 }
 
 // A clock that moves on one second each time it is read, and records the panel.
@@ -152,6 +176,23 @@ TEST_F(ComputerTurnTest, SearchesUntilTheTargetAndPlaysALegalMove) {
   EXPECT_EQ(engine->search.search_abort_reason, 0);
   EXPECT_EQ(settings.saved_computer_clock, 0);
   EXPECT_EQ(engine->clock.hard_time_limit, 305);
+}
+
+TEST_F(ComputerTurnTest, AFastControlSearchesUntilItsTarget) {
+  // 99 moves in 300 seconds: a target of 1 second at move 1, which the clock (a
+  // second every 2000 readings) reaches after some iterations; the hard limit comes
+  // no sooner.
+  struct SlowClock : ClockHost {
+    int reads = 0;
+    int32_t read_time() override { return now + reads++ / 2000; }
+  } slow;
+  settings.time_control_moves = 99;
+  settings.time_control_seconds = 300;
+  engine->clock.turn_start_time = slow.now;
+  play_computer_turn(*engine, *book, record, settings, side, slow);
+  EXPECT_EQ(engine->clock.hard_time_limit, 1);
+  EXPECT_GT(engine->search.iteration_depth, 2);
+  ASSERT_EQ(record.record_last, 0);
 }
 
 TEST_F(ComputerTurnTest, AnOverrunPlaysTheFirstIterationsMove) {

@@ -51,6 +51,7 @@ void message_box(Program& p, const char* text) {
   hide_mouse();
   open_dialog_box(p);
   draw_text_box(265, 116, p.gfx.highest_colour, 0, text, 1);
+  show_mouse();  // undoes the hide above, so that the wait can show the pointer
   wait_for_key_or_click(p);
   hide_mouse();
   close_dialog_box(p);
@@ -66,15 +67,18 @@ int read_dialog_key() {
 
 void wait_for_key_or_click(Program& p) {
   p.input.last_mouse_buttons = 0;
+  // The driver counts hides: between input passes the pointer rests hidden once,
+  // and this show makes it visible for the wait; the hide after it puts it back.
   show_mouse();
   if (p.gfx.has_mouse) {
     do {
       read_mouse(p);
-      if (bios::bioskey(1) != 0) return;  // the next input pass discards it
+      if (bios::bioskey(1) != 0) break;  // the next input pass discards it
     } while (p.input.last_mouse_buttons == 0);
   } else if (dos::getch() == 0) {
     dos::getch();  // the scan code of an extended key
   }
+  hide_mouse();
 }
 
 void show_info_screen(Program& p) {
@@ -93,6 +97,7 @@ void show_info_screen(Program& p) {
   draw_text_box(50, 80, top, 0, p.text(s.black_is_human == 1 ? TEXT_HUMAN_BLACK : TEXT_COMPUTER_BLACK), 1);
   draw_text_box(50, 95, top, 0, p.text(p.engine.lose_mode == 0 ? TEXT_TRIES_TO_WIN : TEXT_TRIES_TO_LOSE), 1);
   draw_text_box(50, 110, top, 0, p.text(s.beep_enabled != 0 ? TEXT_SOUND_ON : TEXT_SOUND_OFF), 1);
+  show_mouse();  // undoes the hide above, so that the wait can show the pointer
   wait_for_key_or_click(p);
   hide_mouse();
   bgi::cleardevice();

@@ -21,6 +21,8 @@ void show_disk_error_box(Program& p);
 // Discards waiting keys, then waits for one keystroke: scan << 8 | character.
 int read_dialog_key();
 // A key (left waiting) or a click; without a mouse a whole key from the console.
+// The pointer shows meanwhile when it was hidden once before, and is hidden again
+// afterwards.
 void wait_for_key_or_click(Program& p);
 
 }  // namespace draughts

@@ -151,6 +151,31 @@ TEST_F(DraughtsDialogs, MessageBoxesShowTheirLine) {
   }
 }
 
+// Between input passes the pointer rests hidden (the driver counts the hides); the
+// boxes that wait for a click show it while they wait and leave it as it was.
+TEST_F(DraughtsDialogs, ThePointerShowsWhileABoxWaitsForItsClick) {
+  const std::pair<const char*, std::function<void()>> boxes[] = {
+      {"information screen", [&] { show_info_screen(*p_); }},
+      {"game over", [&] { show_game_over_box(*p_); }},
+      {"disk error", [&] { show_disk_error_box(*p_); }},
+  };
+  for (const auto& [what, box] : boxes) {
+    SCOPED_TRACE(what);
+    prepare(true);
+    const int resting = mouse::state().hide_counter;
+    ASSERT_FALSE(mouse::pointer_visible());
+    EXPECT_FALSE(run("", box));  // the script ends while the box waits
+    EXPECT_TRUE(mouse::pointer_visible());
+    stop_graphics(*p_);
+
+    prepare(true);
+    EXPECT_TRUE(run("idle\nclick 300 300\n", box));
+    EXPECT_FALSE(mouse::pointer_visible());
+    EXPECT_EQ(mouse::state().hide_counter, resting);
+    stop_graphics(*p_);
+  }
+}
+
 TEST_F(DraughtsDialogs, WaitingEndsOnAKeyOrAClick) {
   struct Case {
     bool mouse;

@@ -1,5 +1,6 @@
 #include "draughts/game_control.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "draughts/setup_editor.h"
 #include "platform/dos_drives.h"
 #include "platform/dos_files.h"
+#include "platform/graphics.h"
 #include "platform/runtime.h"
 #include "platform/timer.h"
 
@@ -64,6 +66,64 @@ void restart_move_list(Program& p) {
   p.game.move_list_y = MOVE_LIST_FIRST_Y;
 }
 
+constexpr int16_t MOVE_LIST_LINE = 10;
+constexpr int16_t MOVE_LIST_LINES = 10;  // at y = 92 to 182
+
+// The move list written afresh from the game record, as the moves would have
+// written it one by one from an empty list: the number before each white move, a
+// line down after each black move, and only the last lines when it has scrolled.
+// The next move goes where the last one left off.
+void redraw_move_list(Program& p) {
+  const GameRecord& r = p.record;
+  struct Place {
+    int16_t line, x, number;
+  };
+  std::vector<Place> places;
+  int black_moves = 0;
+  for (int i = 0; i <= r.record_last; ++i) black_moves += r.game_record[static_cast<size_t>(i)].moved_code < 0;
+  int16_t number = static_cast<int16_t>(p.game.move_number - black_moves);
+  int16_t line = 0, x = MOVE_LIST_WHITE_X;
+  for (int i = 0; i <= r.record_last; ++i) {
+    places.push_back({line, x, number});
+    if (r.game_record[static_cast<size_t>(i)].moved_code > 0) {
+      x = MOVE_LIST_BLACK_X;
+    } else {
+      x = MOVE_LIST_WHITE_X;
+      ++line;
+      ++number;
+    }
+  }
+  const int16_t first_line = static_cast<int16_t>(std::max(0, line - (MOVE_LIST_LINES - 1)));
+  auto y_of = [&](int16_t l) { return static_cast<int16_t>(MOVE_LIST_FIRST_Y + MOVE_LIST_LINE * (l - first_line)); };
+
+  hide_mouse();
+  bgi::setfillstyle(bgi::EMPTY_FILL, 0);
+  bgi::bar(MOVE_NUMBER_X, MOVE_LIST_FIRST_Y, 630, 192);
+  const int16_t colour = 15;
+  for (int i = 0; i <= r.record_last; ++i) {
+    const Place& at = places[static_cast<size_t>(i)];
+    if (at.line < first_line) continue;
+    const RecordEntry& e = r.game_record[static_cast<size_t>(i)];
+    const int16_t y = y_of(at.line);
+    if (e.moved_code > 0) {
+      char text[16];
+      std::snprintf(text, sizeof text, "%3d", at.number);
+      draw_text_box(MOVE_NUMBER_X, y, colour, 0, text, 3);
+    }
+    if (e.jump_count != 0) {
+      CapturePath path{};
+      path.start = e.move.start;
+      path.landing[0] = e.move.final;
+      show_capture(path, 1, colour, 0, at.x, y);
+    } else {
+      show_simple_move(record_simple_move(e), colour, 0, at.x, y);
+    }
+  }
+  show_mouse();
+  p.game.move_list_x = x;
+  p.game.move_list_y = y_of(line);
+}
+
 bool has_legal_move(Program& p, int16_t side) {
   MoveList& list = p.human_moves;
   const MoveCounts& c = generate_moves(p.engine.position, side, list);
@@ -88,16 +148,11 @@ void take_back(Program& p, int16_t& side, char how) {
     --r.record_last;
     if (side == WHITE) --g.move_number;
     side = static_cast<int16_t>(-side);
-    // The list is not rewound: the place of the taken-back move is blanked.
-    if (side == WHITE)
-      draw_text_box(560, g.move_list_y, p.gfx.highest_colour, 0, "     ", 5);
-    else
-      draw_text_box(435, g.move_list_y, p.gfx.highest_colour, 0, "   ", 3);
-    g.move_list_x = 560;
   } else {
     return;
   }
   p.search_value() = 0;
+  redraw_move_list(p);
 }
 
 void set_time_control(Program& p, const char* buffer) {
@@ -239,21 +294,25 @@ void carry_out_command(Program& p, int16_t& side) {
       break;
     case 'b': g.board_flipped = static_cast<int16_t>(g.board_flipped == 0); break;
     case 'u':
+      // The clocks start again before the editor redraws the screen, which shows them.
+      c.white_seconds_used = c.black_seconds_used = 0;
       edit_position(p, p.board(), side);
       restart_move_list(p);
       g.move_number = 1;
       p.record.record_last = -1;
       p.search_value() = 0;
-      c.white_seconds_used = c.black_seconds_used = 0;
       c.turn_start_time = now_seconds();
       break;
     case 't': take_back(p, side, buffer[1]); break;
-    case 'h': show_info_screen(p); break;
+    case 'h':
+      show_info_screen(p);
+      redraw_move_list(p);  // the screen was drawn afresh
+      break;
     case 's': save_game(p, buffer + 1); break;
     case 'l':
       load_game(p, buffer + 1);
       redraw_game_screen(p);
-      restart_move_list(p);
+      redraw_move_list(p);
       p.search_value() = 0;
       c.turn_start_time = now_seconds();
       break;
@@ -267,6 +326,8 @@ void play_computer_turn(Program& p, int16_t& side) {
 }
 
 void start_new_game(Program& p) {
+  // The clocks start again before the redraw, which shows both.
+  p.clock().white_seconds_used = p.clock().black_seconds_used = 0;
   redraw_game_screen(p);
   p.engine.position.direction_steps = {6, 5, -5, -6};
   restart_move_list(p);
@@ -274,7 +335,6 @@ void start_new_game(Program& p) {
   p.game.move_number = 1;
   p.record.record_last = -1;
   p.search_value() = 0;
-  p.clock().white_seconds_used = p.clock().black_seconds_used = 0;
   p.clock().turn_start_time = now_seconds();
 }
 

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <tuple>
+#include <vector>
 
 #include "draughts/record_files.h"
 #include "draughts/ui_test_support.h"
@@ -63,6 +65,12 @@ class DraughtsGameControl : public UiTest {
     play_legal_move(*p_, p_->side_to_move, m, i);
     p_->side_to_move = static_cast<int16_t>(-p_->side_to_move);
     if (p_->side_to_move == WHITE) ++p_->game.move_number;
+  }
+  // Whether the screen already shows the text there.
+  bool shows(int x, int y, const char* text, int width) {
+    const capture::Frame before = screen();
+    draw_text_box(x, y, p_->gfx.highest_colour, 0, text, width);
+    return first_difference(screen(), before) == -1;
   }
   std::unique_ptr<MoveList> list_;
 };
@@ -245,18 +253,12 @@ TEST_F(DraughtsGameControl, TakeBack) {
 }
 
 // The move list: the number before white's move, white's move at 475 and black's
-// at 560, a line down after black; a take-back blanks a place and does not rewind.
-TEST_F(DraughtsGameControl, TheMoveListFollowsMovesAndTakeBacks) {
+// at 560, a line down after black.
+TEST_F(DraughtsGameControl, TheMoveListFollowsMoves) {
   start("EGA", false);
   redraw_game_screen(*p_);
   position(START, WHITE);
   const GameSettings& g = p_->game;
-  // Whether the screen already shows the text there.
-  auto shows = [&](int x, int y, const char* text, int width) {
-    const capture::Frame before = screen();
-    draw_text_box(x, y, p_->gfx.highest_colour, 0, text, width);
-    return first_difference(screen(), before) == -1;
-  };
   play("32-28");
   EXPECT_TRUE(shows(435, 92, "  1", 3));
   EXPECT_TRUE(shows(475, 92, "32-28", 5));
@@ -270,22 +272,6 @@ TEST_F(DraughtsGameControl, TheMoveListFollowsMovesAndTakeBacks) {
   EXPECT_TRUE(shows(435, 102, "  2", 3));
   EXPECT_TRUE(shows(475, 102, "28*19", 5));
 
-  auto take_back = [&](const char* command) {
-    std::snprintf(p_->input.command_buffer.data(), COMMAND_BUFFER_SIZE, "%s", command);
-    carry_out_command(*p_, p_->side_to_move);
-  };
-  take_back("t1");  // white to move again: five blanks where black's reply would stand
-  EXPECT_TRUE(shows(560, 102, "     ", 5));
-  EXPECT_TRUE(shows(475, 102, "28*19", 5));
-  EXPECT_EQ(g.move_list_x, 560);
-  EXPECT_EQ(g.move_list_y, 102);
-  take_back("t1");  // black to move again: three blanks over the move number
-  EXPECT_TRUE(shows(435, 102, "   ", 3));
-  EXPECT_EQ(g.move_list_x, 560);
-  take_back("t2");  // leaves the list alone
-  EXPECT_EQ(g.move_list_x, 560);
-  EXPECT_EQ(g.move_list_y, 102);
-
   // At the bottom line the list scrolls up instead of moving down.
   position(START, WHITE);
   p_->game.move_list_x = 475;
@@ -298,6 +284,141 @@ TEST_F(DraughtsGameControl, TheMoveListFollowsMovesAndTakeBacks) {
   EXPECT_NE(first_difference(screen(), before), -1);
   EXPECT_TRUE(shows(475, 172, "32-28", 5));
   EXPECT_TRUE(shows(560, 172, "19-23", 5));
+}
+
+// After a take-back, a load or the information screen the move list is written
+// afresh from the record: it is the list the remaining moves write on an empty one,
+// and the next move goes on from there.
+TEST_F(DraughtsGameControl, TheMoveListFollowsTakeBacksAndLoads) {
+  start("EGA", false);
+  using Moves = std::vector<std::string>;
+  // The pixels inside the move-list frame, and where the next move goes.
+  auto list = [&] {
+    const capture::Frame f = screen();
+    std::vector<uint8_t> inside;
+    for (int y = 86; y < 195; ++y)
+      for (int x = 421; x < 635; ++x) inside.push_back(f.pixels[static_cast<size_t>(y * f.width + x)]);
+    return std::make_tuple(inside, p_->game.move_list_x, p_->game.move_list_y);
+  };
+  auto play_all = [&](const Moves& moves) {
+    for (const std::string& m : moves) play(m.c_str());
+  };
+  auto fresh = [&](const Moves& moves) {
+    redraw_game_screen(*p_);
+    position(START, WHITE);
+    p_->game.move_list_x = 475;
+    p_->game.move_list_y = 92;
+    play_all(moves);
+  };
+  auto run = [&](const std::string& command) {
+    std::snprintf(p_->input.command_buffer.data(), COMMAND_BUFFER_SIZE, "%s", command.c_str());
+    carry_out_command(*p_, p_->side_to_move);
+  };
+  // A long game of each side's first legal move: its list has scrolled.
+  Moves long_game;
+  position(START, WHITE);
+  for (int i = 0; i < 25; ++i) {
+    generate_moves(p_->engine.position, p_->side_to_move, *list_);
+    const LegalMoves m = legal(*list_);
+    char name[16];
+    if (m.capture_length != 0)
+      format_capture(m.captures[0], m.capture_length, name);
+    else
+      format_simple_move(m.man_moves[0], name);
+    long_game.push_back(name);
+    play(name);
+  }
+  ASSERT_EQ(p_->game.move_list_y, 182);
+  const Moves long_less_1(long_game.begin(), long_game.end() - 1);
+  const Moves long_less_2(long_game.begin(), long_game.end() - 2);
+
+  struct Case {
+    const char* what;
+    Moves played;
+    const char* command;
+    Moves then;
+    Moves same_as;  // played on an empty list
+  };
+  const Case cases[] = {
+      {"t1 after white, then another first move", {"32-28"}, "t1", {"33-28", "19-23"}, {"33-28", "19-23"}},
+      {"t1 after black, black again", {"32-28", "19-23"}, "t1", {"19-23"}, {"32-28", "19-23"}},
+      {"t1 after white's second move", {"32-28", "19-23", "28*19"}, "t1", {}, {"32-28", "19-23"}},
+      {"t2 after white's second move", {"32-28", "19-23", "28*19"}, "t2", {"18-22"}, {"32-28", "18-22"}},
+      {"t2 after black", {"32-28", "19-23"}, "t2", {"31-26"}, {"31-26"}},
+      {"t1 in a scrolled list", long_game, "t1", {}, long_less_1},
+      {"t2 in a scrolled list", long_game, "t2", {long_game[long_game.size() - 2]}, long_less_1},
+      // 20 moves fill ten lines and scroll the list once; 19 do not.
+      {"t1 back to before the scroll", Moves(long_game.begin(), long_game.begin() + 20), "t1", {},
+       Moves(long_game.begin(), long_game.begin() + 19)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Moves expected_moves = c.same_as;
+    fresh(expected_moves);
+    const auto expected = list();
+    fresh(c.played);
+    run(c.command);
+    play_all(c.then);
+    EXPECT_EQ(list(), expected);
+  }
+  // The example of a white move taken back and another played.
+  fresh({"32-28"});
+  run("t1");
+  play_all({"33-28", "19-23"});
+  EXPECT_TRUE(shows(435, 92, "  1", 3));
+  EXPECT_TRUE(shows(475, 92, "33-28", 5));
+  EXPECT_TRUE(shows(560, 92, "19-23", 5));
+
+  // A loaded game shows its moves; a game of fewer moves than the list had shows
+  // only its own.
+  for (const Moves& saved : {long_less_1, Moves{"32-28", "19-23", "28*19"}, Moves{}}) {
+    SCOPED_TRACE(saved.size());
+    fresh(saved);
+    const auto expected = list();
+    drive_.write("GAME.SAV", encode_saved_game(*p_));
+    fresh(long_game);
+    run("lGAME.SAV");
+    EXPECT_EQ(list(), expected);
+  }
+  // The information screen redraws the screen with the list.
+  fresh(long_less_2);
+  const auto expected = list();
+  script("key Enter\n");
+  EXPECT_TRUE(returns([&] { run("h"); }));
+  EXPECT_EQ(list(), expected);
+}
+
+// New game and a set-up start both clocks again, and the screen shows both at zero
+// from the first turn on (the turn draws only the clock that runs).
+TEST_F(DraughtsGameControl, NewGameAndSetUpShowBothClocksAtZero) {
+  start("EGA", false);
+  struct Case {
+    const char* what;
+    const char* command;
+    const char* keys;  // of the command
+  };
+  const Case cases[] = {
+      {"new game", "n", ""},
+      {"set up, black to move", "u", "key m\nkey e\n"},
+      {"set up, white to move", "u", "key e\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    position(START, WHITE);
+    p_->game.black_is_human = 1;
+    p_->clock().white_seconds_used = 75;
+    p_->clock().black_seconds_used = 3725;
+    p_->clock().running_clock_side = BLACK;
+    redraw_game_screen(*p_);
+    ASSERT_TRUE(shows(560, 68, "01:02:05", 8));
+    script(c.keys);
+    std::snprintf(p_->input.command_buffer.data(), COMMAND_BUFFER_SIZE, "%s", c.command);
+    ASSERT_TRUE(returns([&] { carry_out_command(*p_, p_->side_to_move); }));
+    if (p_->search_value() == CODE_NEW_GAME) start_new_game(*p_);
+    play_turns("");  // the first turn waits for its move
+    EXPECT_TRUE(shows(435, 68, "00:00:00", 8));
+    EXPECT_TRUE(shows(560, 68, "00:00:00", 8));
+  }
 }
 
 TEST_F(DraughtsGameControl, The241stMoveDropsTheOldest) {
@@ -378,6 +499,39 @@ TEST_F(DraughtsGameControl, GameOverStateKeepsSideAndMoveNumber) {
         EXPECT_EQ(p_->search_value(), 0);
       }
     }
+  }
+}
+
+// The boxes that wait for a click, reached as a person reaches them: the pointer
+// shows while each waits.
+TEST_F(DraughtsGameControl, ThePointerShowsWhileABoxWaitsForItsClick) {
+  const std::string protect = drive_.mkdir("protected");
+  dos_testing::fresh_layer("C=" + drive_.path() + ";E=" + protect + ",protect");
+  install_disk_error_handler(*p_);
+  struct Case {
+    const char* what;
+    const char* board;
+    const char* keys;
+    int text_x, text_y;  // where the box's text stands
+    const char* text;
+    int width;
+  };
+  const Case cases[] = {
+      {"information screen", START, "idle\nkey a\nkey Enter\n", 252, 10, "10*10 DRAUGHTS", 14},
+      {"game over", "b.... w.... ..... ..... ..... ..... ..... ..... ..... .....", "", 265, 116, "GAME OVER", 1},
+      {"disk error", START, "idle\nkey a\nkey Down\nkey Down\nkey Down\nkey Enter\ntype E:GAME.SAV\nkey Enter\n",
+       265, 116, "DISK ERROR", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    start("EGA", true);
+    redraw_game_screen(*p_);
+    position(c.board, WHITE);
+    p_->game.black_is_human = 1;
+    play_turns(c.keys);
+    EXPECT_TRUE(shows(c.text_x, c.text_y, c.text, c.width));  // the box is up
+    EXPECT_TRUE(mouse::pointer_visible());
+    stop_graphics(*p_);
   }
 }
 
