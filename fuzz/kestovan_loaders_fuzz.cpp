@@ -3,12 +3,14 @@
 // language (and for pictures on colour and monochrome displays). A refused file
 // leaves nothing of itself behind.
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "fuzz/fuzz_support.h"
 #include "fuzz/quiet_program.h"
 #include "kestovan/frontend/kestovan.h"
+#include "kestovan/frontend/texts.h"
 #include "platform/farheap.h"
 #include "platform/headless.h"
 #include "platform/keyboard.h"
@@ -46,6 +48,24 @@ bool same_menu(const kestovan::PulldownMenu& a, const kestovan::PulldownMenu& b)
   return true;
 }
 
+// Each text the program formats, formatted with arguments of the kinds and sizes its
+// calls pass: a picture file's name, two players' names, a margin of points.
+void format_texts_as_the_program_does(const kestovan::Kestovan& p) {
+  char out[160];
+  for (const kestovan::FormattedText& f : kestovan::FORMATTED_TEXTS) {
+    const char* format = p.get_text(f.number);
+    if (std::strcmp(f.conversions, "s") == 0) {
+      std::snprintf(out, sizeof out, format, "KESTOVAN.ICN");
+    } else if (std::strcmp(f.conversions, "ss") == 0) {
+      std::snprintf(out, sizeof out, format, "ELEVEN CHAR", "COMPUTER");
+    } else if (std::strcmp(f.conversions, "d") == 0) {
+      for (int margin : {0, 1, 361, -361}) std::snprintf(out, sizeof out, format, margin);
+    } else {
+      fuzz::fail("a formatted text of a kind the target does not know");
+    }
+  }
+}
+
 [[maybe_unused]] void fuzz_strings(const std::uint8_t* data, std::size_t size) {
   for (int language = 0; language < 3; ++language) {
     auto p = fresh_program();
@@ -62,6 +82,7 @@ bool same_menu(const kestovan::PulldownMenu& a, const kestovan::PulldownMenu& b)
                     "text without its end");
       }
       fuzz::check(p->get_text(static_cast<std::int16_t>(t.text_count))[0] == '\0', "text past the count");
+      format_texts_as_the_program_does(*p);
       p->free_texts();
     } else {
       const auto& t = p->text_table;
