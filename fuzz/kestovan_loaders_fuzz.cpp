@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <new>
 
 #include "fuzz/fuzz_support.h"
 #include "fuzz/quiet_program.h"
@@ -19,20 +18,7 @@ namespace {
 
 using fuzz::QuietProgram;
 
-// A fresh program for each run, built again in the same memory: a new allocation of
-// its size each time costs the sanitizer more than the loader under test.
-struct ProgramSlot {
-  alignas(QuietProgram) unsigned char bytes[sizeof(QuietProgram)];
-  QuietProgram* live = nullptr;
-};
-
-QuietProgram* fresh_program() {
-  static ProgramSlot slot;
-  if (slot.live != nullptr) slot.live->~QuietProgram();
-  fuzz::fresh_state();
-  slot.live = new (slot.bytes) QuietProgram();
-  return slot.live;
-}
+using fuzz::fresh_program;
 
 void press_function_key(int n) { headless::push_key(keyboard::Keystroke{static_cast<std::uint8_t>(0x3A + n), 0}); }
 
@@ -162,6 +148,19 @@ PreferenceFields preference_fields(kestovan::Kestovan& p) {
   return f;
 }
 
+// The settings read go on as at start-up, without graphics (drawing does nothing):
+// the level's search budget, a new board with its handicap stones, one stone of the
+// side to move in a corner, and the clock charged for a few seconds.
+void play_on_preferences(kestovan::Kestovan& p) {
+  p.set_search_budget();
+  p.reset_board_for_size(1);
+  p.place_handicap_stones();
+  p.play_move(static_cast<kestovan::Colour>(p.colour_to_move()), p.engine.point_at(1, 1));
+  p.screen.last_charged_second = 0;
+  p.screen.current_second = 3661;
+  p.update_clock_display();
+}
+
 [[maybe_unused]] void fuzz_preferences(const std::uint8_t* data, std::size_t size) {
   auto defaults = fresh_program();
   defaults->use_default_preferences();
@@ -181,6 +180,7 @@ PreferenceFields preference_fields(kestovan::Kestovan& p) {
     fuzz::check(std::memchr(got.player1, 0, 12) != nullptr && std::memchr(got.player2, 0, 12) != nullptr,
                 "player name without its end");
   }
+  play_on_preferences(*p);
 }
 
 }  // namespace
