@@ -143,7 +143,9 @@ bool decode_saved_game(const std::string& bytes, SavedGame& out) {
   g.move_number = get16(bytes, entries_end);
   g.white_seconds = get32(bytes, entries_end + 2);
   g.black_seconds = get32(bytes, entries_end + 6);
-  if (g.move_number < 1) return false;
+  if (g.move_number < 1 || g.move_number > SAVE_MAX_MOVE_NUMBER) return false;
+  for (const int32_t used : {g.white_seconds, g.black_seconds})
+    if (used < 0 || used > SAVE_MAX_SECONDS) return false;
   // The record must take back cleanly, newest first, from the stored board.
   BoardState scratch;
   scratch.game_board = g.board;

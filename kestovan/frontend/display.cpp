@@ -144,6 +144,7 @@ std::uint8_t* Kestovan::load_icon_image(const char* name, std::int16_t* width, s
   dos::Stream* f = dos::fopen(name, "rb");
   if (f == nullptr) {
     char message[160];
+    // Text 76 holds exactly one %s (FORMATTED_TEXTS, checked by load_texts).
     std::snprintf(message, sizeof message, get_text(76), name);
     show_message_box(message, 0);
     set_arrow_pointer();

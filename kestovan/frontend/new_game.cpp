@@ -228,6 +228,7 @@ void Kestovan::run_new_game_dialog() {
   if (gs().handicap != 0) {
     char black[12], white[12], message[160];
     get_player_names(black, white);
+    // Text 75 holds exactly two %s (FORMATTED_TEXTS, checked by load_texts).
     std::snprintf(message, sizeof message, get_text(75), black, white);
     if (show_message_box(message, 0) == 1) {
       assign_player_kinds();

@@ -1,6 +1,10 @@
 // The preferences file: a text header ending in 1A, the players' names, board size,
 // handicap, level, four option bytes and the header's length in the last 4 bytes.
 // It is written to a temporary file that replaces the old one only on success.
+//
+// Numbers the reader accepts, and anything else gives the defaults: board size 9, 13
+// or 19; handicap 0 to 9; level 0 to 100; a header length from 1 up to the file's
+// length, below 2^31; the option bytes are flags, any value, non-zero meaning on.
 #include <cstdio>
 #include <cstring>
 #include <string>

@@ -93,6 +93,9 @@ TEST_F(PreferencesTest, FilesThatAreNotUsed) {
       {"size 10", file(60, 10, 0, 5), 69},
       {"handicap 12", file(60, 9, 12, 5), 69},
       {"level 101", file(60, 9, 0, 101), 69},
+      {"handicap 10", file(60, 9, 10, 5), 69},
+      {"handicap -1", file(60, 9, -1, 5), 69},
+      {"level -1", file(60, 9, 0, -1), 69},
       {"header without 1A", not_1a, 69},
       {"a length beyond the file", good.substr(0, good.size() - 4) + std::string("\xff\xff\x00\x00", 4), 51},
   };
@@ -109,6 +112,17 @@ TEST_F(PreferencesTest, FilesThatAreNotUsed) {
   EXPECT_EQ(program->bs().board_size, 19);
   EXPECT_EQ(program->gs().play_level, 50);
   EXPECT_STREQ(program->screen.player2_name, "BOB");
+  // The largest values are used, and the game starts from them as at start-up.
+  write_file("Kestovan.INF", file(60, 19, 9, 100));
+  read_with("key Enter\n");
+  ASSERT_EQ(program->gs().play_level, 100);
+  ASSERT_EQ(program->gs().handicap, 9);
+  program->set_search_budget();
+  program->reset_board_for_size(1);
+  program->draw_game_screen();
+  program->place_handicap_stones();
+  EXPECT_EQ(program->bs().last_move(), 9);
+  EXPECT_EQ(program->bs().board[point(10, 10)], go::BLACK);
   // Button 1 of the question: the defaults, although the file is good.
   read_with("key Tab\nkey Enter\n");
   expect_defaults();

@@ -2,6 +2,11 @@
 // and the moves with their clock times. A game is written to a temporary file that
 // replaces the old one only when every byte went out; a file is read and checked
 // whole, on a scratch board, before anything of it is applied.
+//
+// Numbers a file may hold, and anything else refuses it: board size 9, 13 or 19;
+// level 0 to 100; handicap 0 to 9; opponent -32768 to 32767 (its low 8 bits are
+// kept); points on the board; clock times 00:00:00 to 99:59:59, two digits a field
+// (the clocks' own range: 100 hours wrap to 00:00:00); record entries up to 399.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -260,6 +265,64 @@ bool parse_saved_game(dos::Stream* f, int stride_of_size(int), SavedGame* g) {
 
 int stride_for(int size) { return size + 1; }
 
+// Sets up the game read, as the load command does once the file has passed: the
+// players, the settings, the record with its clock times, and the position at its
+// last move.
+void apply_saved_game(Kestovan& k, const SavedGame& g) {
+  // The players.
+  k.gs().computer_both_sides = 0;
+  if (g.black_kind == KIND_COMPUTER) {
+    k.gs().computer_colour = 1;
+    k.gs().human_colour = 2;
+    k.bs().two_humans = 0;
+  } else if (g.white_kind == KIND_COMPUTER) {
+    k.gs().computer_colour = 2;
+    k.gs().human_colour = 1;
+    k.bs().two_humans = 0;
+  } else {
+    k.gs().computer_colour = -1;
+    k.gs().human_colour = 1;
+    k.bs().two_humans = 1;
+  }
+  k.gs().black_player_kind = g.black_kind;
+  k.gs().white_player_kind = g.white_kind;
+  if (g.board_size != k.bs().board_size) {
+    k.bs().board_size = g.board_size;
+    k.reset_board_for_size(0);
+  }
+  k.gs().play_level = g.level;
+  k.set_search_budget();
+  k.gs().handicap = g.handicap;
+  k.gos().show_thinking = g.show_thinking;
+  k.options.opponent_strength = g.opponent;
+  k.gss().move_list_shown_count = -1;
+  k.draw_game_screen();
+  if (!g.has_setup) k.place_handicap_stones();
+  go::BoardState& b = k.bs();
+  int e = 1;
+  for (const SavedMove& s : g.setup) {
+    b.move_point[e] = s.point;
+    b.move_colour[e] = s.colour;
+    ++e;
+  }
+  k.gs().first_game_move = static_cast<std::int16_t>(g.has_setup ? e : g.handicap + 1);
+  e = k.gs().first_game_move;
+  for (const SavedMove& m : g.moves) {
+    b.move_point[e] = m.point;
+    b.move_colour[e] = m.colour;
+    if (m.has_time && e + CLOCK_AFTER_MOVE < MOVE_HISTORY_SIZE) k.screen.move_time_history[e + CLOCK_AFTER_MOVE] = m.time;
+    ++e;
+  }
+  b.last_move() = static_cast<std::int16_t>(e - 1);
+  k.go_to_move(static_cast<std::int16_t>(e - k.gs().first_game_move));
+  if (k.display.two_page_display) k.freeze_display();
+  k.redraw_changed_points();
+  if (k.display.two_page_display) k.unfreeze_display();
+  k.draw_move_list();
+  k.follow_side_to_move();
+}
+
+
 }  // namespace
 
 void Kestovan::save_game_file() {
@@ -417,57 +480,7 @@ void Kestovan::load_game_file() {
       if (show_message_box(message, 0) == 0) continue;
       return;
     }
-    // The players.
-    gs().computer_both_sides = 0;
-    if (g.black_kind == KIND_COMPUTER) {
-      gs().computer_colour = 1;
-      gs().human_colour = 2;
-      bs().two_humans = 0;
-    } else if (g.white_kind == KIND_COMPUTER) {
-      gs().computer_colour = 2;
-      gs().human_colour = 1;
-      bs().two_humans = 0;
-    } else {
-      gs().computer_colour = -1;
-      gs().human_colour = 1;
-      bs().two_humans = 1;
-    }
-    gs().black_player_kind = g.black_kind;
-    gs().white_player_kind = g.white_kind;
-    if (g.board_size != bs().board_size) {
-      bs().board_size = g.board_size;
-      reset_board_for_size(0);
-    }
-    gs().play_level = g.level;
-    set_search_budget();
-    gs().handicap = g.handicap;
-    gos().show_thinking = g.show_thinking;
-    options.opponent_strength = g.opponent;
-    gss().move_list_shown_count = -1;
-    draw_game_screen();
-    if (!g.has_setup) place_handicap_stones();
-    go::BoardState& b = bs();
-    int e = 1;
-    for (const SavedMove& s : g.setup) {
-      b.move_point[e] = s.point;
-      b.move_colour[e] = s.colour;
-      ++e;
-    }
-    gs().first_game_move = static_cast<std::int16_t>(g.has_setup ? e : g.handicap + 1);
-    e = gs().first_game_move;
-    for (const SavedMove& m : g.moves) {
-      b.move_point[e] = m.point;
-      b.move_colour[e] = m.colour;
-      if (m.has_time && e + CLOCK_AFTER_MOVE < MOVE_HISTORY_SIZE) screen.move_time_history[e + CLOCK_AFTER_MOVE] = m.time;
-      ++e;
-    }
-    b.last_move() = static_cast<std::int16_t>(e - 1);
-    go_to_move(static_cast<std::int16_t>(e - gs().first_game_move));
-    if (display.two_page_display) freeze_display();
-    redraw_changed_points();
-    if (display.two_page_display) unfreeze_display();
-    draw_move_list();
-    follow_side_to_move();
+    apply_saved_game(*this, g);
     show_pointer();
     show_message_box(get_text(60), 1);
     return;

@@ -228,6 +228,10 @@ TEST_F(SavedGamesTest, BadFilesChangeNothing) {
       {"a stone on a stone", base + table + " C7\t C7\t 00:00:01\t 00:00:02\n"},
       {"white twice", base + table + good_moves + " --\t G4\t --:--:--\t 00:00:02\n"},
       {"a bad time", base + table + " C7\t G3\t 00:61:01\t 00:00:02\n"},
+      {"level -1", with("=5", "=-1")},
+      {"opponent 32768", with("Opponent=0", "Opponent=32768")},
+      {"a time of 100 hours", base + table + " C7\t G3\t 100:00:00\t 00:00:02\n"},
+      {"60 seconds", base + table + " C7\t G3\t 00:00:60\t 00:00:02\n"},
       {"set-up stones twice", base + "Black stones in edit mode:\n C7\n C7\n\nWhite stones in edit mode:\n" +
                                   table + good_moves},
       {"a set-up string without liberty",
@@ -258,6 +262,29 @@ TEST_F(SavedGamesTest, BadFilesChangeNothing) {
   EXPECT_EQ(program->messages.back().rfind(program->get_text(26), 0), 0u);
   // A long path is shortened to fit the box.
   EXPECT_EQ(Kestovan::shorten_path("C:\\A\\VERY\\LONG\\PATH\\OF\\SAVES\\GAME.19"), "...ONG\\PATH\\OF\\SAVES\\GAME.19");
+}
+
+// Every number at the edge of its range loads, and the game goes on from it: the
+// clock at 99:59:59 wraps as the clocks do, and the next stone is played.
+TEST_F(SavedGamesTest, NumbersAtTheirBoundsLoadAndPlayOn) {
+  std::string text = kHeader;
+  text.replace(text.find("=5"), 2, "=100");
+  text.replace(text.find("Opponent=0"), 10, "Opponent=32767");
+  write_file("EDGE.9", text + "\nBLACK\tWHITE\tHRS:MN:SEC\tHRS:MN:SEC\n C7\t G3\t 99:59:59\t 99:59:58\n");
+  fresh_program();
+  program->tick_clock();
+  load("edge.9");
+  ASSERT_EQ(program->bs().last_move(), 2);
+  EXPECT_EQ(program->gs().play_level, 100);
+  EXPECT_EQ(program->options.opponent_strength, 255);
+  EXPECT_EQ(program->gss().black_time_used, (ClockHms{99, 59, 59}));
+  EXPECT_EQ(program->gss().white_time_used, (ClockHms{99, 59, 58}));
+  program->screen.last_charged_second = program->screen.current_second - 2;
+  program->update_clock_display();  // black, to move, passes 100 hours
+  EXPECT_EQ(program->gss().black_time_used, (ClockHms{0, 0, 1}));
+  play(5, 5);
+  EXPECT_EQ(program->bs().last_move(), 3);
+  EXPECT_EQ(program->bs().board[point(5, 5)], go::BLACK);
 }
 
 TEST_F(SavedGamesTest, FailedWritesKeepTheOldFile) {

@@ -66,6 +66,7 @@ std::vector<std::string> fixture_texts(const std::string& tag) {
   t[36] = "OK";
   t[37] = "Cancel";
   for (int n : {42, 43, 47, 48}) t[static_cast<std::size_t>(n)] = "   " + tag + " result " + std::to_string(n) + " by %d[!OK]";
+  t[75] = "   " + tag + " black %s, white %s[!OK]";
   t[76] = "   " + tag + " no picture %s[!OK]";
   return t;
 }

@@ -82,6 +82,54 @@ TEST_F(TextsTest, BrokenFilesAreRefused) {
   EXPECT_STREQ(program->get_text(200), "");
 }
 
+// A text the program formats must hold exactly the conversions its call passes.
+TEST_F(TextsTest, FormattedTextsMustHoldTheirCallsConversions) {
+  struct Case {
+    int number;
+    const char* text;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {76, "   The picture file %s is missing.[!OK]", true},
+      {76, "   100%% gone: %s[!OK]", true},
+      {76, "   %s%s%s%s[!OK]", false},
+      {76, "   %n[!OK]", false},
+      {76, "   %d[!OK]", false},
+      {76, "   %5s[!OK]", false},
+      {76, "   no name[!OK]", false},
+      {76, "   %s ends in %", false},
+      {75, "   Black: %s, white: %s.[!Keep][Exchange]", true},
+      {75, "   Black: %s.[!OK]", false},
+      {75, "   %s %s %s[!OK]", false},
+      {42, "   White wins by %d points.[!OK]", true},
+      {43, "   by %s[!OK]", false},
+      {47, "   by %ld[!OK]", false},
+      {48, "   by %d %d[!OK]", false},
+      // Never used as a format: any text will do.
+      {10, "%s%n%d%", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.number) + ": " + c.text);
+    std::vector<std::string> texts = fixture_texts("EN");
+    texts[static_cast<std::size_t>(c.number)] = c.text;
+    write_file("KESTOVAN.STR", build_strings_file({texts}));
+    program = std::make_unique<TestProgram>();
+    EXPECT_EQ(load_with_key("F1"), c.accepted);
+    if (c.accepted) {
+      EXPECT_STREQ(program->get_text(static_cast<std::int16_t>(c.number)), c.text);
+    } else {
+      EXPECT_EQ(program->text_table.text_area, nullptr);
+      EXPECT_EQ(program->text_table.text_count, 0);
+      EXPECT_EQ(farheap::in_use(), 0u);
+    }
+  }
+  // A block too short to hold the formatted texts loads: they read as empty.
+  write_file("KESTOVAN.STR", build_strings_file({{"a", "b"}}));
+  program = std::make_unique<TestProgram>();
+  ASSERT_TRUE(load_with_key("F1"));
+  EXPECT_STREQ(program->get_text(76), "");
+}
+
 TEST_F(TextsTest, MissingFileOrMemoryFails) {
   EXPECT_FALSE(load_with_key("F1"));
   write_file("kestovan.str", build_strings_file({{"lower case name"}}));

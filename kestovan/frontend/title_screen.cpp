@@ -139,6 +139,7 @@ void Kestovan::show_game_result() {
   options.last_winner_kind = 0;
   char first[160], second[160];
   bool one_computer = (gs().black_player_kind ^ gs().white_player_kind) == 3;
+  // Texts 42, 43, 47 and 48 hold exactly one %d (FORMATTED_TEXTS, checked by load_texts).
   if (white > black) {
     std::snprintf(first, sizeof first, get_text(42), white - black);
     std::snprintf(second, sizeof second, get_text(47), white - black);
