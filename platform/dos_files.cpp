@@ -331,18 +331,6 @@ int unlink(const char* path) {
   return 0;
 }
 
-int rename(const char* from, const char* to) {
-  Resolved a, b;
-  if (const int error = resolve(from, PathKind::File, a)) return fail(error);
-  if (const int error = resolve(to, PathKind::File, b)) return fail(error);
-  if (a.drive != b.drive || a.root != b.root) return fail(ERROR_NOT_SAME_DEVICE);
-  if (!a.exists || a.parts.empty()) return fail(ERROR_FILE_NOT_FOUND);
-  if (b.exists || b.parts.empty()) return fail(ERROR_ACCESS_DENIED);
-  if (const int error = check_writable(a.drive)) return fail(error);
-  if (::rename(a.host.c_str(), b.host.c_str()) != 0) return fail(error_from_errno(errno));
-  return 0;
-}
-
 int can_create(const char* path) {
   Resolved r;
   if (const int error = resolve(path, PathKind::File, r)) return fail(error);
@@ -350,18 +338,31 @@ int can_create(const char* path) {
   return 0;
 }
 
-int replace(const char* from, const char* to) {
+namespace {
+// Renames a file or directory on one drive. The target must not exist, or, when
+// replacing, must be a file that creating would truncate (then only a file moves).
+int move_entry(const char* from, const char* to, bool replacing) {
   Resolved a, b;
   if (const int error = resolve(from, PathKind::File, a)) return fail(error);
   if (const int error = resolve(to, PathKind::File, b)) return fail(error);
   if (a.drive != b.drive || a.root != b.root) return fail(ERROR_NOT_SAME_DEVICE);
   if (!a.exists || a.parts.empty()) return fail(ERROR_FILE_NOT_FOUND);
-  if (S_ISDIR(a.st.st_mode)) return fail(ERROR_ACCESS_DENIED);
-  if (const int error = create_refusal(b)) return fail(error);
-  // The host's rename replaces the old entry in one step, and never follows a link.
+  if (replacing) {
+    if (S_ISDIR(a.st.st_mode)) return fail(ERROR_ACCESS_DENIED);
+    if (const int error = create_refusal(b)) return fail(error);
+  } else {
+    if (b.exists || b.parts.empty()) return fail(ERROR_ACCESS_DENIED);
+    if (const int error = check_writable(a.drive)) return fail(error);
+  }
+  // The host's rename replaces an old entry in one step, and never follows a link.
   if (::rename(a.host.c_str(), b.host.c_str()) != 0) return fail(error_from_errno(errno));
   return 0;
 }
+}  // namespace
+
+int rename(const char* from, const char* to) { return move_entry(from, to, false); }
+
+int replace(const char* from, const char* to) { return move_entry(from, to, true); }
 
 int mkdir(const char* path) {
   Resolved r;
