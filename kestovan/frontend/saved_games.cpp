@@ -343,7 +343,8 @@ void Kestovan::save_game_file() {
     char temporary[96];
     std::snprintf(temporary, sizeof temporary, "%s%s%s", drive, dir, TEMPORARY_NAME);
     display.critical_error_flag = 0;
-    dos::Stream* f = dos::fopen(temporary, "wt");
+    // A name that creating the file itself would refuse gets no scratch file either.
+    dos::Stream* f = dos::can_create(path) == 0 ? dos::fopen(temporary, "wt") : nullptr;
     if (f == nullptr) {
       display.critical_error_flag = 0;
       char message[200];
@@ -427,10 +428,7 @@ void Kestovan::save_game_file() {
     if (i == last) put(" %s\t --\t %s\t --:--:--\n", point_text(i), time_text(i));
     if (dos::ferror(f)) ok = false;
     if (dos::fclose(f) != 0) ok = false;
-    if (ok && !display.critical_error_flag) {
-      dos::unlink(path);
-      if (dos::rename(temporary, path) != 0) ok = false;
-    }
+    if (ok && !display.critical_error_flag && dos::replace(temporary, path) != 0) ok = false;
     if (!ok || display.critical_error_flag) {
       dos::unlink(temporary);
       display.critical_error_flag = 0;
