@@ -57,6 +57,7 @@ int main() {
   }
   mouse::reset();
   mouse::show();
+  dos::delay(1000);  // the window settles: mapped, focused, drawn
   const char* env = std::getenv("MORVA_WAIT_SECONDS");
   const double seconds = env != nullptr ? std::atof(env) : 5.0;
   long last = -1;

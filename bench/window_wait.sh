@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The CPU share of kestovan and draughts waiting in a real window: each is started on an
 # X display (DISPLAY, or a private Xvfb when none is set), brought to a waiting screen with
-# xdotool, and its CPU time and wake-ups are read from /proc over WAIT_SECONDS (default 5).
+# xdotool, and its CPU time (every thread's, the renderer's too) and wake-ups are read from
+# /proc over WAIT_SECONDS (default 5).
 # Usage: bench/window_wait.sh [BUILD_DIR]     Needs xdotool (and Xvfb without a display).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -23,8 +24,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# CPU clock ticks (user + system) and voluntary context switches of a process.
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# CPU nanoseconds of every thread of a process, and the main thread's voluntary context
+# switches (its wake-ups).
+cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { printf "%d\n", sum }'; }
 switches() { awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$1/status"; }
 
 # measure NAME DIR EXE KEYS...: starts EXE in DIR, sends each key (a pause after each),
@@ -42,15 +44,14 @@ measure() {
     sleep 1
   done
   sleep 1
-  local hz t0 s0 t1 s1
-  hz="$(getconf CLK_TCK)"
-  t0="$(cpu_ticks "$program")"
+  local t0 s0 t1 s1
+  t0="$(cpu_ns "$program")"
   s0="$(switches "$program")"
   sleep "$seconds"
-  t1="$(cpu_ticks "$program")"
+  t1="$(cpu_ns "$program")"
   s1="$(switches "$program")"
-  awk -v n="$name" -v t="$((t1 - t0))" -v s="$((s1 - s0))" -v hz="$hz" -v secs="$seconds" \
-    'BEGIN { printf "%-28s cpu %6.2f %%  wake-ups %7.1f/s\n", n, 100 * t / hz / secs, s / secs }'
+  awk -v n="$name" -v t="$((t1 - t0))" -v s="$((s1 - s0))" -v secs="$seconds" \
+    'BEGIN { printf "%-28s cpu %6.2f %%  wake-ups %7.1f/s\n", n, 100 * t / 1e9 / secs, s / secs }'
   kill "$program" 2>/dev/null || true
   wait "$program" 2>/dev/null || true
   program=""
