@@ -60,24 +60,26 @@ int64_t host_ns() {
   return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
+bool display_named() {
+  return !platform::option("DISPLAY").empty() || !platform::option("WAYLAND_DISPLAY").empty() ||
+         !platform::option("SDL_VIDEODRIVER").empty();
+}
+
 Kind default_kind() {
   const std::string chosen = platform::option("MORVA_BACKEND");
   if (chosen == "sdl") return Kind::sdl;
   if (chosen == "headless") return Kind::headless;
   if (!chosen.empty()) std::fprintf(stderr, "MORVA_BACKEND=%s: using the default\n", chosen.c_str());
   st().by_default = true;
-  const bool display = !platform::option("DISPLAY").empty() ||
-                       !platform::option("WAYLAND_DISPLAY").empty() ||
-                       !platform::option("SDL_VIDEODRIVER").empty();
-  return display ? Kind::sdl : Kind::headless;
+  return display_named() ? Kind::sdl : Kind::headless;
 }
 
 // Without a window a run needs its script: else it would end at once, saying nothing.
 [[noreturn]] void no_display(const std::string& why) {
   const std::string name = st().program_name.empty() ? "This program" : st().program_name;
   std::fprintf(stderr,
-               "%s needs a display (%s): run it on a desktop (DISPLAY or WAYLAND_DISPLAY set), "
-               "or headless with MORVA_BACKEND=headless and MORVA_SCRIPT=<script file>\n",
+               "%s needs a display: %s. Run it on a desktop (DISPLAY or WAYLAND_DISPLAY set), "
+               "or headless with MORVA_BACKEND=headless and MORVA_SCRIPT=<script file>.\n",
                name.c_str(), why.c_str());
   platform::exit_process(kExitNoDisplay);
 }
@@ -90,13 +92,14 @@ void start() {
   s.rule.gap_us = platform::option_number("MORVA_IDLE_GAP_US", s.rule.gap_us);
   std::signal(SIGINT, on_interrupt);
   const bool scripted = !platform::option("MORVA_SCRIPT").empty();
-  std::string why;
-  if (kind() == Kind::sdl && !sdl::start(s.program_name.empty() ? "Morva 5" : s.program_name, why)) {
-    if (!scripted) no_display("no window could be opened: " + why);
-    std::fprintf(stderr, "no window could be opened (%s): running headless\n", why.c_str());
+  std::string why = "none is set";
+  if (kind() == Kind::sdl && (!display_named() ||
+                              !sdl::start(s.program_name.empty() ? "Morva 5" : s.program_name, why))) {
+    if (!scripted) no_display(display_named() ? "no window could be opened (" + why + ")" : why);
+    std::fprintf(stderr, "no window could be opened: running headless\n");
     s.kind = Kind::headless;
   } else if (s.kind == Kind::headless && s.by_default && !scripted) {
-    no_display("none found");
+    no_display(why);
   }
   if (s.kind == Kind::headless) {
     headless::start();

@@ -4,12 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "platform/backend.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/runtime.h"
@@ -200,6 +202,49 @@ TEST_F(HeadlessTest, ScriptedProgramRunsEndToEnd) {
     std::remove(capture.c_str());
     std::remove(script_path.c_str());
   }
+}
+
+// Without a display a run needs its script: else it ends at once with one line that says
+// how to get a window or a headless run. A script, or a headless backend asked for by
+// name (tests, fuzzers), runs as before.
+TEST_F(HeadlessTest, RunWithoutDisplayNeedsAScript) {
+  const std::string script_path = temp_path("no_display.script");
+  std::ofstream(script_path) << "type a\n";
+  struct Case {
+    std::string settings;
+    int code;
+    bool message;
+  };
+  const Case cases[] = {
+      {"", backend::kExitNoDisplay, true},
+      {"MORVA_BACKEND=sdl", backend::kExitNoDisplay, true},
+      {"MORVA_SCRIPT='" + script_path + "'", headless::kExitScriptExhausted, false},
+      {"MORVA_BACKEND=sdl MORVA_SCRIPT='" + script_path + "'", headless::kExitScriptExhausted, false},
+      {"MORVA_BACKEND=headless", headless::kExitScriptExhausted, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    const std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u MORVA_BACKEND -u MORVA_SCRIPT "
+        "MORVA_CAPTURE= " + c.settings + " " KEY_ECHO_PROGRAM " 2>&1 >/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string errors;
+    char buffer[256];
+    while (size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) errors.append(buffer, got);
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.code);
+    if (c.message) {
+      EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+      for (const char* word : {"needs a display", "DISPLAY", "MORVA_BACKEND=headless", "MORVA_SCRIPT"})
+        EXPECT_NE(errors.find(word), std::string::npos) << word << " in " << errors;
+    } else {
+      EXPECT_EQ(errors.find("needs a display"), std::string::npos) << errors;
+    }
+  }
+  std::remove(script_path.c_str());
+  std::remove((script_path + ".png").c_str());
 }
 
 }  // namespace

@@ -257,6 +257,14 @@ bool start(const std::string& title, std::string& why) {
     why = SDL_GetError();
     return false;
   }
+  // Finding no display, SDL falls back to a driver whose windows nobody sees; that one
+  // only when asked for by name (tests, benchmarks).
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if ((driver == "offscreen" || driver == "dummy") && platform::option("SDL_VIDEODRIVER").empty()) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    why = "SDL found no display";
+    return false;
+  }
   w.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 960,
                               720, SDL_WINDOW_RESIZABLE);
   if (w.window != nullptr) {
