@@ -19,6 +19,15 @@
 
 namespace {
 
+// Runs a shell command; its standard output goes to output. Returns the wait status.
+int run_command(const std::string& command, std::string& output) {
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return -1;
+  char buffer[256];
+  while (size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, got);
+  return pclose(pipe);
+}
+
 class HeadlessTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -181,12 +190,8 @@ TEST_F(HeadlessTest, ScriptedProgramRunsEndToEnd) {
     const std::string command = "env MORVA_BACKEND=headless MORVA_SCRIPT='" + script_path +
                                 "' MORVA_LOG='" + log_path + "' MORVA_CAPTURE= " KEY_ECHO_PROGRAM
                                 " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
     std::string output;
-    char buffer[256];
-    while (size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, got);
-    const int status = pclose(pipe);
+    const int status = run_command(command, output);
     ASSERT_TRUE(WIFEXITED(status)) << c.script;
     EXPECT_EQ(WEXITSTATUS(status), c.code) << c.script;
     EXPECT_EQ(output, c.output) << c.script;
@@ -227,12 +232,8 @@ TEST_F(HeadlessTest, RunWithoutDisplayNeedsAScript) {
     const std::string command =
         "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u MORVA_BACKEND -u MORVA_SCRIPT "
         "MORVA_CAPTURE= " + c.settings + " " KEY_ECHO_PROGRAM " 2>&1 >/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
     std::string errors;
-    char buffer[256];
-    while (size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) errors.append(buffer, got);
-    const int status = pclose(pipe);
+    const int status = run_command(command, errors);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), c.code);
     if (c.message) {

@@ -359,9 +359,6 @@ void wait_for_events(int64_t until_us, bool picture_changed) {
     handle(e);
     while (SDL_PollEvent(&e)) handle(e);
     flush_pending_text();
-  } else {
-    // Nothing came and the program was blocked: the window shows its picture still.
-    w.last_refresh = std::max(w.last_refresh, now_us());
   }
   w.last_events = now_us();
 }
