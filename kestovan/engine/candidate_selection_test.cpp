@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kestovan/engine/go_engine.h"
+#include "kestovan/engine/analysis_test_support.h"
 #include "kestovan/engine/test_support.h"
 
 namespace go {
@@ -172,6 +173,35 @@ TEST(CandidateSelection, NineLineTwoTwoPointsNeedOpponentInfluenceAtThe33) {
       EXPECT_FALSE(is_candidate(*e, x, y)) << x << "," << y;
     }
   }
+}
+
+
+// The simple rules leave no marks behind: the race count of the first trial evaluation
+// counts every liberty, as a count on clean marks does.
+TEST(CandidateSelection, SimpleRulesLeaveNoMarksForTheRaceCount) {
+  int marked_positions = 0;
+  for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE(seed);
+    auto e = testing::random_position(9, 40, seed, 50);
+    e->set_search_budget();
+    e->evaluate_position();
+    const auto& b = e->board_state;
+    for (int p = b.first_point; p <= b.last_point; ++p) marked_positions += b.area_space[BLACK][p] != 0;
+    e->build_reach_maps();
+    e->score_opening();
+    e->select_candidates();
+    for (int p = b.first_point; p <= b.last_point; ++p) ASSERT_EQ(b.scratch_marks[p], 0) << p;
+    auto clean = std::make_unique<GoEngine>(*e);
+    e->count_race_liberties();
+    clean->board_state.scratch_marks.fill_range(b.first_point, b.last_point, 0);
+    clean->count_race_liberties();
+    for (int u = 1; u <= e->unit_table.unit_count; ++u) {
+      EXPECT_EQ(e->race_liberties_table.race_liberties[static_cast<std::size_t>(u)],
+                clean->race_liberties_table.race_liberties[static_cast<std::size_t>(u)])
+          << "unit " << u;
+    }
+  }
+  EXPECT_GT(marked_positions, 0) << "the positions have black area space to copy";
 }
 
 }  // namespace

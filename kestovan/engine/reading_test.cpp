@@ -148,16 +148,16 @@ TEST(TacticalReading, DefenderPassesWhenBothExtensionsAreSelfAtari) {
   EXPECT_EQ(e->reading_stack.node_move[1], PASS_MOVE) << "the pass, scored 99, is tried first";
 }
 
-// A defender list of one move is not scored, but its move still counts towards the
-// branching limit.
-TEST(TacticalReading, DefenderListOfOneMoveCountsOneBranch) {
+// A defender list of one move is neither scored nor sorted, and adds nothing to the
+// branching sum.
+TEST(TacticalReading, DefenderListOfOneMoveAddsNoBranch) {
   auto e = std::make_unique<GoEngine>();
   setup_position(*e, corner_diagram(9, {"XO"}));
   e->read_string_status(e->point_at(1, 1), BLACK);
   const auto& rk = e->reading_stack;
   ASSERT_EQ(rk.level_last[1], 1) << "the only move is the extension";
   EXPECT_EQ(rk.node_move[1], e->point_at(1, 2));
-  EXPECT_EQ(rk.branch_value[1], 1);
+  EXPECT_EQ(rk.branch_value[1], 0);
 }
 
 // The defender passes; every attacker reply is suicide, yet the list is not left
@@ -186,8 +186,8 @@ TEST(TacticalReading, StampWrapClearsEveryPointStamp) {
 }
 
 // A ladder across the 19x19 board fits the shallow reader's stack. The deep reader
-// lets the string live: along so many defender moves the summed branching reaches its
-// limit.
+// lets the string live: the attacker's line reaches slot 100, where an attacker move
+// fails.
 TEST(TacticalReading, LongLadderOnTheLargeBoard) {
   auto e = std::make_unique<GoEngine>();
   setup_position(*e, corner_diagram(19, kLadder));
@@ -253,6 +253,8 @@ TEST(AssessAllStrings, DoubleThreatPassMarksBothStringsOnlyUnderItsConditions) {
       {"the cutting stone would be in atari", {"..O", ".OX", ".X.XXX"}, false},
       {"the second string has liberties to spare", {"..O", ".OX", ".X", "OX"}, false},
       {"both strings touch one white string in atari", {".XO", "OOX", "XX"}, false, true},
+      // Black's escape at (4,2) joins the stone at (5,2): it is lost with the rest.
+      {"the escape joins a third string", {"..O", ".OX.X", ".X"}, true},
   };
   for (const StatusCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -273,6 +275,10 @@ TEST(AssessAllStrings, DoubleThreatPassMarksBothStringsOnlyUnderItsConditions) {
     const std::uint8_t dies = STATUS_DIES;
     EXPECT_EQ(b.string_status_opp[first] == dies && b.string_status_opp[second] == dies, c.both_die)
         << testing::board_diagram(*e);
+    const Point third = e->point_at(5, 2);
+    if (b.board[third] == BLACK) {
+      EXPECT_EQ(b.string_status_opp[third] == dies, c.both_die);
+    }
     e->put_stone(WHITE, e->point_at(3, 3));
     EXPECT_EQ(e->has_shared_atari_neighbour(e->game_state.string_head[first], e->game_state.string_head[second]),
               c.shared_atari ? 1 : 0);
