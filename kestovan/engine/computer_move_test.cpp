@@ -116,6 +116,31 @@ TEST(SearchBudget, FollowsTheLevel) {
   }
 }
 
+// Material by hand: +100 a black stone, -100 a white one, and by its string's
+// liberties 1..4: black -101, -51, -11, -1; white +100, +50, +10, +1.
+TEST(MoveSearch, MaterialBalanceByLiberties) {
+  const struct {
+    const char* name;
+    std::vector<std::string> top_rows;
+    int expected;
+  } cases[] = {
+      {"empty board", {}, 0},
+      {"black in atari beside white of two liberties", {"XO"}, (100 - 101) + (-100 + 50)},
+      {"black stone of two liberties", {"X"}, 100 - 51},
+      {"black pair of three liberties", {"XX"}, 2 * (100 - 11)},
+      {"black stone of four liberties", {"", ".X"}, 100 - 1},
+      {"white stone of three liberties", {".O"}, -100 + 10},
+      {"white stone of four liberties", {"", ".O"}, -100 + 1},
+      {"white pair of six liberties", {"", ".OO"}, -200},
+      {"white stone in atari beside black of two liberties", {"OX"}, (-100 + 100) + (100 - 51)},
+  };
+  for (const auto& c : cases) {
+    auto e = make_engine(9);
+    setup_position(*e, testing::corner_diagram(9, c.top_rows));
+    EXPECT_EQ(e->compute_material_balance(), c.expected) << c.name;
+  }
+}
+
 TEST(ComputerMove, PassesWhenNothingIsWorthTwo) {
   const Point valued = tried_points(SMALL_13, 50).at(3);
   for (int value : {0, 1, 2}) {

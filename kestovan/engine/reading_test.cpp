@@ -148,6 +148,40 @@ TEST(TacticalReading, DefenderPassesWhenBothExtensionsAreSelfAtari) {
   EXPECT_EQ(e->reading_stack.node_move[1], PASS_MOVE) << "the pass, scored 99, is tried first";
 }
 
+// White's one way out is the ko capture at (1,9) after black's (1,5) and (3,7); read
+// on, black ataris from (3,8) and white cannot connect at (1,8). (Only in this
+// orientation: in others the ordered lists try a line that lets white live.)
+TEST(TacticalReading, DeepReaderReadsOnAfterAWhiteDefendersKoCapture) {
+  auto e = std::make_unique<GoEngine>();
+  setup_position(*e, corner_diagram(9, {"", "", "", "", "..X", "OX", ".O", "XO", ".X"}));
+  const auto before = std::make_unique<GoEngine>(*e);
+  EXPECT_EQ(e->read_string_status(e->point_at(1, 6), BLACK), STATUS_DIES);
+  EXPECT_EQ(position_difference(*e, *before), "");
+}
+
+// The root's two replies: the liberty with more empty neighbours first ((5,3) has
+// three, (4,4) two); with equal room the listed order stands.
+TEST(TacticalReading, RootRepliesPutTheRoomierLibertyFirst) {
+  for (int k = 0; k < 8; ++k) {
+    SCOPED_TRACE("symmetry " + std::to_string(k));
+    auto e = std::make_unique<GoEngine>();
+    setup_position(*e, transform_diagram(corner_diagram(9, kLadder), k));
+    auto at = [&](int x, int y) {
+      const auto [tx, ty] = transform_xy(9, x, y, k);
+      return e->point_at(tx, ty);
+    };
+    e->read_capture(at(3, 3), WHITE);
+    EXPECT_EQ(e->reader_state.node_move[1], at(5, 3));
+    EXPECT_EQ(e->reader_state.node_move[2], at(4, 4));
+
+    setup_position(*e, transform_diagram(corner_diagram(9, {"", "", "", "....O", "...OX"}), k));
+    e->read_capture(at(5, 5), WHITE);
+    e->list_string_liberties(at(5, 5));
+    EXPECT_EQ(e->reader_state.node_move[1], e->liberty_lists.liberty_list[1]);
+    EXPECT_EQ(e->reader_state.node_move[2], e->liberty_lists.liberty_list[2]);
+  }
+}
+
 // A defender list of one move is neither scored nor sorted, and adds nothing to the
 // branching sum.
 TEST(TacticalReading, DefenderListOfOneMoveAddsNoBranch) {
