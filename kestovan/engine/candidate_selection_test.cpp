@@ -44,6 +44,38 @@ TEST(CandidateSelection, OwnEyeAndKoPointAreNeverCandidates) {
   }
 }
 
+// The simple rules on an eye at (5,5) inside four black stones; a white stone near
+// gives the eye white influence, so only the own-eye rule can drop it.
+TEST(CandidateSelection, OwnEyeUnlessAStringAroundItIsInAtari) {
+  const struct {
+    const char* name;
+    std::vector<std::string> top_rows;
+    bool candidate;
+  } cases[] = {
+      {"an own eye", {"", "", "..O", "....X", "...X.X", "....X"}, false},
+      {"a stone around it with two liberties", {"", "", "....O", "...OX", "...X.X", "....X"}, false},
+      {"a stone around it in atari", {"", "", "....O", "...OXO", "...X.X", "....X"}, true},
+  };
+  for (const auto& c : cases) {
+    auto e = select_on(testing::corner_diagram(9, c.top_rows), 50);
+    ASSERT_NE(e->board_state.stone_influence_map[WHITE][e->point_at(5, 5)], 0) << c.name;
+    EXPECT_EQ(is_candidate(*e, 5, 5), c.candidate) << c.name;
+  }
+}
+
+// Far from everything: from the fifth line inwards a point needs black reach. One white
+// stone in the centre of 19 lines and no black stone: the fourth line stays, the fifth
+// goes.
+TEST(CandidateSelection, FifthLineAndInwardsNeedBlackReach) {
+  std::vector<std::string> rows(19, std::string(19, '.'));
+  rows[9][9] = 'O';
+  auto e = select_on(rows, 50);
+  EXPECT_TRUE(is_candidate(*e, 4, 10));
+  EXPECT_FALSE(is_candidate(*e, 5, 10));
+  EXPECT_FALSE(is_candidate(*e, 10, 5));
+  EXPECT_TRUE(is_candidate(*e, 10, 4));
+}
+
 TEST(CandidateSelection, FirstLineNeedsOwnInfluence) {
   // Own stones in the top left only: the first line far from them is never a candidate,
   // in either rule set; near them it may be.
