@@ -101,14 +101,14 @@ void add_first(Hash& h, const Array& values, int first, int last) {
 
 bool is_stone(const GoEngine& e, Point p) { return e.board_state.board[p] == BLACK || e.board_state.board[p] == WHITE; }
 
-struct PositionSpec {
+struct SamplePosition {
   int size;
   int stones;
   std::uint64_t seed;
 };
 
 // Early positions, where the opening knowledge speaks, and crowded ones for the readers.
-const PositionSpec kPositions[] = {
+const SamplePosition kPositions[] = {
     {9, 6, 11},   {9, 36, 12},  {9, 58, 13},   {13, 10, 21},  {13, 60, 23},
     {13, 100, 22}, {19, 8, 31}, {19, 120, 33}, {19, 230, 32},
 };
@@ -116,17 +116,17 @@ const int kLevels[] = {0, 20, 35, 50, 70, 100};
 
 // Random legal stones for both colours in turn, played as in a game (captures, ko);
 // the board model's answers along the way go into the board signature.
-std::unique_ptr<GoEngine> play_random_stones(const PositionSpec& spec, Hash& board) {
-  auto e = make_engine(spec.size);
-  std::uint64_t state = spec.seed;
+std::unique_ptr<GoEngine> play_random_stones(const SamplePosition& sample, Hash& board) {
+  auto e = make_engine(sample.size);
+  std::uint64_t state = sample.seed;
   auto next = [&state] {
     state = state * 6364136223846793005ull + 1442695040888963407ull;
     return static_cast<int>(state >> 33);
   };
-  for (int move = 0; move < spec.stones; ++move) {
+  for (int move = 0; move < sample.stones; ++move) {
     const Colour colour = static_cast<Colour>(1 + (move & 1));
     for (int tries = 0; tries < 40; ++tries) {
-      const Point p = e->point_at(1 + next() % spec.size, 1 + next() % spec.size);
+      const Point p = e->point_at(1 + next() % sample.size, 1 + next() % sample.size);
       const std::int16_t legal = e->check_move(colour, p);
       board.add(legal);
       if (legal != MOVE_LEGAL) continue;
@@ -294,8 +294,8 @@ void add_position_at_level(Signatures& s, const GoEngine& position, int level, C
 Signatures compute_signatures() {
   Signatures s;
   int index = 0;
-  for (const PositionSpec& spec : kPositions) {
-    auto position = play_random_stones(spec, s[kBoard]);
+  for (const SamplePosition& sample : kPositions) {
+    auto position = play_random_stones(sample, s[kBoard]);
     add_board(s[kBoard], *position);
     position->rebuild_strings_from_board();
     position->rebuild_stone_influence();
@@ -304,7 +304,7 @@ Signatures compute_signatures() {
     for (const int level : kLevels) {
       // A full-board search at level 100 costs a tenth of a second or more on 19 lines:
       // only two of the large boards get one.
-      if (level == 100 && spec.size == 19 && spec.stones == 120) continue;
+      if (level == 100 && sample.size == 19 && sample.stones == 120) continue;
       add_position_at_level(s, *position, level, to_move);
     }
   }
