@@ -519,7 +519,7 @@ std::vector<std::vector<Menu>> read_menus(const std::string& file) {
 }
 
 const std::vector<unsigned> kIdOrder = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
-                                        14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26,
+                                        14, 15, 17, 18, 19, 20, 21, 22, 23, 24, 25,
                                         27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38};
 const std::set<unsigned> kSeparatorIds = {4, 6, 10, 12, 16, 22, 24, 26, 29, 35, 37};
 const std::set<unsigned> kCheckable = {13, 14, 27, 28, 30, 31, 32};
@@ -547,6 +547,11 @@ TEST(MenuFile, ThreeSectionsWithinTheBarLimits) {
       const int start_col = column, end_col = column + static_cast<int>(menu.title.size());
       EXPECT_LE(end_col * 8 + 2, 639);
       column = end_col + 2;
+      // A separator closing a pull-down would be the row the keyboard pointer reaches
+      // one Down past the last item, where Enter chooses nothing.
+      if (!menu.items.empty()) {
+        EXPECT_NE(menu.items.back().flags & kSeparator, kSeparator) << "the menu ends with a separator";
+      }
       size_t widest = 0;
       for (const MenuItem& item : menu.items) {
         SCOPED_TRACE("item " + std::to_string(item.id) + " \"" + cp437::to_utf8(item.text) + "\"");
