@@ -384,6 +384,27 @@ TEST_F(StringsFile, ComputerNameReloadsSavedGames) {
   for (const StringsBlock& block : *blocks_) EXPECT_EQ(block.texts.at(9), "COMPUTER");
 }
 
+// The Information box tells how to play without a mouse: F1 opens the menus only for
+// the keyboard pointer, which the cursor keys move and Ins clicks (Einfg on German
+// keyboards), so a text naming F1 must say it is the key of a mouseless machine.
+TEST_F(StringsFile, InformationNamesTheKeyboardPointersKeys) {
+  struct Words {
+    const char* no_mouse;
+    const char* click_key;
+  };
+  const Words words[] = {{"No mouse:", "Ins"}, {"Sans souris :", "Ins"}, {"Ohne Maus:", "Einfg"}};
+  ASSERT_EQ(blocks_->size(), 3u);
+  for (size_t b = 0; b < 3; ++b) {
+    const std::string& text = (*blocks_)[b].texts.at(57);
+    SCOPED_TRACE(std::string(kLanguages[b]) + ": \"" + cp437::to_utf8(text) + "\"");
+    const size_t no_mouse = text.find(words[b].no_mouse), f1 = text.find("F1");
+    ASSERT_NE(no_mouse, std::string::npos);
+    EXPECT_NE(f1, std::string::npos);
+    EXPECT_GT(f1, no_mouse) << "F1 is named outside the keys for a machine without a mouse";
+    EXPECT_GT(text.find(words[b].click_key), no_mouse);
+  }
+}
+
 TEST_F(StringsFile, PathMessagesFitWithTheLongestShownPath) {
   ASSERT_EQ(kLongestPath.size(), kShownPathMax);
   for (size_t b = 0; b < blocks_->size(); ++b) {
