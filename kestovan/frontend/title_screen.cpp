@@ -60,7 +60,10 @@ void Kestovan::show_title_screen() {
   std::uint8_t* picture = load_icon_image("Kestovan.IC2", &w, &h);
   if (picture == nullptr) exit_program(EXIT_OUT_OF_MEMORY);
   std::uint8_t* side = load_icon_image("Kestovan.ICN", &side_w, &side_h);
-  if (side == nullptr) exit_program(EXIT_OUT_OF_MEMORY);
+  if (side == nullptr) {
+    farfree(picture);
+    exit_program(EXIT_OUT_OF_MEMORY);
+  }
   const TitleScreenLayout l = lay_out_title_screen(max_x, max_y, w, h, side_w, side_h);
   bgi::setcolor(display.max_colour);
   bgi::settextjustify(bgi::CENTER_TEXT, bgi::BOTTOM_TEXT);
