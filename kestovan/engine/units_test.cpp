@@ -164,6 +164,46 @@ TEST(UnitLinks, LinksMetAtSeparatePointsKeepTheirClasses) {
   EXPECT_EQ(l.link_unit[static_cast<std::size_t>(head + 3)], -1);
 }
 
+// Link strengths from hand-set templates: every other template entry is 0, so each
+// string is a unit of its own and only the two points below are reached by both units.
+TEST(UnitLinks, StrengthIsTheProductOfTheCappedSumsAndTheBestPointWins) {
+  auto e = analysed_to_templates(corner_diagram(9, {"", "", "", "..X", "..X...X"}));
+  e->link_templates.template_area.fill(0);
+  const Point a1 = e->point_at(3, 4), a2 = e->point_at(3, 5), b = e->point_at(7, 5);
+  const Point q = e->point_at(5, 4), p = e->point_at(5, 5);  // q comes first in point order
+  for (const Point stone : {a1, b}) {
+    set_link(*e, BLACK, stone, q, 1);
+    set_link(*e, BLACK, stone, p, 1);
+  }
+  // At q unit A is met through both its stones: 70 + 60 capped at 100; B 80: 100 * 80 / 100.
+  set_link(*e, BLACK, q, a1, 70);
+  set_link(*e, BLACK, q, a2, 60);
+  set_link(*e, BLACK, q, b, 80);
+  // At p: 50 * 40 / 100 = 20, weaker than q's link, so q's 80 stays.
+  set_link(*e, BLACK, p, a2, 50);
+  set_link(*e, BLACK, p, b, 40);
+  e->build_units();
+  ASSERT_EQ(e->unit_table.unit_count, 2);
+  e->build_unit_proximity_list();
+  e->build_unit_links();
+  const auto& l = e->unit_links;
+  ASSERT_EQ(l.link_count, 6);
+  const std::vector<int> units(l.link_unit.begin(), l.link_unit.begin() + 7);
+  const std::vector<int> strengths(l.link_strength.begin(), l.link_strength.begin() + 7);
+  const std::vector<int> classes(l.link_class.begin(), l.link_class.begin() + 7);
+  EXPECT_EQ(units, (std::vector<int>{-1, 1, 2, -1, 2, 1, -1}));
+  EXPECT_EQ(strengths, (std::vector<int>{0, 0, 80, 0, 0, 80, 0}));
+  EXPECT_EQ(classes, (std::vector<int>{-1, -1, 1, -1, -1, 1, -1}));
+
+  // The spread hands on 65 % of link strength times life: (80 * 90 / 100) * 65 / 100 =
+  // 46 to unit 2; unit 1 keeps 90 against (80 * 10 / 100) * 65 / 100 = 5.
+  e->evaluation_state.unit_life_all[1] = 90;
+  e->evaluation_state.unit_life_all[2] = 10;
+  e->spread_life_along_links();
+  EXPECT_EQ(e->evaluation_state.unit_life_all[1], 90);
+  EXPECT_EQ(e->evaluation_state.unit_life_all[2], 46);
+}
+
 TEST(UnitProximity, CloseUnitsOfOneColourArePaired) {
   // A two-space jump: linked, but not firmly enough to be one unit.
   auto e = analysed_to_templates(corner_diagram(13, {"", "", "", "", "", "..X..X", "", "", "", "", "", "", "..........O"}));
