@@ -99,6 +99,38 @@ TEST(AreaMaps, WhitePressureOnTheBlackArea) {
   EXPECT_EQ(e->area_maps.area_map[BLACK][p], 100 - 50);
 }
 
+TEST(AreaMaps, FirstLinePointBetweenTwoBlackStones) {
+  // p = (5,1) with black stones at (6,1) and (5,2). p keeps its own black strength 80
+  // (the dilation stops at the stones). The white strength 70 at the diagonal (6,2)
+  // has both shared neighbours black, so it counts to neither A nor B, only as f1; on
+  // the first line v = 70 * 50 / 100 = 35 and the black area is min(100 - 35, 80) = 65
+  // (the stones' influence at p is above 15).
+  auto e = engine_for(corner_diagram(9, {".....X", "....X"}));
+  auto& s = e->board_state.strength_map;
+  s.fill_points(0);
+  const Point p = e->point_at(5, 1);
+  s[BLACK][p] = 80;
+  s[WHITE][e->point_at(6, 2)] = 70;
+  // White area: c = 40, the strongest black stone beside p; d1 = 80 (the empty (4,1)),
+  // d2 = 40; e2 = 50, the second strongest diagonal; u = max(40, min(80, 50), 40) = 50.
+  // White influence 3 gives 30 %, plus the edge weight 50: 80 * (100 - 50) / 100 = 40.
+  s[BLACK][e->point_at(6, 1)] = 40;
+  s[BLACK][e->point_at(5, 2)] = 30;
+  s[BLACK][e->point_at(4, 1)] = 80;
+  s[BLACK][e->point_at(4, 2)] = 70;
+  s[BLACK][e->point_at(6, 2)] = 50;
+  e->board_state.stone_influence_map[WHITE][p] = 3;
+  ASSERT_GE(e->board_state.stone_influence_map[BLACK][p], 15);
+  e->eye_tables.eye_value[BLACK].fill_points(0);
+  e->compute_area_maps();
+  EXPECT_EQ(e->area_maps.dilated_strength[p], 80);
+  EXPECT_EQ(e->area_maps.area_map[BLACK][p], 65);
+  EXPECT_EQ(e->area_maps.area_map[WHITE][p], 40);
+  // On a stone each area is that colour's strength.
+  EXPECT_EQ(e->area_maps.area_map[BLACK][e->point_at(6, 1)], 40);
+  EXPECT_EQ(e->area_maps.area_map[WHITE][e->point_at(6, 1)], 0);
+}
+
 TEST(AreaMaps, DilationStopsNextToStonesWithoutAnEye) {
   auto e = engine_for(corner_diagram(9, {"", "", "", "", "....X"}));
   const Point p = e->point_at(5, 4);
