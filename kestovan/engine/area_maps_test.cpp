@@ -314,6 +314,21 @@ TEST(AreaMaps, EdgeCorrectionShapeOne) {
       for (auto [x, y] : {std::pair{3, 8}, {4, 8}, {3, 9}, {4, 9}}) EXPECT_EQ(area[WHITE][e->point_at(x, y)], 99) << x << y;
     }
   }
+  // The white stone must have status 90 or more, and white area 90 or more at (-2, 1).
+  struct Limit {
+    int status, white_area;
+    bool matches;
+  };
+  for (const Limit l : {Limit{90, 90, true}, Limit{89, 95, false}, Limit{95, 89, false}}) {
+    auto e = engine_for(cases[0].rows);
+    e->evaluation_state.stone_status.fill_points(0);
+    e->evaluation_state.stone_status[e->point_at(5, 7)] = static_cast<std::uint8_t>(l.status);
+    auto& area = e->area_maps.area_map;
+    area.fill_points(0);
+    area[WHITE][e->point_at(4, 7)] = static_cast<std::uint8_t>(l.white_area);
+    e->correct_area_at_edges();
+    EXPECT_EQ(area[WHITE][e->point_at(3, 8)], l.matches ? 99 : 0) << l.status << " " << l.white_area;
+  }
 }
 
 // Shape 2 of the edge corrections: a black stone on the third line raises the black area

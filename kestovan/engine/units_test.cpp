@@ -204,6 +204,27 @@ TEST(UnitLinks, StrengthIsTheProductOfTheCappedSumsAndTheBestPointWins) {
   EXPECT_EQ(e->evaluation_state.unit_life_all[2], 46);
 }
 
+TEST(UnitProximity, ClosenessSumsOverTheOtherUnitsStonesUpToAHundred) {
+  // Hand-set templates: (6,5) reaches (7,6) at 100, so those two strings are one unit;
+  // (4,5) reaches them at 70 and 60, each string below 100, so it stays a unit alone.
+  auto e = analysed_to_templates(corner_diagram(9, {"", "", "", "", "...X.X", "......X"}));
+  e->link_templates.template_area.fill(0);
+  const Point a = e->point_at(4, 5), b1 = e->point_at(6, 5), b2 = e->point_at(7, 6);
+  set_link(*e, BLACK, b1, b2, 100);
+  set_link(*e, BLACK, a, b1, 70);
+  set_link(*e, BLACK, a, b2, 60);
+  set_link(*e, BLACK, b1, a, 30);
+  set_link(*e, BLACK, b2, a, 20);
+  e->build_units();
+  ASSERT_EQ(e->unit_table.unit_count, 2);
+  EXPECT_EQ(unit_stones(*e, 2), (std::vector<std::pair<int, int>>{{6, 5}, {7, 6}}));
+  e->build_unit_proximity_list();
+  const auto& l = e->area_maps;
+  const std::vector<int> list(l.unit_proximity_list.begin(), l.unit_proximity_list.begin() + l.proximity_length + 1);
+  // Unit 1 toward unit 2: 70 + 60 capped at 100; unit 2 toward unit 1: 30 + 20.
+  EXPECT_EQ(list, (std::vector<int>{0, 1, 2, 100, 0, 2, 1, 50, 0}));
+}
+
 TEST(UnitProximity, CloseUnitsOfOneColourArePaired) {
   // A two-space jump: linked, but not firmly enough to be one unit.
   auto e = analysed_to_templates(corner_diagram(13, {"", "", "", "", "", "..X..X", "", "", "", "", "", "", "..........O"}));
