@@ -52,25 +52,24 @@ TEST(Regions, NumberingOrderAndCounts) {
 TEST(Regions, TouchingEyeRegionsAreCapped) {
   struct Case {
     std::vector<std::pair<int, int>> points;  // black eye space, around (5, 5)
-    int cap;
+    int value;                                // of every region after the caps
   };
+  // On the empty board every region has a point with four empty neighbours (-2): single
+  // points are worth 18, pairs 19, triples 20, before the caps.
   const std::vector<Case> cases = {
-      {{{4, 5}, {6, 5}}, 9},                          // two single points: T = 2
-      {{{4, 5}, {3, 5}, {6, 5}, {7, 5}}, 18},         // two pairs: T = 4
-      {{{4, 5}, {6, 5}, {5, 4}}, 6},                  // three single points: T = 3
-      {{{4, 5}, {3, 5}, {2, 5}, {6, 5}, {7, 5}, {8, 5}}, -1},  // T = 6: no cap
+      {{{4, 5}, {6, 5}}, 9},                                   // two single points: T = 2
+      {{{4, 5}, {3, 5}, {6, 5}, {7, 5}}, 18},                  // two pairs: T = 4
+      {{{4, 5}, {6, 5}, {5, 4}}, 6},                           // three single points: T = 3
+      {{{4, 5}, {3, 5}, {2, 5}, {6, 5}, {7, 5}, {8, 5}}, 20},  // T = 6: no cap
   };
   for (const Case& c : cases) {
     auto e = testing::make_engine(9);
     for (const auto& [x, y] : c.points) e->board_state.eye_space[BLACK][e->point_at(x, y)] = 20;
     e->evaluation_state.shape_penalty_weight = 0;  // keep the open shapes' values high
     e->number_regions();
+    ASSERT_GE(e->region_claims.eye_region_count, 2);
     for (int r = 1; r <= e->region_claims.eye_region_count; ++r) {
-      if (c.cap < 0) {
-        EXPECT_GT(e->region_claims.region_value[at(r)], 19);
-      } else {
-        EXPECT_LE(e->region_claims.region_value[at(r)], c.cap);
-      }
+      EXPECT_EQ(e->region_claims.region_value[at(r)], c.value) << c.points.size() << " points, region " << r;
     }
   }
 }
