@@ -30,6 +30,16 @@ void set_link(GoEngine& e, Colour colour, Point from, Point to, std::uint8_t val
                                                           7 * (dy + 3))] = value;
 }
 
+struct Link {
+  Point from, to;
+  std::uint8_t value;
+};
+// Black templates that reach nowhere but the listed links.
+void set_only_links(GoEngine& e, const std::vector<Link>& links) {
+  e.link_templates.template_area.fill(0);
+  for (const Link& l : links) set_link(e, BLACK, l.from, l.to, l.value);
+}
+
 // The stones of unit u, as (x, y) pairs in listed order.
 std::vector<std::pair<int, int>> unit_stones(const GoEngine& e, int u) {
   std::vector<std::pair<int, int>> stones;
@@ -168,20 +178,14 @@ TEST(UnitLinks, LinksMetAtSeparatePointsKeepTheirClasses) {
 // string is a unit of its own and only the two points below are reached by both units.
 TEST(UnitLinks, StrengthIsTheProductOfTheCappedSumsAndTheBestPointWins) {
   auto e = analysed_to_templates(corner_diagram(9, {"", "", "", "..X", "..X...X"}));
-  e->link_templates.template_area.fill(0);
   const Point a1 = e->point_at(3, 4), a2 = e->point_at(3, 5), b = e->point_at(7, 5);
   const Point q = e->point_at(5, 4), p = e->point_at(5, 5);  // q comes first in point order
-  for (const Point stone : {a1, b}) {
-    set_link(*e, BLACK, stone, q, 1);
-    set_link(*e, BLACK, stone, p, 1);
-  }
-  // At q unit A is met through both its stones: 70 + 60 capped at 100; B 80: 100 * 80 / 100.
-  set_link(*e, BLACK, q, a1, 70);
-  set_link(*e, BLACK, q, a2, 60);
-  set_link(*e, BLACK, q, b, 80);
-  // At p: 50 * 40 / 100 = 20, weaker than q's link, so q's 80 stays.
-  set_link(*e, BLACK, p, a2, 50);
-  set_link(*e, BLACK, p, b, 40);
+  set_only_links(*e, {{a1, q, 1}, {b, q, 1}, {a1, p, 1}, {b, p, 1},
+                      // At q unit A is met through both its stones: 70 + 60 capped at
+                      // 100; B 80: 100 * 80 / 100.
+                      {q, a1, 70}, {q, a2, 60}, {q, b, 80},
+                      // At p: 50 * 40 / 100 = 20, weaker than q's link, so q's 80 stays.
+                      {p, a2, 50}, {p, b, 40}});
   e->build_units();
   ASSERT_EQ(e->unit_table.unit_count, 2);
   e->build_unit_proximity_list();
@@ -208,13 +212,8 @@ TEST(UnitProximity, ClosenessSumsOverTheOtherUnitsStonesUpToAHundred) {
   // Hand-set templates: (6,5) reaches (7,6) at 100, so those two strings are one unit;
   // (4,5) reaches them at 70 and 60, each string below 100, so it stays a unit alone.
   auto e = analysed_to_templates(corner_diagram(9, {"", "", "", "", "...X.X", "......X"}));
-  e->link_templates.template_area.fill(0);
   const Point a = e->point_at(4, 5), b1 = e->point_at(6, 5), b2 = e->point_at(7, 6);
-  set_link(*e, BLACK, b1, b2, 100);
-  set_link(*e, BLACK, a, b1, 70);
-  set_link(*e, BLACK, a, b2, 60);
-  set_link(*e, BLACK, b1, a, 30);
-  set_link(*e, BLACK, b2, a, 20);
+  set_only_links(*e, {{b1, b2, 100}, {a, b1, 70}, {a, b2, 60}, {b1, a, 30}, {b2, a, 20}});
   e->build_units();
   ASSERT_EQ(e->unit_table.unit_count, 2);
   EXPECT_EQ(unit_stones(*e, 2), (std::vector<std::pair<int, int>>{{6, 5}, {7, 6}}));
