@@ -154,6 +154,21 @@ FullWindow full_window_search(const char* position, int16_t depth) {
   return {e->search.search_value, e->search.best_simple_move};
 }
 
+// The computer's choice for position (at move 1 of the default control) on a fresh
+// engine whose clock is clock; the engine is returned as the turn left it.
+std::unique_ptr<Engine> choose_on_fresh_engine(const char* position, VirtualClockHost& clock,
+                                               const OpeningBook& book) {
+  auto e = std::make_unique<Engine>();
+  int16_t side = WHITE;
+  std::string error;
+  EXPECT_TRUE(parse_position(position, e->position, side, error)) << error;
+  e->host = &clock;
+  e->clock.turn_start_time = clock.start_turn();
+  int16_t estimate = 0;
+  EXPECT_EQ(choose_computer_move(*e, book, side, compute_time_budget(50, 600, 0, 1), estimate), 0);
+  return e;
+}
+
 TEST_F(ComputerTurnTest, AOnePositionBookMakesTheComputerPlayThatMove) {
   BoardState after = engine->position;
   make_man_move(after, WHITE, step(31, 26));
@@ -203,16 +218,9 @@ TEST_F(ComputerTurnTest, IterationsRunUntilTheTargetAtLeastTwo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto e = std::make_unique<Engine>();
-    int16_t mover = WHITE;
-    std::string error;
-    ASSERT_TRUE(parse_position(c.position, e->position, mover, error)) << error;
     VirtualClockHost clock;
     clock.seconds_at_iteration = c.seconds_at_iteration;
-    e->host = &clock;
-    e->clock.turn_start_time = clock.start_turn();
-    int16_t estimate = 0;
-    ASSERT_EQ(choose_computer_move(*e, *book, mover, compute_time_budget(50, 600, 0, 1), estimate), 0);
+    const auto e = choose_on_fresh_engine(c.position, clock, *book);
     EXPECT_EQ(e->clock.hard_time_limit, 305);
     EXPECT_EQ(e->search.search_abort_reason, 0);
     std::vector<std::string> expected;
@@ -244,15 +252,8 @@ TEST_F(ComputerTurnTest, AspirationWindowsAndTheirReSearches) {
     SCOPED_TRACE(c.position);
     EXPECT_EQ(full_window_search(c.position, 1).value, c.first);
     EXPECT_EQ(full_window_search(c.position, 2).value, c.second);
-    auto e = std::make_unique<Engine>();
-    int16_t mover = WHITE;
-    std::string error;
-    ASSERT_TRUE(parse_position(c.position, e->position, mover, error)) << error;
     VirtualClockHost clock;
-    e->host = &clock;
-    e->clock.turn_start_time = clock.start_turn();
-    int16_t estimate = 0;
-    choose_computer_move(*e, *book, mover, compute_time_budget(50, 600, 0, 1), estimate);
+    const auto e = choose_on_fresh_engine(c.position, clock, *book);
     EXPECT_EQ(clock.iterations, c.iterations);
     EXPECT_EQ(e->search.search_value, c.second);
   }
@@ -298,15 +299,8 @@ TEST_F(ComputerTurnTest, AnOverrunPlaysTheFirstIterationsMove) {
 TEST_F(ComputerTurnTest, SpaceBarInAComputerGameHandsItToPeople) {
   const char* position = "B:W31,32,33,34,35,36,37,38,39,40:B11,12,13,14,15,16,17,18,19,20";
   // The move of two full iterations, as the turn plays it without a key.
-  auto alone = std::make_unique<Engine>();
-  int16_t mover = WHITE;
-  std::string error;
-  ASSERT_TRUE(parse_position(position, alone->position, mover, error));
   VirtualClockHost clock;
-  alone->host = &clock;
-  alone->clock.turn_start_time = clock.start_turn();
-  int16_t estimate = 0;
-  choose_computer_move(*alone, *book, mover, compute_time_budget(50, 600, 0, 1), estimate);
+  const auto alone = choose_on_fresh_engine(position, clock, *book);
   ASSERT_EQ(clock.iterations.size(), 2u);
   const SimpleMove second_iteration = alone->search.best_simple_move;
 
