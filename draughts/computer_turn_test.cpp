@@ -232,21 +232,23 @@ TEST_F(ComputerTurnTest, IterationsRunUntilTheTargetAtLeastTwo) {
 TEST_F(ComputerTurnTest, AspirationWindowsAndTheirReSearches) {
   // Iteration 2 searches within 25 of iteration 1's value (50 with a king on the
   // board); at or beyond an edge it is searched again ("2 +" above, "2 -" below)
-  // and ends with the full-window value.
+  // and ends with the full-window value. The turn's node count is as recorded: a
+  // re-search with another window, or one too many or too few, shows there.
   struct Case {
     const char* position;
     int16_t first, second;  // the full-window values at depths 1 and 2
     std::vector<std::string> iterations;
+    uint64_t nodes;
   };
   const Case cases[] = {
       {"B:W22,36,38,40,41,42,43,44,45,46,47,48,49,50:B1,2,3,4,5,6,7,8,9,10,12,14,16,18,19,26,27,29",
-       300, 325, {"1  ", "2  ", "2 +"}},
-      {"W:W35,36,39,40,42,44,45,46,47,48,50:B1,3,5,6,8,9,10,14,18,19,22,25,27", -222, -247, {"1  ", "2  ", "2 -"}},
+       300, 325, {"1  ", "2  ", "2 +"}, 699},
+      {"W:W35,36,39,40,42,44,45,46,47,48,50:B1,3,5,6,8,9,10,14,18,19,22,25,27", -222, -247, {"1  ", "2  ", "2 -"}, 133},
       {"B:W26,31,32,33,34,35,36,37,38,39,40,42,43,44,45,46,47,48,49,50:B1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,18,19,"
        "22,24",
-       10, -14, {"1  ", "2  "}},
-      {"B:WK4,22,29,36,39,40,41,42,43,44,50:B8,9,11,12,13", -793, -744, {"1  ", "2  "}},
-      {"W:W37,41,45:B2,5,6,9,11,15,17,21,K24,27,34", -1075, -1125, {"1  ", "2  ", "2 -"}},
+       10, -14, {"1  ", "2  "}, 295},
+      {"B:WK4,22,29,36,39,40,41,42,43,44,50:B8,9,11,12,13", -793, -744, {"1  ", "2  "}, 119},
+      {"W:W37,41,45:B2,5,6,9,11,15,17,21,K24,27,34", -1075, -1125, {"1  ", "2  ", "2 -"}, 99},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.position);
@@ -256,6 +258,7 @@ TEST_F(ComputerTurnTest, AspirationWindowsAndTheirReSearches) {
     const auto e = choose_on_fresh_engine(c.position, clock, *book);
     EXPECT_EQ(clock.iterations, c.iterations);
     EXPECT_EQ(e->search.search_value, c.second);
+    EXPECT_EQ(e->search.nodes_searched, c.nodes);
   }
 }
 
@@ -281,10 +284,10 @@ TEST_F(ComputerTurnTest, TheHardLimitPlaysTheLastCompleteIteration) {
 
 TEST_F(ComputerTurnTest, AnOverrunPlaysTheFirstIterationsMove) {
   // 700 of 600 seconds used: the limit has passed, iteration 2 stops at its first
-  // look at the clock.
+  // look at the clock (a second on, so that a limit of 0 or 1 s would be past too).
   engine->clock.white_seconds_used = 700;
   settings.move_number = 10;
-  host.seconds_at_iteration.clear();
+  host.seconds_at_iteration = {{2, 1}};
   const FullWindow first = full_window_search(
       "W:W31,32,33,34,35,36,37,38,39,40,41,42,43,44,45,46,47,48,49,50:B1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,"
       "19,20",
