@@ -427,5 +427,40 @@ TEST(Search, KillerAndCountermoveLookups) {
   EXPECT_EQ(find_countermove(s, key, 3, 2, men, kings), -1);
 }
 
+// Below the root: black's man on 5 has the single reply 5-10 (after white's 47-42),
+// so that node searches one ply deeper than the nominal depth 2. White's two steps
+// from 42 (to 37 and 38) are searched and the positions after them, black to move
+// with a choice, are the leaves: 4 nodes, where without the extension the position
+// after 5-10 would be the leaf after 2. One man each, not on one column (cells 45
+// or 46 against 15 are no multiple of 11 apart): a leaf is worth the men's
+// advancement weights, T(9 - (cell - 6) / 5), 3 - 1 after 42-37 and 1 - 1 after
+// 42-38, so white plays 42-37 and black's node is worth -2.
+TEST(Search, ASingleReplyIsSearchedAPlyDeeperAndEntersTheTables) {
+  int16_t side = WHITE;
+  auto e = engine_at("B:W42:B5", side);
+  SearchState& s = e->search;
+  const SimpleMove white_step{static_cast<int8_t>(square_to_cell(47)), static_cast<int8_t>(square_to_cell(42))};
+  const SimpleMove reply{static_cast<int8_t>(square_to_cell(5)), static_cast<int8_t>(square_to_cell(10))};
+  const SimpleMove to_37{static_cast<int8_t>(square_to_cell(42)), static_cast<int8_t>(square_to_cell(37))};
+  for (int pass = 1; pass <= 2; ++pass) {
+    SCOPED_TRACE(pass);
+    s.iteration_depth = 2;
+    s.last_move_key = man_step_key(white_step);
+    const uint64_t before = s.nodes_searched;
+    alpha_beta_search(*e, BLACK, 1, WINDOW_LOW, WINDOW_HIGH, 2);
+    EXPECT_EQ(s.nodes_searched - before, 4u);
+    EXPECT_EQ(s.search_value, -2);
+    // The best move of each node from ply 2 on answers the move that led to it,
+    // and is the newest killer of its ply; found again, it does not push itself
+    // into the older slot.
+    EXPECT_EQ(s.countermoves[man_step_key(white_step)], reply);
+    EXPECT_EQ(s.countermoves[man_step_key(reply)], to_37);
+    EXPECT_EQ(s.killers[2][0], reply);
+    EXPECT_EQ(s.killers[2][1], SimpleMove{});
+    EXPECT_EQ(s.killers[3][0], to_37);
+    EXPECT_EQ(s.killers[3][1], SimpleMove{});
+  }
+}
+
 }  // namespace
 }  // namespace draughts
