@@ -271,6 +271,7 @@ TEST_F(ComputerTurnTest, TheHardLimitPlaysTheLastCompleteIteration) {
   const FullWindow first = full_window_search(position, 1);
   ASSERT_EQ(first.value, 10);
   set_position(position);
+  settings.white_is_human = 0;  // the computer plays both sides
   host.seconds_at_iteration = {{2, 305}};
   play();
   EXPECT_EQ(engine->search.search_abort_reason, SEARCH_ABORT_TIME);
@@ -278,7 +279,7 @@ TEST_F(ComputerTurnTest, TheHardLimitPlaysTheLastCompleteIteration) {
   EXPECT_EQ(engine->search.search_value, first.value);
   ASSERT_EQ(record.record_last, 0);
   EXPECT_EQ(record_simple_move(record.game_record[0]), first.move);
-  EXPECT_EQ(settings.white_is_human, 1);  // a time abort hands nothing over
+  EXPECT_EQ(settings.white_is_human, 0);  // a time abort hands nothing over
   EXPECT_EQ(settings.black_is_human, 0);
 }
 
