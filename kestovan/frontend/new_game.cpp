@@ -235,8 +235,8 @@ void Kestovan::run_new_game_dialog() {
       // Exchanging the sides means the person against the computer.
       bs().two_humans = 0;
       gs().computer_both_sides = 0;
-      set_menu_item_check(13, MENU_UNCHECK);
-      set_menu_item_check(14, MENU_UNCHECK);
+      set_menu_item_check(CMD_COMPUTER_BOTH, MENU_UNCHECK);
+      set_menu_item_check(CMD_TWO_HUMANS, MENU_UNCHECK);
     }
   }
   reset_board_for_size(1);

@@ -31,12 +31,12 @@ class SavedGamesTest : public FrontendTest {
   // Saves under NAME with the board size as extension (the selector's default).
   void save_as(const std::string& name, const std::string& answers = "") {
     script("idle\ntype " + name + "\nkey Enter\nidle\n" + answers + "wait 60\n");
-    program->carry_out_command(2);
+    program->carry_out_command(CMD_SAVE_GAME);
   }
   // Loads NAME (typed with its extension) in a program that has no game running.
   void load(const std::string& name, const std::string& answers = "") {
     script("idle\ntype " + name + "\nkey Enter\nidle\n" + answers + "wait 60\n");
-    program->carry_out_command(3);
+    program->carry_out_command(CMD_LOAD_GAME);
     program->gss().abort_flag = 0;  // as the main loop does after a command
   }
   std::vector<std::string> lines(const std::string& file) {
@@ -127,7 +127,7 @@ TEST_F(SavedGamesTest, ClocksComeBackWithTheGame) {
     EXPECT_EQ(program->gss().black_time_used, shown_after[static_cast<std::size_t>(n - 1)].first);
     EXPECT_EQ(program->gss().white_time_used, shown_after[static_cast<std::size_t>(n - 1)].second);
     program->tick_clock();
-    program->carry_out_command(17);  // take back
+    program->carry_out_command(CMD_TAKE_BACK);
   }
 }
 

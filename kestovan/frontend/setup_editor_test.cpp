@@ -27,7 +27,7 @@ class SetupEditorTest : public FrontendTest {
   }
   void edit(const std::string& input) {
     script("idle\n" + input);
-    program->carry_out_command(23);
+    program->carry_out_command(CMD_SET_UP);
   }
   std::uint8_t at(int x, int y) { return program->bs().board[point(x, y)]; }
 };
@@ -127,7 +127,7 @@ TEST_F(SetupEditorTest, ClearingByEnterLeavesTheButtonPlain) {
   // the panel still on the screen.
   script("idle\nkey Tab\nidle\nkey Enter\nidle\n");
   try {
-    program->carry_out_command(23);
+    program->carry_out_command(CMD_SET_UP);
     ADD_FAILURE() << "the editor ended without Enter on its first button";
   } catch (const platform::ProcessExit& e) {
     EXPECT_EQ(e.code, headless::kExitScriptExhausted);
@@ -160,7 +160,7 @@ TEST_F(SetupEditorTest, KeyboardPointerTypedKeysDoNotHang) {
   // The About box the same way: a letter, an arrow, then Enter closes it.
   const std::vector<std::uint8_t> before = screen_pixels();
   script("idle\ntype b\nidle\nkey Left\nidle\nkey Enter\n");
-  program->carry_out_command(1);
+  program->carry_out_command(CMD_ABOUT);
   EXPECT_EQ(pixels_changed(before), 0);
   EXPECT_EQ(program->key_pushback.pushed_key_count, 0);
 }

@@ -99,16 +99,16 @@ std::vector<MenuSection> fixture_menus() {
   for (const char* tag : {"Game", "Partie", "Spiel"}) {
     MenuSection m;
     m.push_back({tag, 2, 4, 0});
-    m.push_back({"About", 0, 0, 1});
-    m.push_back({"Quit", 0, 0, 7});
-    m.push_back({"Sound off", 0, 0, 27});
-    m.push_back({"Sound on", 4, 0, 28});
+    m.push_back({"About", 0, 0, CMD_ABOUT});
+    m.push_back({"Quit", 0, 0, CMD_QUIT});
+    m.push_back({"Sound off", 0, 0, CMD_SOUND_OFF});
+    m.push_back({"Sound on", 4, 0, CMD_SOUND_ON});
     m.push_back({"Moves", 0, 5, 0});
-    m.push_back({"Pass", 0, 0, 8});
-    m.push_back({"Take back", 0, 0, 17});
-    m.push_back({"Forward", 0, 0, 18});
-    m.push_back({"To start", 0, 0, 19});
-    m.push_back({"To end", 0, 0, 20});
+    m.push_back({"Pass", 0, 0, CMD_PASS});
+    m.push_back({"Take back", 0, 0, CMD_TAKE_BACK});
+    m.push_back({"Forward", 0, 0, CMD_FORWARD});
+    m.push_back({"To start", 0, 0, CMD_TO_START});
+    m.push_back({"To end", 0, 0, CMD_TO_END});
     sections.push_back(m);
   }
   return sections;
