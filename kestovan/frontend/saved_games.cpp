@@ -1,7 +1,10 @@
 // Saved games: a readable text file with the players, the settings, the set-up stones
-// and the moves with their clock times. A game is written to a temporary file that
-// replaces the old one only when every byte went out; a file is read and checked
-// whole, on a scratch board, before anything of it is applied.
+// and the moves. The time columns of a move line hold, for each of its moves, that
+// player's clock after the move (not the clock of the side to move when it was
+// played): read back, they restore both clocks of every position of the record.
+// A game is written to a temporary file that replaces the old one only when every byte
+// went out; a file is read and checked whole, on a scratch board, before anything of it
+// is applied.
 //
 // Numbers a file may hold, and anything else refuses it: board size 9, 13 or 19;
 // level 0 to 100; handicap 0 to 9; opponent -32768 to 32767 (its low 8 bits are
