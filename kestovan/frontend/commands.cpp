@@ -130,7 +130,7 @@ std::string Kestovan::shorten_path(const char* path) {
 
 void Kestovan::command_load_game() {
   ui.menu_bar_enabled = 0;
-  if (bs().last_move() > gs().first_game_move && show_message_box(get_text(52), 0) == 1) {
+  if (bs().last_move() > gs().first_game_move && show_message_box(get_text(TEXT_LOAD_OVER_GAME), 0) == 1) {
     ui.menu_bar_enabled = 1;
     return;
   }
@@ -164,14 +164,15 @@ void Kestovan::command_load_game() {
 void Kestovan::command_delete_file() {
   std::snprintf(record.game_file_path, sizeof record.game_file_path, "*.??");
   char chosen[96];
-  std::snprintf(chosen, sizeof chosen, "%s", select_file(85, record.game_file_path));
+  std::snprintf(chosen, sizeof chosen, "%s", select_file(TEXT_DELETE_FILE_TITLE, record.game_file_path));
   // Cancel, or OK with no name (the answer is then the extension alone).
   if (chosen[0] != '\x1B' && chosen[0] != '.') {
     char message[200];
-    std::snprintf(message, sizeof message, "%s%s%s", get_text(53), shorten_path(chosen).c_str(), get_text(41));
+    std::snprintf(message, sizeof message, "%s%s%s", get_text(TEXT_DELETE_FILE_QUESTION), shorten_path(chosen).c_str(),
+                  get_text(TEXT_KEEP_OR_DELETE_BUTTONS));
     if (show_message_box(message, 0) == 1 && dos::unlink(chosen) != 0) {
       display.critical_error_flag = 0;
-      show_message_box(get_text(73), 0);
+      show_message_box(get_text(TEXT_DELETE_FAILED), 0);
     }
   }
   ui.menu_bar_enabled = 1;
@@ -183,7 +184,7 @@ void Kestovan::command_hint() {
   hint_search_running = false;
   if (gss().abort_flag) return;
   if (p == 0) {
-    show_message_box(get_text(74), 1);
+    show_message_box(get_text(TEXT_NO_HINT), 1);
     return;
   }
   bs().board[p] = static_cast<std::uint8_t>(gs().human_colour);
@@ -229,7 +230,7 @@ void Kestovan::command_restart() {
   const go::BoardState& b = bs();
   int c = b.current_move;
   bool ended = c - 2 >= gs().first_game_move && b.move_point[c - 1] == 0 && b.move_point[c - 2] == 0;
-  if (!ended && show_message_box(get_text(56), 0) != 0) return;
+  if (!ended && show_message_box(get_text(TEXT_RESTART_QUESTION), 0) != 0) return;
   if ((gs().black_player_kind ^ gs().white_player_kind) == 3) {
     if (options.last_winner_kind == KIND_HUMAN && options.opponent_strength < 2) ++options.opponent_strength;
     if (options.last_winner_kind == KIND_COMPUTER && options.opponent_strength > 0) --options.opponent_strength;
@@ -293,17 +294,17 @@ void Kestovan::command_level() {
   for (;;) {
     char buffer[8];
     std::snprintf(buffer, sizeof buffer, "%d", gs().play_level);
-    ask_text_line(get_text(80), buffer, 3, INPUT_DIGITS);
+    ask_text_line(get_text(TEXT_LEVEL_PROMPT), buffer, 3, INPUT_DIGITS);
     int level = std::atoi(buffer);
     gs().play_level = static_cast<std::int16_t>(level);
     if (level >= 0 && level <= 100) break;
-    show_message_box(get_text(67), 0);
+    show_message_box(get_text(TEXT_LEVEL_OUT_OF_RANGE), 0);
   }
   set_search_budget();
 }
 
 void Kestovan::command_new_game() {
-  if (bs().current_move > gs().first_game_move && show_message_box(get_text(55), 0) == 1) return;
+  if (bs().current_move > gs().first_game_move && show_message_box(get_text(TEXT_NEW_GAME_QUESTION), 0) == 1) return;
   if (gs().handicap == 1) gs().handicap = 0;
   run_new_game_dialog();
   gss().abort_flag = 1;
@@ -326,7 +327,7 @@ void Kestovan::carry_out_command(std::uint8_t id) {
       command_delete_file();
       break;
     case CMD_QUIT:
-      if (show_message_box(get_text(54), 0) == 0) exit_program(0);
+      if (show_message_box(get_text(TEXT_QUIT_QUESTION), 0) == 0) exit_program(0);
       break;
     case CMD_PASS:
       play_human_move(0);
@@ -343,7 +344,8 @@ void Kestovan::carry_out_command(std::uint8_t id) {
       break;
     case CMD_LAST_MOVE: {
       Point p = bs().move_point[bs().current_move - 1];
-      if (p == 0) show_message_box(get_text(70), 1);
+      if (p == 0)
+        show_message_box(get_text(TEXT_LAST_MOVE_WAS_PASS), 1);
       else flash_point(p);
       break;
     }
@@ -375,7 +377,7 @@ void Kestovan::carry_out_command(std::uint8_t id) {
       command_set_up();
       break;
     case CMD_INFO_MESSAGE:
-      show_message_box(get_text(57), 0);
+      show_message_box(get_text(TEXT_INFO_MESSAGE), 0);
       break;
     case CMD_SOUND_OFF:
       gss().sound_enabled = 0;
@@ -401,8 +403,8 @@ void Kestovan::carry_out_command(std::uint8_t id) {
       command_level();
       break;
     case CMD_NAMES:
-      ask_text_line(get_text(81), screen.player1_name, 10, INPUT_ANY | INPUT_UPPER_CASE);
-      ask_text_line(get_text(82), screen.player2_name, 10, INPUT_ANY | INPUT_UPPER_CASE);
+      ask_text_line(get_text(TEXT_PLAYER1_PROMPT), screen.player1_name, 10, INPUT_ANY | INPUT_UPPER_CASE);
+      ask_text_line(get_text(TEXT_PLAYER2_PROMPT), screen.player2_name, 10, INPUT_ANY | INPUT_UPPER_CASE);
       draw_side_panel();
       break;
     case CMD_NEW_GAME:

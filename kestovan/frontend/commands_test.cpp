@@ -122,7 +122,7 @@ TEST_F(CommandsTest, LevelNamesAndOptions) {
   command(CMD_LEVEL,
           "key Backspace\ntype 250\nkey Enter\nidle\nkey Enter\nidle\nkey Backspace\nkey Backspace\n"
           "key Backspace\ntype 100\nkey Enter\n");
-  EXPECT_TRUE(shown(67));
+  EXPECT_TRUE(shown(TEXT_LEVEL_OUT_OF_RANGE));
   EXPECT_EQ(program->gs().play_level, 100);
   command(CMD_LEVEL, "key Backspace\nkey Backspace\nkey Backspace\ntype 0\nkey Enter\n");
   EXPECT_EQ(program->gs().play_level, 0);
@@ -146,14 +146,14 @@ TEST_F(CommandsTest, LevelNamesAndOptions) {
 
 TEST_F(CommandsTest, RestartLastMoveAndQuit) {
   two_players();
-  command(CMD_RESTART, "key Tab\nkey Enter\n");  // no moves: text 56, Cancel
-  EXPECT_TRUE(shown(56));
+  command(CMD_RESTART, "key Tab\nkey Enter\n");  // no moves: the question, Cancel
+  EXPECT_TRUE(shown(TEXT_RESTART_QUESTION));
   play(3, 3);
   program->messages.clear();
   script("wait 60\n");
   play(0, 0);
   command(CMD_LAST_MOVE);
-  EXPECT_TRUE(shown(70));  // the last move was a pass
+  EXPECT_TRUE(shown(TEXT_LAST_MOVE_WAS_PASS));
   script("wait 60\nidle\nkey Enter\nidle\nkey Enter\n");  // the pass, then the result
   program->on_poll = [&](int) { program->gss().abort_flag = 1; };
   play(0, 0);
@@ -161,7 +161,7 @@ TEST_F(CommandsTest, RestartLastMoveAndQuit) {
   program->messages.clear();
   program->gss().abort_flag = 0;
   command(CMD_RESTART);  // right after two passes: no question
-  EXPECT_FALSE(shown(56));
+  EXPECT_FALSE(shown(TEXT_RESTART_QUESTION));
   EXPECT_EQ(program->bs().current_move, 1);
   EXPECT_EQ(program->bs().two_humans, 0);
   EXPECT_EQ(flags(CMD_TWO_HUMANS), 0);
@@ -244,14 +244,14 @@ TEST_F(CommandsTest, HintBlinksAndLeavesTheBoard) {
   EXPECT_FALSE(program->hint_search_running);
   for (Point p = program->bs().first_point; p <= program->bs().last_point; ++p) EXPECT_EQ(program->bs().board[p], board[p]);
   EXPECT_EQ(program->bs().current_move, 3);
-  EXPECT_FALSE(shown(74));
-  // No point left for the hint: text 74.
+  EXPECT_FALSE(shown(TEXT_NO_HINT));
+  // No point left for the hint: TEXT_NO_HINT.
   program->on_poll = [&](int) {};
   // Black's only empty points are its own two eyes.
   set_position({"X.XXXXXXX", "XXXXXXXXX", "XXXXXXXXX", "XXXXXXXXX", "XXXXXXXXX", "XXXXXXXXX", "XXXXXXXXX",
                 "XXXXXXXXX", "XXXXXXXX."});
   command(CMD_HINT);
-  EXPECT_TRUE(shown(74));
+  EXPECT_TRUE(shown(TEXT_NO_HINT));
 }
 
 TEST_F(CommandsTest, LoadInsideASearchShowsAFinishedGameAfterIt) {
@@ -278,7 +278,7 @@ TEST_F(CommandsTest, LoadInsideASearchShowsAFinishedGameAfterIt) {
   program->on_poll = nullptr;
   EXPECT_FALSE(result_inside_search);
   EXPECT_FALSE(program->result_pending);
-  EXPECT_TRUE(shown(60));
+  EXPECT_TRUE(shown(TEXT_GAME_LOADED));
   EXPECT_EQ(program->bs().board[point(3, 3)], go::BLACK);
   EXPECT_EQ(program->bs().board[point(5, 5)], go::EMPTY);  // the person's move is gone with the old game
   EXPECT_EQ(program->bs().current_move, 4);

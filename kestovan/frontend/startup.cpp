@@ -73,8 +73,8 @@ void Kestovan::play_human_move(Point point) {
 }
 
 void Kestovan::use_default_preferences() {
-  std::snprintf(screen.player1_name, sizeof screen.player1_name, "%s", get_text(7));
-  std::snprintf(screen.player2_name, sizeof screen.player2_name, "%s", get_text(8));
+  std::snprintf(screen.player1_name, sizeof screen.player1_name, "%s", get_text(TEXT_PLAYER1_NAME));
+  std::snprintf(screen.player2_name, sizeof screen.player2_name, "%s", get_text(TEXT_PLAYER2_NAME));
   bs().board_size = 9;
   gs().handicap = 0;
   gs().play_level = 0;
