@@ -1,6 +1,6 @@
 // The command ids of the menu items: the menu file gives each item one of these, and
-// the command poll carries out the one chosen. The ids left out (4, 6, 10, 12, 16,
-// 22, 24, 26, 29, 35 and 37) are the menu file's separators and do nothing.
+// the command poll carries out the one chosen. The ids left out do nothing; the menu
+// file gives them to its separators.
 #pragma once
 
 #include <cstdint>
