@@ -176,7 +176,7 @@ class KestovanSavedGames : public kestovan::testing::FrontendTest {
     write_data_files();
     // The question before replacing a file: its second button replaces.
     std::vector<std::string> texts = kestovan::testing::fixture_texts("EN");
-    texts[58] = "   Replace it?[!No][Yes]";
+    texts[kestovan::TEXT_FILE_EXISTS] = "   Replace it?[!No][Yes]";
     kestovan::testing::write_file("KESTOVAN.STR", kestovan::testing::build_strings_file({texts, texts, texts}));
     start_program();
     set_position({"X.O......", "..X......", ".........", "....O....", ".........",
@@ -217,7 +217,7 @@ TEST_F(KestovanSavedGames, DiskFullAfterEveryByteKeepsTheOldFile) {
     ASSERT_EQ(program->messages.size(), 2u);  // the question, then the outcome
     if (n < fresh.size()) {
       EXPECT_EQ(kestovan::testing::read_file("GAME.9"), kOld);
-      EXPECT_NE(program->messages[1].find("text 71"), std::string::npos) << program->messages[1];
+      EXPECT_EQ(program->messages[1], program->get_text(kestovan::TEXT_DISK_ERROR));
     } else {
       EXPECT_EQ(kestovan::testing::read_file("GAME.9"), fresh);
     }
@@ -285,7 +285,7 @@ TEST_F(KestovanSavedGames, ARefusedLoadAppliesNothing) {
     kestovan::testing::write_file("GAME.9", file);
     // The refusal's box offers the selector again, which is cancelled.
     const Snapshot after = load_command("idle\ntype GAME\nkey Enter\nidle\nkey Enter\nidle\nkey Esc\n");
-    EXPECT_NE(program->messages.back().find("text 61"), std::string::npos);
+    EXPECT_EQ(program->messages.back().rfind(program->get_text(kestovan::TEXT_NOT_A_SAVED_GAME), 0), 0u);
     EXPECT_TRUE(after.board == cancelled.board);
     EXPECT_EQ(after.size, cancelled.size);
     EXPECT_EQ(after.current, cancelled.current);

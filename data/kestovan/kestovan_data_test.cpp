@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "kestovan/frontend/command_ids.h"
+#include "kestovan/frontend/text_ids.h"
 #include "kestovan/frontend/title_screen.h"
 #include "platform/cp437.h"
 
@@ -196,7 +198,7 @@ std::string fill_placeholders(const std::string& text, int number) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == 'd' || text[i + 1] == 's')) {
-      out += text[i + 1] == 'd' ? kMargin : number == 76 ? kPictureName : kName;
+      out += text[i + 1] == 'd' ? kMargin : number == kestovan::TEXT_PICTURE_MISSING ? kPictureName : kName;
       ++i;
     } else {
       out += text[i];
@@ -383,7 +385,7 @@ TEST_F(StringsFile, EveryTextKeepsItsRules) {
 }
 
 TEST_F(StringsFile, ComputerNameReloadsSavedGames) {
-  for (const StringsBlock& block : *blocks_) EXPECT_EQ(block.texts.at(9), "COMPUTER");
+  for (const StringsBlock& block : *blocks_) EXPECT_EQ(block.texts.at(kestovan::TEXT_COMPUTER_NAME), "COMPUTER");
 }
 
 // The Information box tells how to play without a mouse: F1 opens the menus only for
@@ -397,7 +399,7 @@ TEST_F(StringsFile, InformationNamesTheKeyboardPointersKeys) {
   const Words words[] = {{"No mouse:", "Ins"}, {"Sans souris :", "Ins"}, {"Ohne Maus:", "Einfg"}};
   ASSERT_EQ(blocks_->size(), 3u);
   for (size_t b = 0; b < 3; ++b) {
-    const std::string& text = (*blocks_)[b].texts.at(57);
+    const std::string& text = (*blocks_)[b].texts.at(kestovan::TEXT_INFO_MESSAGE);
     SCOPED_TRACE(std::string(kLanguages[b]) + ": \"" + cp437::to_utf8(text) + "\"");
     const size_t no_mouse = text.find(words[b].no_mouse), f1 = text.find("F1");
     ASSERT_NE(no_mouse, std::string::npos);
@@ -412,14 +414,19 @@ TEST_F(StringsFile, PathMessagesFitWithTheLongestShownPath) {
   for (size_t b = 0; b < blocks_->size(); ++b) {
     const std::vector<std::string>& t = (*blocks_)[b].texts;
     const std::string lang = kLanguages[b];
-    // Cannot open: text 26, the path, text 40; 0 chooses another file.
-    check_box(t.at(26) + kLongestPath + t.at(40), 2, -1, lang + " 26+path+40");
-    // Delete: text 53, the path, text 41; 1 deletes.
-    check_box(t.at(53) + kLongestPath + t.at(41), 2, 1, lang + " 53+path+41");
-    // Bad saved game: "%s|(%s)%s" of text 61, the path and text 40.
-    check_box(t.at(61) + "|(" + kLongestPath + ")" + t.at(40), 2, -1, lang + " 61+path+40");
+    // Cannot open: the text, the path, the buttons; 0 chooses another file.
+    check_box(t.at(kestovan::TEXT_CANNOT_OPEN_FILE) + kLongestPath + t.at(kestovan::TEXT_OTHER_FILE_BUTTONS), 2, -1,
+              lang + " cannot open + path");
+    // Delete: the question, the path, the buttons; 1 deletes.
+    check_box(t.at(kestovan::TEXT_DELETE_FILE_QUESTION) + kLongestPath + t.at(kestovan::TEXT_KEEP_OR_DELETE_BUTTONS), 2,
+              1, lang + " delete + path");
+    // Bad saved game: "%s|(%s)%s" of the text, the path and the buttons.
+    check_box(
+        t.at(kestovan::TEXT_NOT_A_SAVED_GAME) + "|(" + kLongestPath + ")" + t.at(kestovan::TEXT_OTHER_FILE_BUTTONS), 2,
+        -1, lang + " not a saved game + path");
     // A short path as well: the joined texts must not depend on a long one.
-    check_box(t.at(26) + "A:\\X.9" + t.at(40), 2, -1, lang + " 26+short path+40");
+    check_box(t.at(kestovan::TEXT_CANNOT_OPEN_FILE) + "A:\\X.9" + t.at(kestovan::TEXT_OTHER_FILE_BUTTONS), 2, -1,
+              lang + " cannot open + short path");
   }
 }
 
@@ -431,11 +438,12 @@ TEST_F(StringsFile, InputBoxesHoldTheirButtons) {
     int text;
     int length;
   };
-  const Prompt prompts[] = {{80, 3}, {81, 10}, {82, 10}};
+  const Prompt prompts[] = {
+      {kestovan::TEXT_LEVEL_PROMPT, 3}, {kestovan::TEXT_PLAYER1_PROMPT, 10}, {kestovan::TEXT_PLAYER2_PROMPT, 10}};
   for (size_t b = 0; b < blocks_->size(); ++b) {
     const std::vector<std::string>& t = (*blocks_)[b].texts;
-    const int ok_half = (static_cast<int>(t.at(36).size()) + 3) * 4;
-    const int cancel_half = (static_cast<int>(t.at(37).size()) + 3) * 4;
+    const int ok_half = (static_cast<int>(t.at(kestovan::TEXT_OK).size()) + 3) * 4;
+    const int cancel_half = (static_cast<int>(t.at(kestovan::TEXT_CANCEL).size()) + 3) * 4;
     EXPECT_LT(ok_half + cancel_half, 96) << kLanguages[b] << ": OK and Cancel touch";
     for (const Prompt& p : prompts) {
       const int half = (static_cast<int>(t.at(p.text).size()) + p.length + 6) * 4;
@@ -449,9 +457,9 @@ TEST_F(StringsFile, InputBoxesHoldTheirButtons) {
 TEST_F(StringsFile, AccentsAreStoredInThePcCharacterSet) {
   ASSERT_EQ(blocks_->size(), 3u);
   // "déjà" and "weiß" as code page 437 bytes.
-  EXPECT_NE((*blocks_)[1].texts.at(58).find("d\x82j\x85"), std::string::npos);
-  EXPECT_NE((*blocks_)[2].texts.at(19).find("wei\xe1"), std::string::npos);
-  EXPECT_EQ(cp437::to_utf8((*blocks_)[2].texts.at(85)), "Datei l\xc3\xb6schen");
+  EXPECT_NE((*blocks_)[1].texts.at(kestovan::TEXT_FILE_EXISTS).find("d\x82j\x85"), std::string::npos);
+  EXPECT_NE((*blocks_)[2].texts.at(kestovan::TEXT_SETUP_LEFT_BUTTON).find("wei\xe1"), std::string::npos);
+  EXPECT_EQ(cp437::to_utf8((*blocks_)[2].texts.at(kestovan::TEXT_DELETE_FILE_TITLE)), "Datei l\xc3\xb6schen");
 }
 
 TEST(StringsReader, RefusesBrokenChains) {
@@ -545,7 +553,10 @@ const std::vector<unsigned> kIdOrder = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 
                                         14, 15, 17, 18, 19, 20, 21, 22, 23, 24, 25,
                                         27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38};
 const std::set<unsigned> kSeparatorIds = {4, 6, 10, 12, 16, 22, 24, 26, 29, 35, 37};
-const std::set<unsigned> kCheckable = {13, 14, 27, 28, 30, 31, 32};
+// Every item that is not a separator carries one of the ids the command poll acts on,
+// and each of those ids is on an item.
+const std::set<unsigned> kCommandIds(std::begin(kestovan::COMMAND_IDS), std::end(kestovan::COMMAND_IDS));
+const std::set<unsigned> kCheckable(std::begin(kestovan::CHECKED_COMMAND_IDS), std::end(kestovan::CHECKED_COMMAND_IDS));
 
 TEST(MenuFile, ThreeSectionsWithinTheBarLimits) {
   const std::string file = read_run_file("KESTOVAN.MNU");
@@ -559,6 +570,7 @@ TEST(MenuFile, ThreeSectionsWithinTheBarLimits) {
     EXPECT_GE(menus.size(), 1u);
     EXPECT_LE(menus.size(), 6u);
     std::vector<unsigned> ids;
+    std::set<unsigned> command_ids;
     int column = 2;
     for (const Menu& menu : menus) {
       SCOPED_TRACE("menu \"" + cp437::to_utf8(menu.title) + "\"");
@@ -594,6 +606,8 @@ TEST(MenuFile, ThreeSectionsWithinTheBarLimits) {
         } else {
           EXPECT_FALSE(item.text.empty());
           EXPECT_EQ(item.flags & (kSeparator | kDisabled), 0);
+          EXPECT_EQ(kCommandIds.count(item.id), 1u) << "an id the program does not carry out";
+          command_ids.insert(item.id);
           if (!kCheckable.count(item.id)) {
             EXPECT_EQ(item.flags & kChecked, 0);
           }
@@ -608,11 +622,13 @@ TEST(MenuFile, ThreeSectionsWithinTheBarLimits) {
       EXPECT_LE(left + static_cast<int>(widest) * 8 + 26, 639);
     }
     EXPECT_EQ(ids, kIdOrder);
+    EXPECT_EQ(command_ids, kCommandIds);
     // Exactly one of sound off and sound on carries the tick.
     int sound_ticks = 0;
     for (const Menu& menu : menus)
       for (const MenuItem& item : menu.items)
-        if ((item.id == 27 || item.id == 28) && (item.flags & kChecked)) ++sound_ticks;
+        if ((item.id == kestovan::CMD_SOUND_OFF || item.id == kestovan::CMD_SOUND_ON) && (item.flags & kChecked))
+          ++sound_ticks;
     EXPECT_EQ(sound_ticks, 1);
   }
 }
@@ -724,14 +740,17 @@ TEST_F(Screens, TitleScreenLayoutFitsEveryDisplay) {
       const kestovan::TitleScreenLayout l =
           kestovan::lay_out_title_screen(d.max_x, d.max_y, title.w, title.h, side.w, side.h);
       std::vector<Box> boxes;
-      boxes.push_back(centred_text("text 3", bgi::GOTHIC_FONT, 4, l.centre_x, l.title_y, t[3]));
+      boxes.push_back(centred_text("TEXT_TITLE", bgi::GOTHIC_FONT, 4, l.centre_x, l.title_y, t[kestovan::TEXT_TITLE]));
       boxes.push_back({"title picture", l.picture_x, l.picture_y, l.picture_x + title.w, l.picture_y + title.h});
-      boxes.push_back(centred_text("text 5", bgi::TRIPLEX_FONT, 1, l.centre_x, l.line5_y, t[5]));
-      boxes.push_back(centred_text("text 6", bgi::TRIPLEX_FONT, 1, l.centre_x, l.line6_y, t[6]));
-      boxes.push_back(centred_text("text 2", bgi::DEFAULT_FONT, 1, l.centre_x, l.copyright_y, t[2]));
+      boxes.push_back(
+          centred_text("TEXT_TAGLINE", bgi::TRIPLEX_FONT, 1, l.centre_x, l.line5_y, t[kestovan::TEXT_TAGLINE]));
+      boxes.push_back(centred_text("TEXT_BOARD_SIZES_LINE", bgi::TRIPLEX_FONT, 1, l.centre_x, l.line6_y,
+                                   t[kestovan::TEXT_BOARD_SIZES_LINE]));
+      boxes.push_back(
+          centred_text("TEXT_COPYRIGHT", bgi::DEFAULT_FONT, 1, l.centre_x, l.copyright_y, t[kestovan::TEXT_COPYRIGHT]));
       boxes.push_back({"left side picture", l.side_left_x, l.side_y, l.side_left_x + side.w, l.side_y + side.h});
       boxes.push_back({"right side picture", l.side_right_x, l.side_y, l.side_right_x + side.w, l.side_y + side.h});
-      boxes.push_back(ok_button(t[36], l.ok_x, l.ok_y));
+      boxes.push_back(ok_button(t[kestovan::TEXT_OK], l.ok_x, l.ok_y));
       expect_apart(boxes, {"screen", 0, 0, d.max_x, d.max_y});
     }
   }
@@ -751,12 +770,15 @@ TEST_F(Screens, AboutBoxLayoutFitsEveryDisplay) {
       EXPECT_LE(l.box.right, d.max_x);
       EXPECT_LE(l.box.bottom, d.max_y);
       std::vector<Box> boxes;
-      boxes.push_back(centred_text("text 3", bgi::GOTHIC_FONT, 4, l.centre_x, l.title_y, t[3]));
+      boxes.push_back(centred_text("TEXT_TITLE", bgi::GOTHIC_FONT, 4, l.centre_x, l.title_y, t[kestovan::TEXT_TITLE]));
       boxes.push_back({"picture", l.picture_x, l.picture_y, l.picture_x + title.w, l.picture_y + title.h});
-      boxes.push_back(centred_text("text 5", bgi::DEFAULT_FONT, 1, l.centre_x, l.line5_y, t[5]));
-      boxes.push_back(centred_text("text 6", bgi::DEFAULT_FONT, 1, l.centre_x, l.line6_y, t[6]));
-      boxes.push_back(centred_text("text 2", bgi::DEFAULT_FONT, 1, l.centre_x, l.copyright_y, t[2]));
-      boxes.push_back(ok_button(t[36], l.ok_x, l.ok_y));
+      boxes.push_back(
+          centred_text("TEXT_TAGLINE", bgi::DEFAULT_FONT, 1, l.centre_x, l.line5_y, t[kestovan::TEXT_TAGLINE]));
+      boxes.push_back(centred_text("TEXT_BOARD_SIZES_LINE", bgi::DEFAULT_FONT, 1, l.centre_x, l.line6_y,
+                                   t[kestovan::TEXT_BOARD_SIZES_LINE]));
+      boxes.push_back(
+          centred_text("TEXT_COPYRIGHT", bgi::DEFAULT_FONT, 1, l.centre_x, l.copyright_y, t[kestovan::TEXT_COPYRIGHT]));
+      boxes.push_back(ok_button(t[kestovan::TEXT_OK], l.ok_x, l.ok_y));
       // Everything inside the 3-pixel frame.
       expect_apart(boxes, {"frame", l.box.left + 8, l.box.top + 6, l.box.right - 8, l.box.bottom - 6});
     }

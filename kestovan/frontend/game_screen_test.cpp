@@ -150,7 +150,7 @@ TEST_F(GameScreenTest, ClicksOnTheBoard) {
   click_at(px, py);
   EXPECT_EQ(this->bells(), bells + 1);
   ASSERT_EQ(program->messages.size(), 1u);
-  EXPECT_EQ(program->messages[0], program->get_text(64));
+  EXPECT_EQ(program->messages[0], program->get_text(TEXT_POINT_OCCUPIED));
   EXPECT_EQ(go::testing::board_diagram(program->engine), before);
   EXPECT_EQ(program->bs().current_move, 3);
   // Off the board: nothing at all.
@@ -182,9 +182,10 @@ TEST_F(GameScreenTest, IllegalClicksShowTheirMessageAndChangeNothing) {
   program->bs().ko_point = point(3, 2);
   struct Case {
     Point p;
-    int text;
+    TextId text;
   };
-  for (const Case& c : {Case{point(3, 2), 62}, Case{point(7, 2), 63}, Case{point(2, 1), 64}}) {
+  for (const Case& c :
+       {Case{point(3, 2), TEXT_KO}, Case{point(7, 2), TEXT_SUICIDE}, Case{point(2, 1), TEXT_POINT_OCCUPIED}}) {
     Point p = c.p;
     std::string before = go::testing::board_diagram(program->engine);
     std::int16_t current = program->bs().current_move;
@@ -195,7 +196,7 @@ TEST_F(GameScreenTest, IllegalClicksShowTheirMessageAndChangeNothing) {
     click_at(px, py);
     EXPECT_EQ(this->bells(), bells + 1) << p;
     ASSERT_FALSE(program->messages.empty());
-    EXPECT_EQ(program->messages.back(), program->get_text(static_cast<std::int16_t>(c.text))) << p;
+    EXPECT_EQ(program->messages.back(), program->get_text(c.text)) << p;
     EXPECT_EQ(go::testing::board_diagram(program->engine), before) << p;
     EXPECT_EQ(program->bs().current_move, current) << p;
   }

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "kestovan/engine/go_engine.h"
+#include "kestovan/frontend/command_ids.h"
 #include "kestovan/frontend/frontend_records.h"
+#include "kestovan/frontend/text_ids.h"
 
 namespace kestovan {
 

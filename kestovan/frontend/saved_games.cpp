@@ -333,12 +333,12 @@ void Kestovan::save_game_file() {
     char drive[dos::MAXDRIVE] = {}, dir[dos::MAXDIR] = {}, name[dos::MAXFILE] = {}, ext[dos::MAXEXT] = {};
     dos::fnsplit(record.game_file_path, drive, dir, name, ext);
     std::snprintf(record.game_file_path, sizeof record.game_file_path, "%s%s*.%d", drive, dir, bs().board_size);
-    const char* chosen = select_file(83, record.game_file_path);
+    const char* chosen = select_file(TEXT_SAVE_GAME_TITLE, record.game_file_path);
     if (chosen[0] == '\x1B' || chosen[0] == '.') return;
     std::snprintf(record.game_file_path, sizeof record.game_file_path, "%s", chosen);
     const char* path = record.game_file_path;
     if (dos::access(path, 0) == 0) {
-      std::uint8_t answer = show_message_box(get_text(58), 0);
+      std::uint8_t answer = show_message_box(get_text(TEXT_FILE_EXISTS), 0);
       if (answer == 0) continue;
       if (answer != 1) return;
     }
@@ -351,7 +351,8 @@ void Kestovan::save_game_file() {
     if (f == nullptr) {
       display.critical_error_flag = 0;
       char message[200];
-      std::snprintf(message, sizeof message, "%s%s%s", get_text(26), shorten_path(path).c_str(), get_text(40));
+      std::snprintf(message, sizeof message, "%s%s%s", get_text(TEXT_CANNOT_OPEN_FILE), shorten_path(path).c_str(),
+                    get_text(TEXT_OTHER_FILE_BUTTONS));
       if (show_message_box(message, 0) == 0) continue;
       return;
     }
@@ -365,12 +366,12 @@ void Kestovan::save_game_file() {
       std::snprintf(black, sizeof black, "%s", screen.player1_name);
       std::snprintf(white, sizeof white, "%s", screen.player2_name);
     } else if (gs().computer_both_sides) {
-      std::snprintf(black, sizeof black, "%s", get_text(9));
-      std::snprintf(white, sizeof white, "%s", get_text(9));
+      std::snprintf(black, sizeof black, "%s", get_text(TEXT_COMPUTER_NAME));
+      std::snprintf(white, sizeof white, "%s", get_text(TEXT_COMPUTER_NAME));
     } else {
       bool computer_black = gs().computer_colour == go::BLACK;
-      std::snprintf(black, sizeof black, "%s", computer_black ? get_text(9) : screen.player1_name);
-      std::snprintf(white, sizeof white, "%s", computer_black ? screen.player1_name : get_text(9));
+      std::snprintf(black, sizeof black, "%s", computer_black ? get_text(TEXT_COMPUTER_NAME) : screen.player1_name);
+      std::snprintf(white, sizeof white, "%s", computer_black ? screen.player1_name : get_text(TEXT_COMPUTER_NAME));
     }
     put("The Velmarine Kestovan\n");
     put("Saved game for:\n");
@@ -435,10 +436,10 @@ void Kestovan::save_game_file() {
     if (!ok || display.critical_error_flag) {
       dos::unlink(temporary);
       display.critical_error_flag = 0;
-      show_message_box(get_text(71), 0);
+      show_message_box(get_text(TEXT_DISK_ERROR), 0);
       return;
     }
-    show_message_box(get_text(59), 1);
+    show_message_box(get_text(TEXT_GAME_SAVED), 1);
     return;
   }
 }
@@ -448,7 +449,7 @@ void Kestovan::load_game_file() {
     char drive[dos::MAXDRIVE] = {}, dir[dos::MAXDIR] = {}, name[dos::MAXFILE] = {}, ext[dos::MAXEXT] = {};
     dos::fnsplit(record.game_file_path, drive, dir, name, ext);
     std::snprintf(record.game_file_path, sizeof record.game_file_path, "%s%s*.%d", drive, dir, bs().board_size);
-    const char* chosen = select_file(84, record.game_file_path);
+    const char* chosen = select_file(TEXT_LOAD_GAME_TITLE, record.game_file_path);
     auto back_to_remembered = [this] {
       draw_game_screen();
       place_handicap_stones();
@@ -474,16 +475,18 @@ void Kestovan::load_game_file() {
       back_to_remembered();
       char message[200];
       if (f == nullptr) {
-        std::snprintf(message, sizeof message, "%s%s%s", get_text(26), shorten_path(path).c_str(), get_text(40));
+        std::snprintf(message, sizeof message, "%s%s%s", get_text(TEXT_CANNOT_OPEN_FILE), shorten_path(path).c_str(),
+                      get_text(TEXT_OTHER_FILE_BUTTONS));
       } else {
-        std::snprintf(message, sizeof message, "%s|(%s)%s", get_text(61), shorten_path(path).c_str(), get_text(40));
+        std::snprintf(message, sizeof message, "%s|(%s)%s", get_text(TEXT_NOT_A_SAVED_GAME), shorten_path(path).c_str(),
+                      get_text(TEXT_OTHER_FILE_BUTTONS));
       }
       if (show_message_box(message, 0) == 0) continue;
       return;
     }
     apply_saved_game(*this, g);
     show_pointer();
-    show_message_box(get_text(60), 1);
+    show_message_box(get_text(TEXT_GAME_LOADED), 1);
     return;
   }
 }

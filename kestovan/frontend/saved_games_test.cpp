@@ -31,12 +31,12 @@ class SavedGamesTest : public FrontendTest {
   // Saves under NAME with the board size as extension (the selector's default).
   void save_as(const std::string& name, const std::string& answers = "") {
     script("idle\ntype " + name + "\nkey Enter\nidle\n" + answers + "wait 60\n");
-    program->carry_out_command(2);
+    program->carry_out_command(CMD_SAVE_GAME);
   }
   // Loads NAME (typed with its extension) in a program that has no game running.
   void load(const std::string& name, const std::string& answers = "") {
     script("idle\ntype " + name + "\nkey Enter\nidle\n" + answers + "wait 60\n");
-    program->carry_out_command(3);
+    program->carry_out_command(CMD_LOAD_GAME);
     program->gss().abort_flag = 0;  // as the main loop does after a command
   }
   std::vector<std::string> lines(const std::string& file) {
@@ -83,7 +83,7 @@ TEST_F(SavedGamesTest, WriterLinesAndRoundTrip) {
   const go::BoardState saved = program->bs();
   fresh_program();
   load("round.9");
-  EXPECT_TRUE(shown(60));
+  EXPECT_TRUE(shown(TEXT_GAME_LOADED));
   const go::BoardState& b = program->bs();
   EXPECT_EQ(b.board_size, 9);
   EXPECT_EQ(b.last_move(), 5);
@@ -127,7 +127,7 @@ TEST_F(SavedGamesTest, ClocksComeBackWithTheGame) {
     EXPECT_EQ(program->gss().black_time_used, shown_after[static_cast<std::size_t>(n - 1)].first);
     EXPECT_EQ(program->gss().white_time_used, shown_after[static_cast<std::size_t>(n - 1)].second);
     program->tick_clock();
-    program->carry_out_command(17);  // take back
+    program->carry_out_command(CMD_TAKE_BACK);
   }
 }
 
@@ -250,7 +250,7 @@ TEST_F(SavedGamesTest, BadFilesChangeNothing) {
     program->place_handicap_stones();
     load("bad.9", "key Enter\n");
     ASSERT_FALSE(program->messages.empty()) << c.why;
-    EXPECT_EQ(program->messages.back().rfind(program->get_text(61), 0), 0u) << c.why;
+    EXPECT_EQ(program->messages.back().rfind(program->get_text(TEXT_NOT_A_SAVED_GAME), 0), 0u) << c.why;
     EXPECT_EQ(program->gs().play_level, 20) << c.why;
     EXPECT_EQ(program->bs().board_size, 9) << c.why;
     EXPECT_EQ(program->bs().board[point(3, 3)], go::BLACK) << c.why;  // handicap stones are back
@@ -261,7 +261,7 @@ TEST_F(SavedGamesTest, BadFilesChangeNothing) {
   program->messages.clear();
   load("none.9", "key Enter\n");
   ASSERT_FALSE(program->messages.empty());
-  EXPECT_EQ(program->messages.back().rfind(program->get_text(26), 0), 0u);
+  EXPECT_EQ(program->messages.back().rfind(program->get_text(TEXT_CANNOT_OPEN_FILE), 0), 0u);
   // A long path is shortened to fit the box.
   EXPECT_EQ(Kestovan::shorten_path("C:\\A\\VERY\\LONG\\PATH\\OF\\SAVES\\GAME.19"), "...ONG\\PATH\\OF\\SAVES\\GAME.19");
 }
@@ -293,11 +293,11 @@ TEST_F(SavedGamesTest, NumbersAtTheirBoundsLoadAndPlayOn) {
 TEST_F(SavedGamesTest, ANameTypedWithABlankLoadsAgain) {
   play(3, 3);
   save_as("my game");
-  EXPECT_TRUE(shown(59));
+  EXPECT_TRUE(shown(TEXT_GAME_SAVED));
   EXPECT_TRUE(std::filesystem::exists("MYGAME.9"));
   fresh_program();
   load("my game.9");
-  EXPECT_TRUE(shown(60));
+  EXPECT_TRUE(shown(TEXT_GAME_LOADED));
   EXPECT_EQ(program->bs().last_move(), 1);
 }
 
@@ -314,7 +314,7 @@ TEST_F(SavedGamesTest, NoSaveOverWhatCannotBeCreated) {
     program->messages.clear();
     save_as(name, "key Tab\nkey Enter\nidle\nkey Enter\n");  // Replace, then Cancel
     ASSERT_FALSE(program->messages.empty());
-    EXPECT_EQ(program->messages.back().rfind(program->get_text(26), 0), 0u);
+    EXPECT_EQ(program->messages.back().rfind(program->get_text(TEXT_CANNOT_OPEN_FILE), 0), 0u);
     EXPECT_FALSE(std::filesystem::exists("KESTOVAN.$$$"));
   }
   EXPECT_EQ(read_file("LOCKED.9"), "locked");
@@ -331,7 +331,7 @@ TEST_F(SavedGamesTest, FailedWritesKeepTheOldFile) {
   }
   dos::configure("C=" + directory + ",capacity=" + std::to_string(used + 60));
   save_as("old", "key Tab\nkey Enter\nidle\nkey Enter\n");  // Replace, then the failure
-  EXPECT_TRUE(shown(71));
+  EXPECT_TRUE(shown(TEXT_DISK_ERROR));
   EXPECT_EQ(read_file("OLD.9"), "keep");
   EXPECT_FALSE(std::filesystem::exists("KESTOVAN.$$$"));
   // A write fault (a critical error).
@@ -339,7 +339,7 @@ TEST_F(SavedGamesTest, FailedWritesKeepTheOldFile) {
   dos::inject_fault(dos::Fault::Write, "KESTOVAN.$$$");
   program->messages.clear();
   save_as("old", "key Tab\nkey Enter\nidle\nkey Enter\n");
-  EXPECT_TRUE(shown(71));
+  EXPECT_TRUE(shown(TEXT_DISK_ERROR));
   EXPECT_EQ(read_file("OLD.9"), "keep");
   dos::clear_faults();
   // And a good write replaces it.

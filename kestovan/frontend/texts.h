@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "kestovan/frontend/text_ids.h"
+
 namespace kestovan {
 
 struct FormattedText {
@@ -18,12 +20,12 @@ struct FormattedText {
 // other conversions. A number past the block's count reads as the empty text, which
 // formats to nothing whatever the arguments.
 inline constexpr FormattedText FORMATTED_TEXTS[] = {
-    {42, "d", "the margin of white's win (result, first box)"},
-    {43, "d", "the margin of black's win (result, first box)"},
-    {47, "d", "the margin of white's win (result, second box)"},
-    {48, "d", "the margin of black's win (result, second box)"},
-    {75, "ss", "black's and white's names (new game with a handicap)"},
-    {76, "s", "the name of the missing picture file"},
+    {TEXT_WHITE_WINS, "d", "the margin of white's win (result, first box)"},
+    {TEXT_BLACK_WINS, "d", "the margin of black's win (result, first box)"},
+    {TEXT_WHITE_WON_PLAY_AGAIN, "d", "the margin of white's win (result, second box)"},
+    {TEXT_BLACK_WON_PLAY_AGAIN, "d", "the margin of black's win (result, second box)"},
+    {TEXT_KEEP_SIDES_QUESTION, "ss", "black's and white's names (new game with a handicap)"},
+    {TEXT_PICTURE_MISSING, "s", "the name of the missing picture file"},
 };
 
 // True when text holds exactly these conversions, in this order: each a bare "%s" or

@@ -68,14 +68,14 @@ void Kestovan::show_title_screen() {
   bgi::setcolor(display.max_colour);
   bgi::settextjustify(bgi::CENTER_TEXT, bgi::BOTTOM_TEXT);
   bgi::settextstyle(bgi::GOTHIC_FONT, bgi::HORIZ_DIR, 4);
-  bgi::outtextxy(l.centre_x, l.title_y, get_text(3));
+  bgi::outtextxy(l.centre_x, l.title_y, get_text(TEXT_TITLE));
   bgi::putimage(l.picture_x, l.picture_y, picture, bgi::OR_PUT);
   farfree(picture);
   bgi::settextstyle(bgi::TRIPLEX_FONT, bgi::HORIZ_DIR, 1);
-  bgi::outtextxy(l.centre_x, l.line5_y, get_text(5));
-  bgi::outtextxy(l.centre_x, l.line6_y, get_text(6));
+  bgi::outtextxy(l.centre_x, l.line5_y, get_text(TEXT_TAGLINE));
+  bgi::outtextxy(l.centre_x, l.line6_y, get_text(TEXT_BOARD_SIZES_LINE));
   bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
-  bgi::outtextxy(l.centre_x, l.copyright_y, get_text(2));
+  bgi::outtextxy(l.centre_x, l.copyright_y, get_text(TEXT_COPYRIGHT));
   bgi::putimage(l.side_left_x, l.side_y, side, bgi::OR_PUT);
   bgi::putimage(l.side_right_x, l.side_y, side, bgi::OR_PUT);
   if (display.two_page_display) unfreeze_display();
@@ -87,7 +87,7 @@ void Kestovan::show_title_screen() {
   set_arrow_pointer();
   auto yb = static_cast<std::int16_t>(l.ok_y);
   auto bx = static_cast<std::int16_t>(l.ok_x);
-  draw_button(get_text(36), bx, yb, true, false);
+  draw_button(get_text(TEXT_OK), bx, yb, true, false);
   for (;;) {
     if (is_key_waiting()) {
       std::uint8_t k = get_key();
@@ -98,7 +98,7 @@ void Kestovan::show_title_screen() {
     std::int16_t px = 0, py = 0;
     if (get_pointer_state(&px, &py) == 1 && std::abs(px - bx) < 32 && py - yb >= 0 && py - yb < 12) break;
   }
-  draw_button(get_text(36), bx, yb, true, true);
+  draw_button(get_text(TEXT_OK), bx, yb, true, true);
   wait_for_no_button();
   bs().board_size = 9;
   gs().handicap = 0;
@@ -133,16 +133,16 @@ void Kestovan::show_about_box() {
     bgi::setlinestyle(bgi::SOLID_LINE, 0, bgi::NORM_WIDTH);
     bgi::settextjustify(bgi::CENTER_TEXT, bgi::BOTTOM_TEXT);
     bgi::settextstyle(bgi::GOTHIC_FONT, bgi::HORIZ_DIR, 4);
-    bgi::outtextxy(l.centre_x, l.title_y, get_text(3));
+    bgi::outtextxy(l.centre_x, l.title_y, get_text(TEXT_TITLE));
     bgi::putimage(l.picture_x, l.picture_y, picture, bgi::OR_PUT);
     farfree(picture);
     bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
-    bgi::outtextxy(l.centre_x, l.line5_y, get_text(5));
-    bgi::outtextxy(l.centre_x, l.line6_y, get_text(6));
-    bgi::outtextxy(l.centre_x, l.copyright_y, get_text(2));
+    bgi::outtextxy(l.centre_x, l.line5_y, get_text(TEXT_TAGLINE));
+    bgi::outtextxy(l.centre_x, l.line6_y, get_text(TEXT_BOARD_SIZES_LINE));
+    bgi::outtextxy(l.centre_x, l.copyright_y, get_text(TEXT_COPYRIGHT));
     show_pointer();
     auto bx = static_cast<std::int16_t>(l.ok_x), by = static_cast<std::int16_t>(l.ok_y);
-    draw_button(get_text(36), bx, by, true, false);
+    draw_button(get_text(TEXT_OK), bx, by, true, false);
     for (;;) {
       std::int16_t px = 0, py = 0;
       if (get_pointer_state(&px, &py) != 0) break;
@@ -154,7 +154,7 @@ void Kestovan::show_about_box() {
       if (k == 0 && !pointer.has_mouse_driver) push_key(0);
       else if (k == 0) get_key();
     }
-    draw_button(get_text(36), bx, by, true, true);
+    draw_button(get_text(TEXT_OK), bx, by, true, true);
     wait_for_no_button();
     restore_screen_rect(static_cast<std::int16_t>(box.left), static_cast<std::int16_t>(box.top));
     bgi::setlinestyle(bgi::SOLID_LINE, 0, bgi::NORM_WIDTH);
@@ -174,17 +174,17 @@ void Kestovan::show_game_result() {
   options.last_winner_kind = 0;
   char first[160], second[160];
   bool one_computer = (gs().black_player_kind ^ gs().white_player_kind) == 3;
-  // Texts 42, 43, 47 and 48 hold exactly one %d (FORMATTED_TEXTS, checked by load_texts).
+  // The four margin texts hold exactly one %d (FORMATTED_TEXTS, checked by load_texts).
   if (white > black) {
-    std::snprintf(first, sizeof first, get_text(42), white - black);
-    std::snprintf(second, sizeof second, get_text(47), white - black);
+    std::snprintf(first, sizeof first, get_text(TEXT_WHITE_WINS), white - black);
+    std::snprintf(second, sizeof second, get_text(TEXT_WHITE_WON_PLAY_AGAIN), white - black);
     if (one_computer) options.last_winner_kind = static_cast<std::uint8_t>(gs().white_player_kind);
   } else if (white == black) {
-    std::snprintf(first, sizeof first, "%s", get_text(44));
-    std::snprintf(second, sizeof second, "%s", get_text(46));
+    std::snprintf(first, sizeof first, "%s", get_text(TEXT_EQUAL_SCORE));
+    std::snprintf(second, sizeof second, "%s", get_text(TEXT_DRAW_PLAY_AGAIN));
   } else {
-    std::snprintf(first, sizeof first, get_text(43), black - white);
-    std::snprintf(second, sizeof second, get_text(48), black - white);
+    std::snprintf(first, sizeof first, get_text(TEXT_BLACK_WINS), black - white);
+    std::snprintf(second, sizeof second, get_text(TEXT_BLACK_WON_PLAY_AGAIN), black - white);
     if (one_computer) options.last_winner_kind = static_cast<std::uint8_t>(gs().black_player_kind);
   }
   gss().kind_to_move = KIND_NOBODY;
@@ -202,7 +202,8 @@ void Kestovan::show_game_result() {
   }
   if (display.two_page_display) unfreeze_display();
   show_message_box(first, 0);
-  for (std::uint8_t id : {13, 14, 8, 9, 15, 11}) disable_menu_item(id);
+  for (std::uint8_t id : {CMD_COMPUTER_BOTH, CMD_TWO_HUMANS, CMD_PASS, CMD_HINT, CMD_LAST_MOVE, CMD_SWAP_SIDES})
+    disable_menu_item(id);
   gss().abort_flag = 0;
   screen.last_charged_second = static_cast<std::int32_t>(dos::clock() / 18);
   gss().result_shown = 1;
@@ -212,9 +213,10 @@ void Kestovan::show_game_result() {
     handle_input(y);
     screen.last_charged_second = screen.current_second;
   } while (gss().abort_flag != 1);
-  for (std::uint8_t id : {13, 14, 9, 15, 11, 8}) enable_menu_item(id);
-  set_menu_item_check(13, gs().computer_both_sides ? MENU_CHECK : MENU_UNCHECK);
-  set_menu_item_check(14, bs().two_humans ? MENU_CHECK : MENU_UNCHECK);
+  for (std::uint8_t id : {CMD_COMPUTER_BOTH, CMD_TWO_HUMANS, CMD_HINT, CMD_LAST_MOVE, CMD_SWAP_SIDES, CMD_PASS})
+    enable_menu_item(id);
+  set_menu_item_check(CMD_COMPUTER_BOTH, gs().computer_both_sides ? MENU_CHECK : MENU_UNCHECK);
+  set_menu_item_check(CMD_TWO_HUMANS, bs().two_humans ? MENU_CHECK : MENU_UNCHECK);
 }
 
 }  // namespace kestovan

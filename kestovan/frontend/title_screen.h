@@ -14,10 +14,10 @@ ScreenBox button_box(const char* label, int x, int y);
 
 struct TitleScreenLayout {
   int centre_x = 0;
-  int title_y = 0;                   // text 3, gothic font size 4
+  int title_y = 0;                   // TEXT_TITLE, gothic font size 4
   int picture_x = 0, picture_y = 0;  // the title picture
-  int line5_y = 0, line6_y = 0;      // texts 5 and 6, triplex font size 1
-  int copyright_y = 0;               // text 2, 8x8 font
+  int line5_y = 0, line6_y = 0;      // TEXT_TAGLINE and TEXT_BOARD_SIZES_LINE, triplex font size 1
+  int copyright_y = 0;               // TEXT_COPYRIGHT, 8x8 font
   int side_left_x = 0, side_right_x = 0, side_y = 0;  // the side picture, twice
   int ok_x = 0, ok_y = 0;            // the OK button
 };
@@ -30,10 +30,10 @@ TitleScreenLayout lay_out_title_screen(int max_x, int max_y, int picture_w, int 
 struct AboutBoxLayout {
   ScreenBox box;
   int centre_x = 0;
-  int title_y = 0;                   // text 3, gothic font size 4
+  int title_y = 0;                   // TEXT_TITLE, gothic font size 4
   int picture_x = 0, picture_y = 0;  // the title picture
-  int line5_y = 0, line6_y = 0;      // texts 5 and 6, 8x8 font
-  int copyright_y = 0;               // text 2, 8x8 font
+  int line5_y = 0, line6_y = 0;      // TEXT_TAGLINE and TEXT_BOARD_SIZES_LINE, 8x8 font
+  int copyright_y = 0;               // TEXT_COPYRIGHT, 8x8 font
   int ok_x = 0, ok_y = 0;            // the OK button
 };
 
