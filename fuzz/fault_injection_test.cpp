@@ -89,8 +89,8 @@ class KestovanPreferences : public ::testing::Test {
     program_ = std::make_unique<QuietKestovan>();
     program_->use_default_preferences();
     std::snprintf(program_->screen.player1_name, sizeof program_->screen.player1_name, "NEW PLAYER");
-    program_->bs().board_size = 13;
-    program_->gs().play_level = 42;
+    program_->board().board_size = 13;
+    program_->game().play_level = 42;
   }
   void TearDown() override {
     program_.reset();
@@ -260,9 +260,9 @@ TEST_F(KestovanSavedGames, ARefusedLoadAppliesNothing) {
     std::int16_t two_humans, computer_colour;
   };
   auto snapshot = [&] {
-    const auto& b = program->bs();
-    return Snapshot{b.board, b.board_size, b.current_move, b.last_move(), program->gs().first_game_move,
-                    program->gs().handicap, program->gs().play_level, b.two_humans, program->gs().computer_colour};
+    const auto& b = program->board();
+    return Snapshot{b.board, b.board_size, b.current_move, b.last_move(), program->game().first_game_move,
+                    program->game().handicap, program->game().play_level, b.two_humans, program->game().computer_colour};
   };
   const std::vector<std::string> position = {"X.O......", "..X......", ".........", "....O....", ".........",
                                              ".........", "...X.....", ".........", "........O"};
@@ -270,7 +270,7 @@ TEST_F(KestovanSavedGames, ARefusedLoadAppliesNothing) {
   auto load_command = [&](const std::string& selector_keys) {
     set_position(position);
     program->messages.clear();
-    const bool asks = program->bs().last_move() > program->gs().first_game_move;
+    const bool asks = program->board().last_move() > program->game().first_game_move;
     script(std::string(asks ? "idle\nkey Enter\n" : "") + selector_keys);
     program->command_load_game();
     return snapshot();

@@ -138,13 +138,13 @@ PreferenceFields preference_fields(kestovan::Kestovan& p) {
   PreferenceFields f{};
   std::memcpy(f.player1, p.screen.player1_name, sizeof f.player1);
   std::memcpy(f.player2, p.screen.player2_name, sizeof f.player2);
-  f.size = p.bs().board_size;
-  f.handicap = p.gs().handicap;
-  f.level = p.gs().play_level;
+  f.size = p.board().board_size;
+  f.handicap = p.game().handicap;
+  f.level = p.game().play_level;
   f.coordinates = p.screen.show_coordinates;
-  f.sound = p.gss().sound_enabled;
-  f.thinking = p.gos().show_thinking;
-  f.flash = p.gos().flash_computer_move;
+  f.sound = p.shared_screen().sound_enabled;
+  f.thinking = p.shared_options().show_thinking;
+  f.flash = p.shared_options().flash_computer_move;
   return f;
 }
 
@@ -167,7 +167,7 @@ void play_on_preferences(kestovan::Kestovan& p) {
   const PreferenceFields expected_when_refused = preference_fields(*defaults);
 
   auto p = fresh_program();
-  fuzz::write_file(p->bs().prefs_file_name, data, size);
+  fuzz::write_file(p->board().prefs_file_name, data, size);
   p->read_preferences();
   const PreferenceFields got = preference_fields(*p);
   // The question box, and a second one when the file is refused.

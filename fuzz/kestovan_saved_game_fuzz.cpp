@@ -17,13 +17,13 @@ void play_on(const kestovan::SavedGame& g) {
   kestovan::Kestovan& p = *fuzz::fresh_program();
   p.reset_board_for_size(1);  // the board the load command starts from
   apply_saved_game(p, g);
-  fuzz::check(p.bs().current_move == p.bs().last_move() + 1, "the loaded game does not stand at its end");
+  fuzz::check(p.board().current_move == p.board().last_move() + 1, "the loaded game does not stand at its end");
   p.screen.last_charged_second = 100;
   p.screen.current_second = 100 + 3599;
   p.update_clock_display();
-  if (p.bs().current_move >= kestovan::MOVE_RECORD_LAST) return;
+  if (p.board().current_move >= kestovan::MOVE_RECORD_LAST) return;
   const auto colour = static_cast<kestovan::Colour>(p.colour_to_move());
-  for (kestovan::Point q = p.bs().first_point; q <= p.bs().last_point; ++q) {
+  for (kestovan::Point q = p.board().first_point; q <= p.board().last_point; ++q) {
     if (p.engine.check_move(colour, q) == go::MOVE_LEGAL) {
       p.play_move(colour, q);
       return;

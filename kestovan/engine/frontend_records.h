@@ -29,7 +29,9 @@ struct TimeUsed {
   bool operator==(const TimeUsed&) const = default;
 };
 
-struct GameScreenState {
+// The game screen's flags and clocks that the engine reads and writes (the front end's
+// GameScreenState holds the rest of the screen).
+struct SharedScreenState {
   std::uint8_t sound_enabled = 1;
   std::uint8_t kind_to_move = KIND_HUMAN;
   std::int16_t move_list_shown_count = 0;
@@ -41,7 +43,9 @@ struct GameScreenState {
   std::uint8_t abort_flag = 0;
 };
 
-struct GameOptionsState {
+// The options the engine reads, and the points it marks while thinking (the front
+// end's GameOptionsState holds the rest).
+struct SharedOptionsState {
   std::uint8_t colours_swapped = 0;
   std::uint8_t flash_computer_move = 0;
   std::uint8_t show_thinking = 0;

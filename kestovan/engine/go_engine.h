@@ -64,8 +64,8 @@ class GoEngine {
   PatternBonus pattern_bonus{};
 
   // Front-end records the engine reads and writes.
-  GameScreenState game_screen{};
-  GameOptionsState game_options{};
+  SharedScreenState game_screen{};
+  SharedOptionsState game_options{};
 
   EngineHooks& hooks() const { return *hooks_; }
   void set_hooks(EngineHooks& hooks) { hooks_ = &hooks; }

@@ -13,7 +13,7 @@ std::int32_t clock_second() { return static_cast<std::int32_t>(dos::clock() / 18
 }  // namespace
 
 go::TimeUsed& Kestovan::clock_of(Colour colour) {
-  return colour == go::BLACK ? gss().black_time_used : gss().white_time_used;
+  return colour == go::BLACK ? shared_screen().black_time_used : shared_screen().white_time_used;
 }
 
 void Kestovan::tick_clock() {
@@ -37,7 +37,7 @@ void Kestovan::update_clock_display() {
   std::int32_t elapsed = screen.last_charged_second == CLOCK_NO_CHARGE
                              ? 0
                              : screen.current_second - screen.last_charged_second;
-  if (bs().current_move != gs().first_game_move) {
+  if (board().current_move != game().first_game_move) {
     hide_pointer();
     if (display.two_page_display) freeze_display();
     Colour side = colour_to_move();
@@ -63,7 +63,7 @@ void Kestovan::update_clock_display() {
 }
 
 void Kestovan::store_clock_in_history() {
-  std::int16_t c = bs().current_move;
+  std::int16_t c = board().current_move;
   if (c < 0 || c >= MOVE_HISTORY_SIZE) return;
   screen.move_time_history[c] = clock_of(colour_to_move());
 }
@@ -71,13 +71,13 @@ void Kestovan::store_clock_in_history() {
 // The side that has just moved keeps its clock until its next turn, two entries on:
 // noting it at current_move + 1 lets a take-back show it.
 void Kestovan::store_other_clock_in_history() {
-  std::int16_t c = bs().current_move;
+  std::int16_t c = board().current_move;
   if (c < 0 || c + 1 >= MOVE_HISTORY_SIZE) return;
   screen.move_time_history[c + 1] = clock_of(static_cast<Colour>(3 - colour_to_move()));
 }
 
 void Kestovan::restore_clocks_from_history() {
-  std::int16_t c = bs().current_move;
+  std::int16_t c = board().current_move;
   Colour side = colour_to_move();
   if (c >= 0 && c < MOVE_HISTORY_SIZE) clock_of(side) = screen.move_time_history[c];
   if (c + 1 >= 0 && c + 1 < MOVE_HISTORY_SIZE) {
@@ -85,9 +85,9 @@ void Kestovan::restore_clocks_from_history() {
   }
   // Draw the other side first (the first game move taken as one earlier), then the
   // side to move.
-  --gs().first_game_move;
+  --game().first_game_move;
   update_clock_display();
-  ++gs().first_game_move;
+  ++game().first_game_move;
   update_clock_display();
 }
 

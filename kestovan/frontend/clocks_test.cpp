@@ -15,18 +15,18 @@ class ClocksTest : public FrontendTest {
     FrontendTest::SetUp();
     write_data_files();
     start_program({"/VGA"});
-    program->bs().two_humans = 1;
-    program->gs().black_player_kind = KIND_HUMAN;
-    program->gs().white_player_kind = KIND_HUMAN;
-    program->gss().kind_to_move = KIND_HUMAN;
+    program->board().two_humans = 1;
+    program->game().black_player_kind = KIND_HUMAN;
+    program->game().white_player_kind = KIND_HUMAN;
+    program->shared_screen().kind_to_move = KIND_HUMAN;
   }
   void pass_seconds(int s) {
     headless::advance_ticks(18L * s);
     program->tick_clock();
   }
   int seconds(const go::TimeUsed& t) { return t.hours * 3600 + t.minutes * 60 + t.seconds; }
-  int black() { return seconds(program->gss().black_time_used); }
-  int white() { return seconds(program->gss().white_time_used); }
+  int black() { return seconds(program->shared_screen().black_time_used); }
+  int white() { return seconds(program->shared_screen().white_time_used); }
 };
 
 TEST_F(ClocksTest, NothingIsChargedBeforeTheFirstGameMove) {

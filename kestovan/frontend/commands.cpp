@@ -17,24 +17,24 @@ std::int32_t clock_second() { return static_cast<std::int32_t>(dos::clock() / 18
 }  // namespace
 
 void Kestovan::set_menu_item_states() {
-  if (gss().kind_to_move == KIND_COMPUTER || hint_search_running) {
+  if (shared_screen().kind_to_move == KIND_COMPUTER || hint_search_running) {
     for (std::uint8_t id : {CMD_PASS, CMD_HINT, CMD_SAVE_GAME, CMD_LEVEL, CMD_SET_UP}) disable_menu_item(id);
   } else {
     for (std::uint8_t id : {CMD_SAVE_GAME, CMD_SET_UP, CMD_LEVEL}) enable_menu_item(id);
-    if (gss().result_shown == 0) {
+    if (shared_screen().result_shown == 0) {
       enable_menu_item(CMD_PASS);
       enable_menu_item(CMD_HINT);
     }
   }
-  if (bs().current_move > gs().first_game_move + 1) {
+  if (board().current_move > game().first_game_move + 1) {
     enable_menu_item(CMD_TAKE_BACK);
     enable_menu_item(CMD_TO_START);
-    if (gss().result_shown == 0) enable_menu_item(CMD_LAST_MOVE);
+    if (shared_screen().result_shown == 0) enable_menu_item(CMD_LAST_MOVE);
   } else {
     for (std::uint8_t id : {CMD_TAKE_BACK, CMD_TO_START, CMD_LAST_MOVE}) disable_menu_item(id);
   }
   // Replaying a move inside a search would change the board under it.
-  if (bs().current_move - 1 < bs().last_move() && !search_running()) {
+  if (board().current_move - 1 < board().last_move() && !search_running()) {
     enable_menu_item(CMD_FORWARD);
     enable_menu_item(CMD_TO_END);
   } else {
@@ -45,7 +45,7 @@ void Kestovan::set_menu_item_states() {
 
 void Kestovan::handle_input(std::int16_t y) {
   tick_clock();
-  if (gss().result_shown == 0) gss().abort_flag = 0;
+  if (shared_screen().result_shown == 0) shared_screen().abort_flag = 0;
   if (is_menu_bar_requested(y) == 0) return;
   std::uint8_t old_x_step = pointer.x_step, old_y_step = pointer.y_step;
   std::int16_t remembered_x = pointer.x, remembered_y = pointer.y;
@@ -57,14 +57,14 @@ void Kestovan::handle_input(std::int16_t y) {
   std::uint8_t id = track_menu_bar(y);
   if (id != 0 && id != MENU_NOT_LOADED) {
     bool swapped = false;
-    if (gos().colours_swapped) {
+    if (shared_options().colours_swapped) {
       swap_colours_for_command();
       swapped = true;
     }
     bool was_waiting = pointer.wait_pointer_shown != 0;
     set_arrow_pointer();
     carry_out_command(id);
-    if (gss().abort_flag == 0) {
+    if (shared_screen().abort_flag == 0) {
       if (was_waiting) set_wait_pointer();
       else set_arrow_pointer();
       if (swapped) swap_colours_for_command();
@@ -88,9 +88,9 @@ bool Kestovan::search_running() const {
 }
 
 bool Kestovan::ended_with_two_passes() {
-  const go::BoardState& b = bs();
+  const go::BoardState& b = board();
   int c = b.current_move;
-  return c > gs().first_game_move + 2 && b.move_point[c - 1] == 0 && b.move_point[c - 2] == 0;
+  return c > game().first_game_move + 2 && b.move_point[c - 1] == 0 && b.move_point[c - 2] == 0;
 }
 
 void Kestovan::show_result_or_defer() {
@@ -98,7 +98,7 @@ void Kestovan::show_result_or_defer() {
   // loop has the turn again.
   if (search_running()) {
     result_pending = true;
-    gss().abort_flag = 1;
+    shared_screen().abort_flag = 1;
     return;
   }
   show_game_result();
@@ -106,20 +106,20 @@ void Kestovan::show_result_or_defer() {
 
 void Kestovan::follow_side_to_move() {
   Colour side = colour_to_move();
-  if (bs().two_humans) {
-    gs().human_colour = side;
-    gss().kind_to_move = KIND_HUMAN;
-  } else if (gs().computer_both_sides) {
-    gs().computer_colour = side;
-    gss().kind_to_move = KIND_COMPUTER;
+  if (board().two_humans) {
+    game().human_colour = side;
+    shared_screen().kind_to_move = KIND_HUMAN;
+  } else if (game().computer_both_sides) {
+    game().computer_colour = side;
+    shared_screen().kind_to_move = KIND_COMPUTER;
   } else {
-    gss().kind_to_move = side == gs().computer_colour ? KIND_COMPUTER : KIND_HUMAN;
+    shared_screen().kind_to_move = side == game().computer_colour ? KIND_COMPUTER : KIND_HUMAN;
   }
 }
 
 void Kestovan::set_player_mode_marks() {
-  set_menu_item_check(CMD_COMPUTER_BOTH, gs().computer_both_sides ? MENU_CHECK : MENU_UNCHECK);
-  set_menu_item_check(CMD_TWO_HUMANS, bs().two_humans ? MENU_CHECK : MENU_UNCHECK);
+  set_menu_item_check(CMD_COMPUTER_BOTH, game().computer_both_sides ? MENU_CHECK : MENU_UNCHECK);
+  set_menu_item_check(CMD_TWO_HUMANS, board().two_humans ? MENU_CHECK : MENU_UNCHECK);
 }
 
 std::string Kestovan::shorten_path(const char* path) {
@@ -130,21 +130,21 @@ std::string Kestovan::shorten_path(const char* path) {
 
 void Kestovan::command_load_game() {
   ui.menu_bar_enabled = 0;
-  if (bs().last_move() > gs().first_game_move && show_message_box(get_text(TEXT_LOAD_OVER_GAME), 0) == 1) {
+  if (board().last_move() > game().first_game_move && show_message_box(get_text(TEXT_LOAD_OVER_GAME), 0) == 1) {
     ui.menu_bar_enabled = 1;
     return;
   }
-  gss().kind_to_move = KIND_HUMAN;
-  bs().two_humans = 0;
-  gs().computer_both_sides = 0;
-  gs().human_colour = 1;
-  gs().computer_colour = 2;
-  gs().black_player_kind = KIND_HUMAN;
-  gs().white_player_kind = KIND_COMPUTER;
-  for (Point p = bs().first_point; p <= bs().last_point; ++p) {
-    if (bs().board[p] == go::BLACK || bs().board[p] == go::WHITE) {
-      bs().board[p] = go::EMPTY;
-      gs().displayed_board[p] = go::BLACK;
+  shared_screen().kind_to_move = KIND_HUMAN;
+  board().two_humans = 0;
+  game().computer_both_sides = 0;
+  game().human_colour = 1;
+  game().computer_colour = 2;
+  game().black_player_kind = KIND_HUMAN;
+  game().white_player_kind = KIND_COMPUTER;
+  for (Point p = board().first_point; p <= board().last_point; ++p) {
+    if (board().board[p] == go::BLACK || board().board[p] == go::WHITE) {
+      board().board[p] = go::EMPTY;
+      game().displayed_board[p] = go::BLACK;
     }
   }
   if (display.two_page_display) freeze_display();
@@ -155,10 +155,10 @@ void Kestovan::command_load_game() {
   load_game_file();
   ui.menu_bar_enabled = 1;
   set_menu_item_check(CMD_COMPUTER_BOTH, MENU_UNCHECK);
-  set_menu_item_check(CMD_TWO_HUMANS, bs().two_humans ? MENU_CHECK : MENU_UNCHECK);
-  set_menu_item_check(CMD_SHOW_THINKING, gos().show_thinking ? MENU_CHECK : MENU_UNCHECK);
+  set_menu_item_check(CMD_TWO_HUMANS, board().two_humans ? MENU_CHECK : MENU_UNCHECK);
+  set_menu_item_check(CMD_SHOW_THINKING, shared_options().show_thinking ? MENU_CHECK : MENU_UNCHECK);
   if (ended_with_two_passes()) show_result_or_defer();
-  else gss().abort_flag = 1;
+  else shared_screen().abort_flag = 1;
 }
 
 void Kestovan::command_delete_file() {
@@ -180,16 +180,16 @@ void Kestovan::command_delete_file() {
 
 void Kestovan::command_hint() {
   hint_search_running = true;
-  Point p = choose_computer_move(static_cast<Colour>(gs().human_colour));
+  Point p = choose_computer_move(static_cast<Colour>(game().human_colour));
   hint_search_running = false;
-  if (gss().abort_flag) return;
+  if (shared_screen().abort_flag) return;
   if (p == 0) {
     show_message_box(get_text(TEXT_NO_HINT), 1);
     return;
   }
-  bs().board[p] = static_cast<std::uint8_t>(gs().human_colour);
+  board().board[p] = static_cast<std::uint8_t>(game().human_colour);
   flash_point(p);
-  bs().board[p] = go::EMPTY;
+  board().board[p] = go::EMPTY;
   draw_board_point(p);
 }
 
@@ -197,106 +197,106 @@ void Kestovan::command_swap_sides() {
   set_menu_item_check(CMD_COMPUTER_BOTH, MENU_UNCHECK);
   set_menu_item_check(CMD_TWO_HUMANS, MENU_UNCHECK);
   assign_player_kinds();
-  bs().two_humans = 0;
-  gs().computer_both_sides = 0;
+  board().two_humans = 0;
+  game().computer_both_sides = 0;
   draw_side_panel();
-  gss().abort_flag = 1;
+  shared_screen().abort_flag = 1;
 }
 
 void Kestovan::command_player_mode(bool computer_both) {
-  if (computer_both ? gs().computer_both_sides == 1 : bs().two_humans == 1) {
+  if (computer_both ? game().computer_both_sides == 1 : board().two_humans == 1) {
     command_swap_sides();
     return;
   }
   set_menu_item_check(CMD_COMPUTER_BOTH, computer_both ? MENU_CHECK : MENU_UNCHECK);
   set_menu_item_check(CMD_TWO_HUMANS, computer_both ? MENU_UNCHECK : MENU_CHECK);
   std::uint8_t kind = computer_both ? KIND_COMPUTER : KIND_HUMAN;
-  gs().black_player_kind = gs().white_player_kind = kind;
+  game().black_player_kind = game().white_player_kind = kind;
   if (computer_both) {
-    gs().computer_colour = colour_to_move();
-    gs().human_colour = -1;
+    game().computer_colour = colour_to_move();
+    game().human_colour = -1;
   } else {
-    gs().computer_colour = -1;
-    gs().human_colour = colour_to_move();
+    game().computer_colour = -1;
+    game().human_colour = colour_to_move();
   }
-  bs().two_humans = computer_both ? 0 : 1;
-  gs().computer_both_sides = computer_both ? 1 : 0;
-  gss().kind_to_move = kind;
+  board().two_humans = computer_both ? 0 : 1;
+  game().computer_both_sides = computer_both ? 1 : 0;
+  shared_screen().kind_to_move = kind;
   draw_side_panel();
-  gss().abort_flag = 1;
+  shared_screen().abort_flag = 1;
 }
 
 void Kestovan::command_restart() {
-  const go::BoardState& b = bs();
+  const go::BoardState& b = board();
   int c = b.current_move;
-  bool ended = c - 2 >= gs().first_game_move && b.move_point[c - 1] == 0 && b.move_point[c - 2] == 0;
+  bool ended = c - 2 >= game().first_game_move && b.move_point[c - 1] == 0 && b.move_point[c - 2] == 0;
   if (!ended && show_message_box(get_text(TEXT_RESTART_QUESTION), 0) != 0) return;
-  if ((gs().black_player_kind ^ gs().white_player_kind) == 3) {
+  if ((game().black_player_kind ^ game().white_player_kind) == 3) {
     if (options.last_winner_kind == KIND_HUMAN && options.opponent_strength < 2) ++options.opponent_strength;
     if (options.last_winner_kind == KIND_COMPUTER && options.opponent_strength > 0) --options.opponent_strength;
     options.last_winner_kind = 0;
   }
-  if (gs().computer_both_sides || bs().two_humans) {
+  if (game().computer_both_sides || board().two_humans) {
     // Back to the person (black) against the computer, flags and marks with it.
     set_menu_item_check(CMD_COMPUTER_BOTH, MENU_UNCHECK);
     set_menu_item_check(CMD_TWO_HUMANS, MENU_UNCHECK);
-    gs().computer_both_sides = 0;
-    bs().two_humans = 0;
-    gss().kind_to_move = KIND_HUMAN;
-    gs().black_player_kind = KIND_HUMAN;
-    gs().human_colour = 1;
-    gs().white_player_kind = KIND_COMPUTER;
-    gs().computer_colour = 2;
+    game().computer_both_sides = 0;
+    board().two_humans = 0;
+    shared_screen().kind_to_move = KIND_HUMAN;
+    game().black_player_kind = KIND_HUMAN;
+    game().human_colour = 1;
+    game().white_player_kind = KIND_COMPUTER;
+    game().computer_colour = 2;
   }
   reset_board_for_size(1);
   draw_game_screen();
   place_handicap_stones();
   follow_side_to_move();
-  gss().abort_flag = 1;
+  shared_screen().abort_flag = 1;
 }
 
 void Kestovan::command_set_up() {
   engine.undo_stack.black_captured = 0;
   engine.undo_stack.white_captured = 0;
-  gss().black_time_used = go::TimeUsed{};
-  gss().white_time_used = go::TimeUsed{};
+  shared_screen().black_time_used = go::TimeUsed{};
+  shared_screen().white_time_used = go::TimeUsed{};
   // The side panel draws both clocks without any charge.
   draw_side_panel();
   run_setup_editor();
-  gss().abort_flag = 1;
+  shared_screen().abort_flag = 1;
 }
 
 void Kestovan::command_coordinates() {
   screen.show_coordinates = screen.show_coordinates ? 0 : 1;
   set_menu_item_check(CMD_COORDINATES, screen.show_coordinates ? MENU_CHECK : MENU_UNCHECK);
-  gss().move_list_shown_count = 0;
+  shared_screen().move_list_shown_count = 0;
   draw_game_screen();
-  for (Point p = bs().first_point; p <= bs().last_point; ++p) {
-    if (bs().board[p] == go::BLACK || bs().board[p] == go::WHITE) gs().displayed_board[p] = 0;
+  for (Point p = board().first_point; p <= board().last_point; ++p) {
+    if (board().board[p] == go::BLACK || board().board[p] == go::WHITE) game().displayed_board[p] = 0;
   }
   redraw_changed_points();
 }
 
 void Kestovan::command_show_thinking() {
-  if (gos().show_thinking) {
+  if (shared_options().show_thinking) {
     set_menu_item_check(CMD_SHOW_THINKING, MENU_UNCHECK);
-    gos().show_thinking = 0;
-    for (std::int16_t p : {gos().thinking_best_point, gos().thinking_trial_point}) {
+    shared_options().show_thinking = 0;
+    for (std::int16_t p : {shared_options().thinking_best_point, shared_options().thinking_trial_point}) {
       if (p != -1) draw_board_point(p);
     }
   } else {
     set_menu_item_check(CMD_SHOW_THINKING, MENU_CHECK);
-    gos().show_thinking = 1;
+    shared_options().show_thinking = 1;
   }
 }
 
 void Kestovan::command_level() {
   for (;;) {
     char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "%d", gs().play_level);
+    std::snprintf(buffer, sizeof buffer, "%d", game().play_level);
     ask_text_line(get_text(TEXT_LEVEL_PROMPT), buffer, 3, INPUT_DIGITS);
     int level = std::atoi(buffer);
-    gs().play_level = static_cast<std::int16_t>(level);
+    game().play_level = static_cast<std::int16_t>(level);
     if (level >= 0 && level <= 100) break;
     show_message_box(get_text(TEXT_LEVEL_OUT_OF_RANGE), 0);
   }
@@ -304,10 +304,10 @@ void Kestovan::command_level() {
 }
 
 void Kestovan::command_new_game() {
-  if (bs().current_move > gs().first_game_move && show_message_box(get_text(TEXT_NEW_GAME_QUESTION), 0) == 1) return;
-  if (gs().handicap == 1) gs().handicap = 0;
+  if (board().current_move > game().first_game_move && show_message_box(get_text(TEXT_NEW_GAME_QUESTION), 0) == 1) return;
+  if (game().handicap == 1) game().handicap = 0;
   run_new_game_dialog();
-  gss().abort_flag = 1;
+  shared_screen().abort_flag = 1;
 }
 
 void Kestovan::carry_out_command(std::uint8_t id) {
@@ -343,7 +343,7 @@ void Kestovan::carry_out_command(std::uint8_t id) {
       command_player_mode(id == CMD_COMPUTER_BOTH);
       break;
     case CMD_LAST_MOVE: {
-      Point p = bs().move_point[bs().current_move - 1];
+      Point p = board().move_point[board().current_move - 1];
       if (p == 0)
         show_message_box(get_text(TEXT_LAST_MOVE_WAS_PASS), 1);
       else flash_point(p);
@@ -352,23 +352,23 @@ void Kestovan::carry_out_command(std::uint8_t id) {
     case CMD_TAKE_BACK:
       take_back_move();
       refresh_after_history_move();
-      gss().abort_flag = 1;
+      shared_screen().abort_flag = 1;
       break;
     case CMD_FORWARD:
       replay_next_move();
       refresh_after_history_move();
       if (ended_with_two_passes()) show_result_or_defer();
-      gss().abort_flag = 1;
+      shared_screen().abort_flag = 1;
       break;
     case CMD_TO_START:
       go_to_move(1);
       refresh_after_history_move();
-      gss().abort_flag = 1;
+      shared_screen().abort_flag = 1;
       break;
     case CMD_TO_END:
-      go_to_move(static_cast<std::int16_t>(bs().last_move() - gs().first_game_move + 1));
+      go_to_move(static_cast<std::int16_t>(board().last_move() - game().first_game_move + 1));
       refresh_after_history_move();
-      gss().abort_flag = 1;
+      shared_screen().abort_flag = 1;
       break;
     case CMD_RESTART:
       command_restart();
@@ -380,12 +380,12 @@ void Kestovan::carry_out_command(std::uint8_t id) {
       show_message_box(get_text(TEXT_INFO_MESSAGE), 0);
       break;
     case CMD_SOUND_OFF:
-      gss().sound_enabled = 0;
+      shared_screen().sound_enabled = 0;
       set_menu_item_check(CMD_SOUND_OFF, MENU_CHECK);
       set_menu_item_check(CMD_SOUND_ON, MENU_UNCHECK);
       break;
     case CMD_SOUND_ON:
-      gss().sound_enabled = 1;
+      shared_screen().sound_enabled = 1;
       set_menu_item_check(CMD_SOUND_OFF, MENU_UNCHECK);
       set_menu_item_check(CMD_SOUND_ON, MENU_CHECK);
       break;
@@ -396,8 +396,8 @@ void Kestovan::carry_out_command(std::uint8_t id) {
       command_show_thinking();
       break;
     case CMD_FLASH_MOVE:
-      gos().flash_computer_move = gos().flash_computer_move ? 0 : 1;
-      set_menu_item_check(CMD_FLASH_MOVE, gos().flash_computer_move ? MENU_CHECK : MENU_UNCHECK);
+      shared_options().flash_computer_move = shared_options().flash_computer_move ? 0 : 1;
+      set_menu_item_check(CMD_FLASH_MOVE, shared_options().flash_computer_move ? MENU_CHECK : MENU_UNCHECK);
       break;
     case CMD_LEVEL:
       command_level();
@@ -419,36 +419,36 @@ void Kestovan::carry_out_command(std::uint8_t id) {
 }
 
 void Kestovan::refresh_after_history_move() {
-  if (bs().two_humans) {
-    gs().human_colour = colour_to_move();
+  if (board().two_humans) {
+    game().human_colour = colour_to_move();
     draw_move_list();
   } else {
-    gss().kind_to_move = KIND_HUMAN;
-    gs().computer_both_sides = 0;
+    shared_screen().kind_to_move = KIND_HUMAN;
+    game().computer_both_sides = 0;
     if (colour_to_move() == go::BLACK) {
-      gs().black_player_kind = KIND_HUMAN;
-      gs().white_player_kind = KIND_COMPUTER;
-      gs().human_colour = 1;
-      gs().computer_colour = 2;
+      game().black_player_kind = KIND_HUMAN;
+      game().white_player_kind = KIND_COMPUTER;
+      game().human_colour = 1;
+      game().computer_colour = 2;
     } else {
-      gs().black_player_kind = KIND_COMPUTER;
-      gs().white_player_kind = KIND_HUMAN;
-      gs().human_colour = 2;
-      gs().computer_colour = 1;
+      game().black_player_kind = KIND_COMPUTER;
+      game().white_player_kind = KIND_HUMAN;
+      game().human_colour = 2;
+      game().computer_colour = 1;
     }
     draw_side_panel();
   }
   set_menu_item_check(CMD_COMPUTER_BOTH, MENU_UNCHECK);
-  set_menu_item_check(CMD_TWO_HUMANS, bs().two_humans ? MENU_CHECK : MENU_UNCHECK);
+  set_menu_item_check(CMD_TWO_HUMANS, board().two_humans ? MENU_CHECK : MENU_UNCHECK);
   redraw_changed_points();
 }
 
 void Kestovan::flash_point(std::int16_t point) {
-  std::uint8_t v = bs().board[point];
+  std::uint8_t v = board().board[point];
   ui.menu_bar_enabled = 0;
   wait_for_no_button();
   for (int i = 0; i < 12; ++i) {
-    bs().board[point] = bs().board[point] == 0 ? v : 0;
+    board().board[point] = board().board[point] == 0 ? v : 0;
     draw_board_point(point);
     long start = dos::clock();
     bool pressed = false;
@@ -462,7 +462,7 @@ void Kestovan::flash_point(std::int16_t point) {
     if (pressed) break;
   }
   wait_for_no_button();
-  bs().board[point] = v;
+  board().board[point] = v;
   draw_board_point(point);
   ui.menu_bar_enabled = 1;
   screen.last_charged_second = clock_second();
@@ -480,7 +480,7 @@ void Kestovan::snap_pointer_to_board() {
     if (v < origin) k = 0;
     return static_cast<std::int16_t>(origin + std::min(k, last) * cell);
   };
-  int last = bs().board_size > 0 ? bs().board_size - 1 : 0;
+  int last = board().board_size > 0 ? board().board_size - 1 : 0;
   set_pointer_position(nearest(x, screen.board_origin_x, screen.cell_w, last),
                        nearest(y, screen.board_origin_y, screen.cell_h, last));
   set_pointer_limits(screen.board_origin_x, screen.board_origin_y, screen.board_right,

@@ -14,12 +14,12 @@ void Kestovan::score_final_position(std::int16_t* black, std::int16_t* white,
                                     std::vector<std::uint8_t>* black_area,
                                     std::vector<std::uint8_t>* white_area) {
   // The count always uses the fullest evaluation, whatever level the game is played at.
-  const std::int16_t level = gs().play_level;
-  gs().play_level = 100;
+  const std::int16_t level = game().play_level;
+  game().play_level = 100;
   engine.set_search_budget();
   engine.evaluate_score();
   engine.count_score();
-  gs().play_level = level;
+  game().play_level = level;
   engine.set_search_budget();
   *black = engine.evaluation_state.score_black;
   *white = engine.evaluation_state.score_white;

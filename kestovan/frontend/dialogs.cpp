@@ -134,7 +134,7 @@ std::uint8_t Kestovan::show_message_box(const char* text, std::uint8_t timed) {
   int longest = 0;
   for (const auto& line : m.lines) longest = std::max(longest, static_cast<int>(line.size()));
   int w = std::max(m.width_w, longest);
-  if (gss().sound_enabled) console::write("\a", 1);
+  if (shared_screen().sound_enabled) console::write("\a", 1);
   std::int32_t aspect = screen.aspect_x256;
   int width = (w + 8) * 8;
   int height = static_cast<int>((static_cast<std::int32_t>(m.lines.size()) + 6) * 16 * aspect / 256);

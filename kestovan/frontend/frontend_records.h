@@ -195,7 +195,7 @@ inline constexpr int MOVE_HISTORY_SIZE = 400;
 using ClockHms = go::TimeUsed;
 
 // The screen's fields that only the front end reads; the flags the engine shares
-// (abort flag, kind to move, clocks, overlay...) are in the engine's GameScreenState.
+// (abort flag, kind to move, clocks, overlay...) are in the engine's SharedScreenState.
 struct GameScreenState {
   std::uint8_t show_coordinates = 1;
   std::int16_t panel_info_top = 0;

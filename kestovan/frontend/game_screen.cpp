@@ -34,7 +34,7 @@ void Kestovan::set_panel_font() {
 void Kestovan::lay_out_board() {
   set_panel_font();
   std::uint8_t cw = 0, ch = 0;
-  std::int16_t size = bs().board_size;
+  std::int16_t size = board().board_size;
   if (screen.show_coordinates) {
     cw = static_cast<std::uint8_t>(bgi::textwidth("X") * (size == 9 ? 1 : 2) + 1);
     ch = static_cast<std::uint8_t>(bgi::textheight("X") + 1);
@@ -68,8 +68,8 @@ void Kestovan::lay_out_board() {
 
 bool Kestovan::is_star_point(Point p) {
   // A star point lies on the star line or the middle line in both directions.
-  const auto& b = bs();
-  int star = gs().star_line;
+  const auto& b = board();
+  int star = game().star_line;
   int middle = b.board_size / 2 + 1;
   int lo = b.edge_line_min[p];
   int hi = b.edge_line_max[p];
@@ -79,7 +79,7 @@ bool Kestovan::is_star_point(Point p) {
 
 void Kestovan::draw_game_screen() {
   lay_out_board();
-  std::int16_t size = bs().board_size;
+  std::int16_t size = board().board_size;
   std::int16_t cw_rows = screen.cell_w, chh = screen.cell_h;
   std::int16_t last_x = static_cast<std::int16_t>((size - 1) * cw_rows + screen.board_origin_x);
   std::int16_t last_y = static_cast<std::int16_t>((size - 1) * chh + screen.board_origin_y);
@@ -114,8 +114,8 @@ void Kestovan::draw_game_screen() {
   }
   screen.shown_black_prisoners = engine.undo_stack.white_captured;
   screen.shown_white_prisoners = engine.undo_stack.black_captured;
-  for (Point p = bs().first_point; p <= bs().last_point; ++p) {
-    if (bs().board[p] == go::EMPTY && is_star_point(p)) draw_board_point(p);
+  for (Point p = board().first_point; p <= board().last_point; ++p) {
+    if (board().board[p] == go::EMPTY && is_star_point(p)) draw_board_point(p);
   }
   // Panel frame with its shadow.
   bgi::setcolor(display.text_colour);
@@ -195,12 +195,12 @@ void Kestovan::draw_white_stone() {
 }
 
 void Kestovan::draw_board_point(std::int16_t p) {
-  go::BoardState& b = bs();
+  go::BoardState& b = board();
   if (b.stride <= 0 || p < b.first_point || p > b.last_point) return;
   int x = b.point_x[p] - 1;
   int y = b.point_y[p] - 1;
   if (b.board[p] == go::OFF_BOARD || x < 0 || y < 0 || x >= b.board_size || y >= b.board_size) {
-    gs().displayed_board[p] = b.board[p];
+    game().displayed_board[p] = b.board[p];
     return;
   }
   std::int16_t px = static_cast<std::int16_t>(screen.board_origin_x + x * screen.cell_w);
@@ -211,9 +211,9 @@ void Kestovan::draw_board_point(std::int16_t p) {
   screen.stone_rx = static_cast<std::int16_t>(((screen.cell_w / 2) * 19) / 20 - (19 - b.board_size) / 2);
   screen.stone_ry = static_cast<std::int16_t>((static_cast<std::int32_t>(screen.stone_rx) * aspect) / 256);
   std::uint8_t code = b.board[p];
-  std::uint8_t& overlay = gss().stone_overlay[x][y];
+  std::uint8_t& overlay = shared_screen().stone_overlay[x][y];
   std::uint8_t v = 0;
-  if (gs().setup_capture_rule) {
+  if (game().setup_capture_rule) {
     v = code;
   } else if (code == 1 || code == 2) {
     v = overlay != 0 ? overlay : code;
@@ -270,11 +270,11 @@ void Kestovan::draw_board_point(std::int16_t p) {
       plus_mark(ui.ui_paper);
       break;
     case go::MARK_BEST:
-      plus_mark(gs().computer_colour == 2 ? ui.ui_paper : ui.ui_ink);
+      plus_mark(game().computer_colour == 2 ? ui.ui_paper : ui.ui_ink);
       break;
     case go::TERRITORY_WHITE:
       territory_square(ui.ui_paper);
-      if (gs().displayed_board[p] != 0) {
+      if (game().displayed_board[p] != 0) {
         bgi::setfillstyle(bgi::SOLID_FILL, ui.ui_ink);
         bgi::setcolor(ui.ui_ink);
         bgi::fillellipse(px, py, rx / 5, ry / 5);
@@ -288,7 +288,7 @@ void Kestovan::draw_board_point(std::int16_t p) {
         bgi::rectangle(px - screen.cell_w / 3, py - screen.cell_h / 3, px + screen.cell_w / 3,
                        py + screen.cell_h / 3);
       }
-      if (gs().displayed_board[p] != 0) {
+      if (game().displayed_board[p] != 0) {
         bgi::setfillstyle(bgi::SOLID_FILL, ui.ui_paper);
         bgi::setcolor(ui.ui_paper);
         bgi::fillellipse(px, py, rx / 5, ry / 5);
@@ -306,7 +306,7 @@ void Kestovan::draw_board_point(std::int16_t p) {
     }
   }
   show_pointer();
-  gs().displayed_board[p] = code;
+  game().displayed_board[p] = code;
   if (engine.undo_stack.white_captured != screen.shown_black_prisoners ||
       engine.undo_stack.black_captured != screen.shown_white_prisoners) {
     draw_side_panel();
@@ -317,9 +317,9 @@ Point Kestovan::find_point_at_pixel(std::int16_t x, std::int16_t y) {
   if (screen.cell_w <= 0 || screen.cell_h <= 0) return -1;
   int col = (x - screen.board_origin_x + screen.cell_w / 2) / screen.cell_w + 1;
   int row = (y - screen.board_origin_y + screen.cell_h / 2) / screen.cell_h + 1;
-  int size = bs().board_size;
+  int size = board().board_size;
   if (col < 1 || col > size || row < 1 || row > size) return -1;
-  return static_cast<Point>(row * bs().stride + col);
+  return static_cast<Point>(row * board().stride + col);
 }
 
 const char* Kestovan::format_point_name(Point p) {
@@ -327,23 +327,23 @@ const char* Kestovan::format_point_name(Point p) {
     std::snprintf(screen.point_name_buffer, sizeof screen.point_name_buffer, "%s", get_text(TEXT_PASS));
     return screen.point_name_buffer;
   }
-  int c = p % bs().stride;
-  int r = p / bs().stride;
+  int c = p % board().stride;
+  int r = p / board().stride;
   char letter = static_cast<char>(c <= 8 ? 'A' + c - 1 : 'A' + c);
   std::snprintf(screen.point_name_buffer, sizeof screen.point_name_buffer, "%c%d", letter,
-                bs().board_size - r + 1);
+                board().board_size - r + 1);
   return screen.point_name_buffer;
 }
 
 void Kestovan::get_player_names(char* black, char* white) {
   auto copy = [](char* out, const char* in) { std::snprintf(out, 12, "%s", in); };
-  if (bs().two_humans) {
+  if (board().two_humans) {
     copy(black, screen.player1_name);
     copy(white, screen.player2_name);
-  } else if (gs().computer_both_sides) {
+  } else if (game().computer_both_sides) {
     copy(black, get_text(TEXT_COMPUTER_NAME));
     copy(white, get_text(TEXT_COMPUTER_NAME));
-  } else if (gs().human_colour == go::BLACK) {
+  } else if (game().human_colour == go::BLACK) {
     copy(black, screen.player1_name);
     copy(white, get_text(TEXT_COMPUTER_NAME));
   } else {
@@ -368,18 +368,18 @@ void Kestovan::draw_side_panel() {
   bgi::outtextxy(screen.white_column_x, screen.names_row_y, white);
   // Both clocks, without any charge.
   std::int32_t charged = screen.last_charged_second;
-  std::int16_t first = gs().first_game_move;
+  std::int16_t first = game().first_game_move;
   screen.last_charged_second = CLOCK_NO_CHARGE;
-  gs().first_game_move = -1;
+  game().first_game_move = -1;
   update_clock_display();
   screen.last_charged_second = CLOCK_NO_CHARGE;
-  gs().first_game_move = -2;
+  game().first_game_move = -2;
   update_clock_display();
-  gs().first_game_move = first;
+  game().first_game_move = first;
   screen.last_charged_second = charged;
   bgi::setfillstyle(bgi::SOLID_FILL, display.background_colour);
   bgi::bar(screen.panel_left + 2, screen.panel_info_top + 2, display.max_x - 3,
-           screen.board_origin_y + (bs().board_size - 1) * screen.cell_h * 98 / 100 + 1);
+           screen.board_origin_y + (board().board_size - 1) * screen.cell_h * 98 / 100 + 1);
   bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
   bgi::setcolor(display.text_colour);
   const int row = 8;
@@ -396,7 +396,7 @@ void Kestovan::draw_side_panel() {
   bgi::settextjustify(bgi::LEFT_TEXT, bgi::BOTTOM_TEXT);
   bgi::outtextxy(screen.panel_left + 8, screen.panel_info_top + 4 * row, get_text(TEXT_HANDICAP_LABEL));
   char line[64];
-  int shown = gs().handicap == 1 ? 0 : gs().handicap;
+  int shown = game().handicap == 1 ? 0 : game().handicap;
   std::snprintf(line, sizeof line, "%d%s", shown, get_text(TEXT_STONES_SUFFIX));
   bgi::outtextxy(screen.panel_left + 48, screen.panel_info_top + 5 * row, line);
   if (display.two_page_display) unfreeze_display();
@@ -412,14 +412,14 @@ void Kestovan::clear_move_list_area() {
 }
 
 void Kestovan::draw_move_list() {
-  go::BoardState& b = bs();
-  if (gss().move_list_shown_count == b.current_move) return;
+  go::BoardState& b = board();
+  if (shared_screen().move_list_shown_count == b.current_move) return;
   bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
   bgi::settextjustify(bgi::CENTER_TEXT, bgi::TOP_TEXT);
   bgi::setcolor(display.text_colour);
   if (display.two_page_display) freeze_display();
   clear_move_list_area();
-  int first = gs().first_game_move;
+  int first = game().first_game_move;
   int start = b.current_move - screen.move_list_capacity -
               ((b.current_move % 2 == 0 && b.current_move != first) ? 1 : 0);
   if (start < first) start = first;
@@ -433,7 +433,7 @@ void Kestovan::draw_move_list() {
     char number[8];
     std::snprintf(number, sizeof number, "%d", d / 2 + 1);
     bool first_mover = d % 2 == 0;
-    if (gs().handicap != 0) {
+    if (game().handicap != 0) {
       if (first_mover) {
         bgi::outtextxy(screen.white_column_x, y, name);
         bgi::outtextxy(middle, y, number);
@@ -451,13 +451,13 @@ void Kestovan::draw_move_list() {
   }
   show_pointer();
   if (display.two_page_display) unfreeze_display();
-  gss().move_list_shown_count = b.current_move;
+  shared_screen().move_list_shown_count = b.current_move;
 }
 
 void Kestovan::announce_pass(Colour colour) {
-  if (bs().two_humans || colour == gs().human_colour) {
+  if (board().two_humans || colour == game().human_colour) {
     show_message_box(get_text(TEXT_PLAYER_PASSES), 1);
-  } else if (!gs().computer_both_sides && colour == gs().computer_colour) {
+  } else if (!game().computer_both_sides && colour == game().computer_colour) {
     show_message_box(get_text(TEXT_COMPUTER_PASSES), 1);
   }
 }

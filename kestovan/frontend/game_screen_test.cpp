@@ -17,7 +17,7 @@ class GameScreenTest : public FrontendTest {
     write_data_files();
   }
   void new_board(int size, bool coordinates) {
-    program->bs().board_size = static_cast<std::int16_t>(size);
+    program->board().board_size = static_cast<std::int16_t>(size);
     program->screen.show_coordinates = coordinates ? 1 : 0;
     program->reset_board_for_size(1);
     program->draw_game_screen();
@@ -141,8 +141,8 @@ TEST_F(GameScreenTest, ClicksOnTheBoard) {
   std::int16_t px = 0, py = 0;
   point_pixel(3, 3, &px, &py);
   click_at(px, py);
-  EXPECT_EQ(program->bs().board[point(3, 3)], go::BLACK);
-  EXPECT_EQ(program->bs().current_move, 3);  // the stand-in answered
+  EXPECT_EQ(program->board().board[point(3, 3)], go::BLACK);
+  EXPECT_EQ(program->board().current_move, 3);  // the stand-in answered
   std::string before = go::testing::board_diagram(program->engine);
   int bells = this->bells();
   // Occupied: the message, nothing else.
@@ -152,16 +152,16 @@ TEST_F(GameScreenTest, ClicksOnTheBoard) {
   ASSERT_EQ(program->messages.size(), 1u);
   EXPECT_EQ(program->messages[0], program->get_text(TEXT_POINT_OCCUPIED));
   EXPECT_EQ(go::testing::board_diagram(program->engine), before);
-  EXPECT_EQ(program->bs().current_move, 3);
+  EXPECT_EQ(program->board().current_move, 3);
   // Off the board: nothing at all.
   click_at(static_cast<std::int16_t>(program->display.max_x - 5), static_cast<std::int16_t>(program->display.max_y / 2));
   EXPECT_EQ(this->bells(), bells + 1);
-  EXPECT_EQ(program->bs().current_move, 3);
+  EXPECT_EQ(program->board().current_move, 3);
   // Nobody's click while no person plays.
-  program->gs().human_colour = -1;
+  program->game().human_colour = -1;
   point_pixel(5, 5, &px, &py);
   click_at(px, py);
-  EXPECT_EQ(program->bs().current_move, 3);
+  EXPECT_EQ(program->board().current_move, 3);
 }
 
 TEST_F(GameScreenTest, IllegalClicksShowTheirMessageAndChangeNothing) {
@@ -177,9 +177,9 @@ TEST_F(GameScreenTest, IllegalClicksShowTheirMessageAndChangeNothing) {
       ".........",
       ".........",
   });
-  program->bs().two_humans = 1;
-  program->gs().human_colour = 2;  // white to play at the suicide point and the ko
-  program->bs().ko_point = point(3, 2);
+  program->board().two_humans = 1;
+  program->game().human_colour = 2;  // white to play at the suicide point and the ko
+  program->board().ko_point = point(3, 2);
   struct Case {
     Point p;
     TextId text;
@@ -188,17 +188,17 @@ TEST_F(GameScreenTest, IllegalClicksShowTheirMessageAndChangeNothing) {
        {Case{point(3, 2), TEXT_KO}, Case{point(7, 2), TEXT_SUICIDE}, Case{point(2, 1), TEXT_POINT_OCCUPIED}}) {
     Point p = c.p;
     std::string before = go::testing::board_diagram(program->engine);
-    std::int16_t current = program->bs().current_move;
+    std::int16_t current = program->board().current_move;
     int bells = this->bells();
     answer_boxes(1);
     std::int16_t px = 0, py = 0;
-    point_pixel(p % program->bs().stride, p / program->bs().stride, &px, &py);
+    point_pixel(p % program->board().stride, p / program->board().stride, &px, &py);
     click_at(px, py);
     EXPECT_EQ(this->bells(), bells + 1) << p;
     ASSERT_FALSE(program->messages.empty());
     EXPECT_EQ(program->messages.back(), program->get_text(c.text)) << p;
     EXPECT_EQ(go::testing::board_diagram(program->engine), before) << p;
-    EXPECT_EQ(program->bs().current_move, current) << p;
+    EXPECT_EQ(program->board().current_move, current) << p;
   }
 }
 
@@ -208,22 +208,22 @@ TEST_F(GameScreenTest, ThinkingMarksHideStonesUntilThePointIsDrawnEmpty) {
   std::int16_t px = 0, py = 0;
   point_pixel(4, 4, &px, &py);
   auto inside = [&] { return bgi::getpixel(px + program->screen.stone_rx / 2, py + program->screen.stone_ry / 2); };
-  program->bs().board[p] = go::BLACK;
+  program->board().board[p] = go::BLACK;
   program->draw_board_point(p);
   EXPECT_EQ(inside(), 0u);  // a black stone
-  program->bs().board[p] = go::MARK_BEST;
+  program->board().board[p] = go::MARK_BEST;
   program->draw_board_point(p);
-  program->bs().board[p] = go::BLACK;
-  EXPECT_EQ(program->gss().stone_overlay[3][3], OVERLAY_MARKED);
+  program->board().board[p] = go::BLACK;
+  EXPECT_EQ(program->shared_screen().stone_overlay[3][3], OVERLAY_MARKED);
   program->draw_board_point(p);
   EXPECT_EQ(inside(), program->display.board_colour);  // drawn as an empty point
-  program->bs().board[p] = go::EMPTY;
+  program->board().board[p] = go::EMPTY;
   program->draw_board_point(p);
-  EXPECT_EQ(program->gss().stone_overlay[3][3], 0);
-  program->bs().board[p] = go::WHITE;
+  EXPECT_EQ(program->shared_screen().stone_overlay[3][3], 0);
+  program->board().board[p] = go::WHITE;
   program->draw_board_point(p);
   EXPECT_EQ(inside(), 15u);  // a white stone again
-  EXPECT_EQ(program->gs().displayed_board[p], go::WHITE);
+  EXPECT_EQ(program->game().displayed_board[p], go::WHITE);
 }
 
 TEST_F(GameScreenTest, CapturesUpdateThePrisoners) {
@@ -239,26 +239,26 @@ TEST_F(GameScreenTest, CapturesUpdateThePrisoners) {
       ".........",
       ".........",
   });
-  program->bs().two_humans = 1;
-  program->gs().human_colour = 1;
+  program->board().two_humans = 1;
+  program->game().human_colour = 1;
   program->play_human_move(point(3, 2));
   EXPECT_EQ(program->engine.undo_stack.white_captured, 1);
   EXPECT_EQ(program->screen.shown_black_prisoners, 1);
-  EXPECT_EQ(program->gs().displayed_board[point(2, 2)], go::EMPTY);
+  EXPECT_EQ(program->game().displayed_board[point(2, 2)], go::EMPTY);
 }
 
 TEST_F(GameScreenTest, HandicapGameListsWhitesFirstMoveOnTheFirstRow) {
   start_program({"/VGA"});
-  program->gs().handicap = 2;
+  program->game().handicap = 2;
   program->reset_board_for_size(1);
   program->draw_game_screen();
   program->place_handicap_stones();
-  program->bs().two_humans = 1;
-  program->gs().human_colour = 2;
-  program->gss().kind_to_move = KIND_HUMAN;
+  program->board().two_humans = 1;
+  program->game().human_colour = 2;
+  program->shared_screen().kind_to_move = KIND_HUMAN;
   program->play_human_move(point(5, 5));
   program->play_human_move(point(4, 4));
-  EXPECT_EQ(program->gss().move_list_shown_count, program->bs().current_move);
+  EXPECT_EQ(program->shared_screen().move_list_shown_count, program->board().current_move);
   capture("handicap_move_list");
 }
 

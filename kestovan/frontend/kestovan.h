@@ -71,10 +71,10 @@ class Kestovan : public go::EngineHooks {
   GameRecordState record{};
 
   // Shorthands for the engine's records.
-  go::BoardState& bs() { return engine.board_state; }
-  go::GameState& gs() { return engine.game_state; }
-  go::GameScreenState& gss() { return engine.game_screen; }
-  go::GameOptionsState& gos() { return engine.game_options; }
+  go::BoardState& board() { return engine.board_state; }
+  go::GameState& game() { return engine.game_state; }
+  go::SharedScreenState& shared_screen() { return engine.game_screen; }
+  go::SharedOptionsState& shared_options() { return engine.game_options; }
 
   // ---- start-up and main loop ----
   [[noreturn]] void run_program(int argc, const char* const* argv);

@@ -225,7 +225,7 @@ TEST_P(KeyboardMenuBarTest, DownPastTheLastRowChoosesTheLastItemOfEveryMenuInEve
 
 TEST_P(KeyboardMenuBarTest, KeyboardPointerKeepsItsPointThroughMenuCommands) {
   for (int size : {9, 19}) {
-    program->bs().board_size = static_cast<std::int16_t>(size);
+    program->board().board_size = static_cast<std::int16_t>(size);
     program->reset_board_for_size(0);
     program->draw_game_screen();
     ASSERT_EQ(program->screen.show_coordinates, 1);

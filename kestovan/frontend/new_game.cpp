@@ -17,21 +17,21 @@ std::int32_t scaled(std::int32_t v, std::int32_t aspect) { return v * aspect / 2
 
 void Kestovan::assign_player_kinds() {
   Colour side = colour_to_move();
-  bool person_against_computer = !bs().two_humans && !gs().computer_both_sides;
-  bool person_black = person_against_computer ? gs().human_colour != go::BLACK : side == go::BLACK;
+  bool person_against_computer = !board().two_humans && !game().computer_both_sides;
+  bool person_black = person_against_computer ? game().human_colour != go::BLACK : side == go::BLACK;
   if (person_black) {
-    gs().black_player_kind = KIND_HUMAN;
-    gs().white_player_kind = KIND_COMPUTER;
-    gs().human_colour = 1;
-    gs().computer_colour = 2;
+    game().black_player_kind = KIND_HUMAN;
+    game().white_player_kind = KIND_COMPUTER;
+    game().human_colour = 1;
+    game().computer_colour = 2;
   } else {
-    gs().black_player_kind = KIND_COMPUTER;
-    gs().white_player_kind = KIND_HUMAN;
-    gs().human_colour = 2;
-    gs().computer_colour = 1;
+    game().black_player_kind = KIND_COMPUTER;
+    game().white_player_kind = KIND_HUMAN;
+    game().human_colour = 2;
+    game().computer_colour = 1;
   }
-  gss().kind_to_move =
-      static_cast<std::uint8_t>(side == go::BLACK ? gs().black_player_kind : gs().white_player_kind);
+  shared_screen().kind_to_move =
+      static_cast<std::uint8_t>(side == go::BLACK ? game().black_player_kind : game().white_player_kind);
 }
 
 void Kestovan::draw_size_icon(std::int16_t size) {
@@ -87,7 +87,7 @@ void Kestovan::draw_handicap_icon(int n) {
 }
 
 void Kestovan::toggle_size_highlight() {
-  int size = bs().board_size;
+  int size = board().board_size;
   int x0 = size == 9 ? 15 : size == 13 ? 105 : 225;
   int top = options.size_row_bottom - static_cast<int>((size * screen.aspect_x256 * 5) / 256 + 2);
   hide_pointer();
@@ -99,7 +99,7 @@ void Kestovan::toggle_size_highlight() {
 }
 
 void Kestovan::toggle_handicap_highlight() {
-  int x0 = gs().handicap == 0 ? 12 : 12 + 66 * (gs().handicap - 1);
+  int x0 = game().handicap == 0 ? 12 : 12 + 66 * (game().handicap - 1);
   int top = options.handicap_row_top - static_cast<int>(scaled(5, screen.aspect_x256)) - 1;
   hide_pointer();
   bgi::setwritemode(bgi::XOR_PUT);
@@ -177,15 +177,15 @@ void Kestovan::run_new_game_dialog() {
     show_pointer();
   }
   auto choose_size = [this](std::int16_t size) {
-    if (size == bs().board_size) return;
+    if (size == board().board_size) return;
     toggle_size_highlight();
-    bs().board_size = size;
+    board().board_size = size;
     toggle_size_highlight();
   };
   auto choose_handicap = [this](std::int16_t n) {
-    if (n == gs().handicap) return;
+    if (n == game().handicap) return;
     toggle_handicap_highlight();
-    gs().handicap = n;
+    game().handicap = n;
     toggle_handicap_highlight();
   };
   for (bool done = false; !done;) {
@@ -225,7 +225,7 @@ void Kestovan::run_new_game_dialog() {
     }
   }
   wait_for_no_button();
-  if (gs().handicap != 0) {
+  if (game().handicap != 0) {
     char black[12], white[12], message[160];
     get_player_names(black, white);
     // TEXT_KEEP_SIDES_QUESTION holds exactly two %s (FORMATTED_TEXTS, checked by load_texts).
@@ -233,17 +233,17 @@ void Kestovan::run_new_game_dialog() {
     if (show_message_box(message, 0) == 1) {
       assign_player_kinds();
       // Exchanging the sides means the person against the computer.
-      bs().two_humans = 0;
-      gs().computer_both_sides = 0;
+      board().two_humans = 0;
+      game().computer_both_sides = 0;
       set_menu_item_check(CMD_COMPUTER_BOTH, MENU_UNCHECK);
       set_menu_item_check(CMD_TWO_HUMANS, MENU_UNCHECK);
     }
   }
   reset_board_for_size(1);
   draw_game_screen();
-  gss().abort_flag = 0;
+  shared_screen().abort_flag = 0;
   place_handicap_stones();
-  gs().first_game_move = static_cast<std::int16_t>(gs().handicap + 1);
+  game().first_game_move = static_cast<std::int16_t>(game().handicap + 1);
   follow_side_to_move();
   key_pushback.drop_plain_keys = 1;
   ui.menu_bar_enabled = 1;

@@ -23,23 +23,23 @@ class NewGameTest : public FrontendTest {
 TEST_F(NewGameTest, KeysChooseSizeAndHandicap) {
   dialog("key e\nkey 1\nkey Enter\n");  // 1 cannot be chosen
   EXPECT_TRUE(program->messages.empty());
-  EXPECT_EQ(program->bs().board_size, 19);
-  EXPECT_EQ(program->gs().handicap, 0);
-  EXPECT_EQ(program->bs().current_move, 1);
-  EXPECT_EQ(program->gs().first_game_move, 1);
-  EXPECT_EQ(program->gss().kind_to_move, KIND_HUMAN);
+  EXPECT_EQ(program->board().board_size, 19);
+  EXPECT_EQ(program->game().handicap, 0);
+  EXPECT_EQ(program->board().current_move, 1);
+  EXPECT_EQ(program->game().first_game_move, 1);
+  EXPECT_EQ(program->shared_screen().kind_to_move, KIND_HUMAN);
   dialog("key W\nkey 5\nkey Enter\nidle\nkey Enter\n");  // keep the sides
-  EXPECT_EQ(program->bs().board_size, 13);
-  EXPECT_EQ(program->gs().handicap, 5);
-  EXPECT_EQ(program->gs().first_game_move, 6);
-  EXPECT_EQ(program->bs().board[point(7, 7)], go::BLACK);
-  EXPECT_EQ(program->gss().kind_to_move, KIND_COMPUTER);  // white, the computer, moves first
+  EXPECT_EQ(program->board().board_size, 13);
+  EXPECT_EQ(program->game().handicap, 5);
+  EXPECT_EQ(program->game().first_game_move, 6);
+  EXPECT_EQ(program->board().board[point(7, 7)], go::BLACK);
+  EXPECT_EQ(program->shared_screen().kind_to_move, KIND_COMPUTER);  // white, the computer, moves first
   // Exchanging the sides: the person plays white, handicap for black.
   dialog("key q\nkey Enter\nidle\nkey Tab\nkey Enter\n");
-  EXPECT_EQ(program->bs().board_size, 9);
-  EXPECT_EQ(program->gs().human_colour, go::WHITE);
-  EXPECT_EQ(program->gs().black_player_kind, KIND_COMPUTER);
-  EXPECT_EQ(program->gss().kind_to_move, KIND_HUMAN);
+  EXPECT_EQ(program->board().board_size, 9);
+  EXPECT_EQ(program->game().human_colour, go::WHITE);
+  EXPECT_EQ(program->game().black_player_kind, KIND_COMPUTER);
+  EXPECT_EQ(program->shared_screen().kind_to_move, KIND_HUMAN);
 }
 
 TEST_F(NewGameTest, ClicksOnThePictures) {
@@ -60,10 +60,10 @@ TEST_F(NewGameTest, ClicksOnThePictures) {
       {500, o.handicap_row_x + 66 * 3 + 34, 9, 5},  // beyond the pictures; the 5 band
   };
   for (const Case& c : cases) {
-    program->bs().board_size = 9;
+    program->board().board_size = 9;
     dialog(click(c.size_x, size_y) + click(c.handicap_x, handicap_y) + click(ok_x, ok_y) + "idle\nkey Enter\n");
-    EXPECT_EQ(program->bs().board_size, c.size) << c.size_x;
-    EXPECT_EQ(program->gs().handicap, c.handicap) << c.handicap_x;
+    EXPECT_EQ(program->board().board_size, c.size) << c.size_x;
+    EXPECT_EQ(program->game().handicap, c.handicap) << c.handicap_x;
   }
 }
 
@@ -72,11 +72,11 @@ TEST_F(NewGameTest, CommandAsksOverAGameAndStopsTheTurn) {
   script("idle\nkey Enter\n");  // the new-game question: Cancel is the default
   program->carry_out_command(CMD_NEW_GAME);
   EXPECT_TRUE(shown(TEXT_NEW_GAME_QUESTION));
-  EXPECT_EQ(program->bs().current_move, 2);
+  EXPECT_EQ(program->board().current_move, 2);
   script("idle\nkey Tab\nkey Tab\nkey Enter\nidle\nkey Enter\n");
   program->carry_out_command(CMD_NEW_GAME);
-  EXPECT_EQ(program->bs().current_move, 1);
-  EXPECT_EQ(program->gss().abort_flag, 1);
+  EXPECT_EQ(program->board().current_move, 1);
+  EXPECT_EQ(program->shared_screen().abort_flag, 1);
   EXPECT_EQ(program->ui.menu_bar_enabled, 1);
   EXPECT_EQ(program->key_pushback.drop_plain_keys, 1);
 }

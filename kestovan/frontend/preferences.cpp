@@ -33,7 +33,7 @@ std::uint16_t u16_at(const unsigned char* b) { return static_cast<std::uint16_t>
 }  // namespace
 
 void Kestovan::read_preferences() {
-  dos::Stream* f = dos::fopen(bs().prefs_file_name, "rb");
+  dos::Stream* f = dos::fopen(board().prefs_file_name, "rb");
   if (f == nullptr) {
     display.critical_error_flag = 0;
     use_default_preferences();
@@ -76,13 +76,13 @@ void Kestovan::read_preferences() {
   screen.player1_name[11] = '\0';
   std::memcpy(screen.player2_name, fields + 12, 12);
   screen.player2_name[11] = '\0';
-  bs().board_size = size;
-  gs().handicap = handicap;
-  gs().play_level = level;
+  board().board_size = size;
+  game().handicap = handicap;
+  game().play_level = level;
   screen.show_coordinates = fields[30];
-  gss().sound_enabled = fields[31];
-  gos().show_thinking = fields[32];
-  gos().flash_computer_move = fields[33];
+  shared_screen().sound_enabled = fields[31];
+  shared_options().show_thinking = fields[32];
+  shared_options().flash_computer_move = fields[33];
 }
 
 void Kestovan::save_preferences() {
@@ -93,22 +93,22 @@ void Kestovan::save_preferences() {
   const auto header_length = static_cast<std::uint32_t>(bytes.size());
   bytes.append(screen.player1_name, 12);
   bytes.append(screen.player2_name, 12);
-  for (std::int16_t v : {bs().board_size, gs().handicap, gs().play_level}) {
+  for (std::int16_t v : {board().board_size, game().handicap, game().play_level}) {
     bytes += static_cast<char>(v & 0xFF);
     bytes += static_cast<char>((v >> 8) & 0xFF);
   }
   bytes += static_cast<char>(screen.show_coordinates);
-  bytes += static_cast<char>(gss().sound_enabled);
-  bytes += static_cast<char>(gos().show_thinking);
-  bytes += static_cast<char>(gos().flash_computer_move);
+  bytes += static_cast<char>(shared_screen().sound_enabled);
+  bytes += static_cast<char>(shared_options().show_thinking);
+  bytes += static_cast<char>(shared_options().flash_computer_move);
   for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((header_length >> shift) & 0xFF);
   bool ok = false;
-  int handle = dos::can_create(bs().prefs_file_name) == 0 ? dos::_creat(TEMPORARY_NAME, dos::FA_NORMAL) : -1;
+  int handle = dos::can_create(board().prefs_file_name) == 0 ? dos::_creat(TEMPORARY_NAME, dos::FA_NORMAL) : -1;
   if (handle >= 0) {
     ok = dos::_write(handle, bytes.data(), static_cast<unsigned>(bytes.size())) == static_cast<int>(bytes.size());
     if (dos::_close(handle) != 0) ok = false;
     ok = ok && !display.critical_error_flag;
-    ok = ok && dos::replace(TEMPORARY_NAME, bs().prefs_file_name) == 0;
+    ok = ok && dos::replace(TEMPORARY_NAME, board().prefs_file_name) == 0;
     if (!ok) dos::unlink(TEMPORARY_NAME);
   }
   if (!ok) {

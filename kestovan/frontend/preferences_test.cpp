@@ -42,8 +42,8 @@ class PreferencesTest : public FrontendTest {
     program->read_preferences();
   }
   void expect_defaults() {
-    EXPECT_EQ(program->bs().board_size, 9);
-    EXPECT_EQ(program->gs().play_level, 0);
+    EXPECT_EQ(program->board().board_size, 9);
+    EXPECT_EQ(program->game().play_level, 0);
     EXPECT_STREQ(program->screen.player1_name, program->get_text(TEXT_PLAYER1_NAME));
     EXPECT_EQ(program->screen.show_coordinates, 1);
   }
@@ -52,13 +52,13 @@ class PreferencesTest : public FrontendTest {
 TEST_F(PreferencesTest, WrittenFileReadsBack) {
   std::snprintf(program->screen.player1_name, 12, "ANNE");
   std::snprintf(program->screen.player2_name, 12, "BERT");
-  program->bs().board_size = 13;
-  program->gs().handicap = 4;
-  program->gs().play_level = 77;
+  program->board().board_size = 13;
+  program->game().handicap = 4;
+  program->game().play_level = 77;
   program->screen.show_coordinates = 0;
-  program->gss().sound_enabled = 0;
-  program->gos().show_thinking = 1;
-  program->gos().flash_computer_move = 1;
+  program->shared_screen().sound_enabled = 0;
+  program->shared_options().show_thinking = 1;
+  program->shared_options().flash_computer_move = 1;
   program->save_preferences();
   EXPECT_TRUE(program->messages.empty());
   std::string f = read_file("KESTOVAN.INF");
@@ -72,13 +72,13 @@ TEST_F(PreferencesTest, WrittenFileReadsBack) {
   EXPECT_TRUE(shown(TEXT_USE_SAVED_PREFERENCES));
   EXPECT_STREQ(program->screen.player1_name, "ANNE");
   EXPECT_STREQ(program->screen.player2_name, "BERT");
-  EXPECT_EQ(program->bs().board_size, 13);
-  EXPECT_EQ(program->gs().handicap, 4);
-  EXPECT_EQ(program->gs().play_level, 77);
+  EXPECT_EQ(program->board().board_size, 13);
+  EXPECT_EQ(program->game().handicap, 4);
+  EXPECT_EQ(program->game().play_level, 77);
   EXPECT_EQ(program->screen.show_coordinates, 0);
-  EXPECT_EQ(program->gss().sound_enabled, 0);
-  EXPECT_EQ(program->gos().show_thinking, 1);
-  EXPECT_EQ(program->gos().flash_computer_move, 1);
+  EXPECT_EQ(program->shared_screen().sound_enabled, 0);
+  EXPECT_EQ(program->shared_options().show_thinking, 1);
+  EXPECT_EQ(program->shared_options().flash_computer_move, 1);
 }
 
 TEST_F(PreferencesTest, FilesThatAreNotUsed) {
@@ -104,7 +104,7 @@ TEST_F(PreferencesTest, FilesThatAreNotUsed) {
   };
   for (const Case& c : cases) {
     write_file("Kestovan.INF", c.bytes);
-    program->gs().play_level = 33;
+    program->game().play_level = 33;
     read_with("key Enter\nidle\nkey Enter\n");
     EXPECT_TRUE(shown(c.text)) << c.why;
     expect_defaults();
@@ -112,20 +112,20 @@ TEST_F(PreferencesTest, FilesThatAreNotUsed) {
   // A 60-byte header is found through the length at the end.
   write_file("Kestovan.INF", good);
   read_with("key Enter\n");
-  EXPECT_EQ(program->bs().board_size, 19);
-  EXPECT_EQ(program->gs().play_level, 50);
+  EXPECT_EQ(program->board().board_size, 19);
+  EXPECT_EQ(program->game().play_level, 50);
   EXPECT_STREQ(program->screen.player2_name, "BOB");
   // The largest values are used, and the game starts from them as at start-up.
   write_file("Kestovan.INF", file(60, 19, 9, 100));
   read_with("key Enter\n");
-  ASSERT_EQ(program->gs().play_level, 100);
-  ASSERT_EQ(program->gs().handicap, 9);
+  ASSERT_EQ(program->game().play_level, 100);
+  ASSERT_EQ(program->game().handicap, 9);
   program->set_search_budget();
   program->reset_board_for_size(1);
   program->draw_game_screen();
   program->place_handicap_stones();
-  EXPECT_EQ(program->bs().last_move(), 9);
-  EXPECT_EQ(program->bs().board[point(10, 10)], go::BLACK);
+  EXPECT_EQ(program->board().last_move(), 9);
+  EXPECT_EQ(program->board().board[point(10, 10)], go::BLACK);
   // Button 1 of the question: the defaults, although the file is good.
   read_with("key Tab\nkey Enter\n");
   expect_defaults();

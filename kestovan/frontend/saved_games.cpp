@@ -273,43 +273,43 @@ int stride_for(int size) { return size + 1; }
 // last move.
 void apply_saved_game(Kestovan& k, const SavedGame& g) {
   // The players.
-  k.gs().computer_both_sides = 0;
+  k.game().computer_both_sides = 0;
   if (g.black_kind == KIND_COMPUTER) {
-    k.gs().computer_colour = 1;
-    k.gs().human_colour = 2;
-    k.bs().two_humans = 0;
+    k.game().computer_colour = 1;
+    k.game().human_colour = 2;
+    k.board().two_humans = 0;
   } else if (g.white_kind == KIND_COMPUTER) {
-    k.gs().computer_colour = 2;
-    k.gs().human_colour = 1;
-    k.bs().two_humans = 0;
+    k.game().computer_colour = 2;
+    k.game().human_colour = 1;
+    k.board().two_humans = 0;
   } else {
-    k.gs().computer_colour = -1;
-    k.gs().human_colour = 1;
-    k.bs().two_humans = 1;
+    k.game().computer_colour = -1;
+    k.game().human_colour = 1;
+    k.board().two_humans = 1;
   }
-  k.gs().black_player_kind = g.black_kind;
-  k.gs().white_player_kind = g.white_kind;
-  if (g.board_size != k.bs().board_size) {
-    k.bs().board_size = g.board_size;
+  k.game().black_player_kind = g.black_kind;
+  k.game().white_player_kind = g.white_kind;
+  if (g.board_size != k.board().board_size) {
+    k.board().board_size = g.board_size;
     k.reset_board_for_size(0);
   }
-  k.gs().play_level = g.level;
+  k.game().play_level = g.level;
   k.set_search_budget();
-  k.gs().handicap = g.handicap;
-  k.gos().show_thinking = g.show_thinking;
+  k.game().handicap = g.handicap;
+  k.shared_options().show_thinking = g.show_thinking;
   k.options.opponent_strength = g.opponent;
-  k.gss().move_list_shown_count = -1;
+  k.shared_screen().move_list_shown_count = -1;
   k.draw_game_screen();
   if (!g.has_setup) k.place_handicap_stones();
-  go::BoardState& b = k.bs();
+  go::BoardState& b = k.board();
   int e = 1;
   for (const SavedMove& s : g.setup) {
     b.move_point[e] = s.point;
     b.move_colour[e] = s.colour;
     ++e;
   }
-  k.gs().first_game_move = static_cast<std::int16_t>(g.has_setup ? e : g.handicap + 1);
-  e = k.gs().first_game_move;
+  k.game().first_game_move = static_cast<std::int16_t>(g.has_setup ? e : g.handicap + 1);
+  e = k.game().first_game_move;
   for (const SavedMove& m : g.moves) {
     b.move_point[e] = m.point;
     b.move_colour[e] = m.colour;
@@ -317,7 +317,7 @@ void apply_saved_game(Kestovan& k, const SavedGame& g) {
     ++e;
   }
   b.last_move() = static_cast<std::int16_t>(e - 1);
-  k.go_to_move(static_cast<std::int16_t>(e - k.gs().first_game_move));
+  k.go_to_move(static_cast<std::int16_t>(e - k.game().first_game_move));
   if (k.display.two_page_display) k.freeze_display();
   k.redraw_changed_points();
   if (k.display.two_page_display) k.unfreeze_display();
@@ -332,7 +332,7 @@ void Kestovan::save_game_file() {
   for (;;) {
     char drive[dos::MAXDRIVE] = {}, dir[dos::MAXDIR] = {}, name[dos::MAXFILE] = {}, ext[dos::MAXEXT] = {};
     dos::fnsplit(record.game_file_path, drive, dir, name, ext);
-    std::snprintf(record.game_file_path, sizeof record.game_file_path, "%s%s*.%d", drive, dir, bs().board_size);
+    std::snprintf(record.game_file_path, sizeof record.game_file_path, "%s%s*.%d", drive, dir, board().board_size);
     const char* chosen = select_file(TEXT_SAVE_GAME_TITLE, record.game_file_path);
     if (chosen[0] == '\x1B' || chosen[0] == '.') return;
     std::snprintf(record.game_file_path, sizeof record.game_file_path, "%s", chosen);
@@ -360,16 +360,16 @@ void Kestovan::save_game_file() {
     auto put = [&](const char* format, auto... args) {
       if (dos::fprintf(f, format, args...) < 0) ok = false;
     };
-    const go::BoardState& b = bs();
+    const go::BoardState& b = board();
     char black[12], white[12];
     if (b.two_humans) {
       std::snprintf(black, sizeof black, "%s", screen.player1_name);
       std::snprintf(white, sizeof white, "%s", screen.player2_name);
-    } else if (gs().computer_both_sides) {
+    } else if (game().computer_both_sides) {
       std::snprintf(black, sizeof black, "%s", get_text(TEXT_COMPUTER_NAME));
       std::snprintf(white, sizeof white, "%s", get_text(TEXT_COMPUTER_NAME));
     } else {
-      bool computer_black = gs().computer_colour == go::BLACK;
+      bool computer_black = game().computer_colour == go::BLACK;
       std::snprintf(black, sizeof black, "%s", computer_black ? get_text(TEXT_COMPUTER_NAME) : screen.player1_name);
       std::snprintf(white, sizeof white, "%s", computer_black ? screen.player1_name : get_text(TEXT_COMPUTER_NAME));
     }
@@ -377,11 +377,11 @@ void Kestovan::save_game_file() {
     put("Saved game for:\n");
     put("BLACK: \"%s\" vs WHITE: \"%s\"\n", black, white);
     put("Boardsize=%dx%d\n", b.board_size, b.board_size);
-    put("Level of play=%d\n", gs().play_level);
-    put("Handicap=%d\n", gs().handicap);
-    put("Show thinking=%s\n", gos().show_thinking ? "ON" : "OFF");
+    put("Level of play=%d\n", game().play_level);
+    put("Handicap=%d\n", game().handicap);
+    put("Show thinking=%s\n", shared_options().show_thinking ? "ON" : "OFF");
     put("Opponent=%d\n", options.opponent_strength);
-    const int first = gs().first_game_move;
+    const int first = game().first_game_move;
     auto point_text = [&](int entry) {
       static char text[12];
       Point p = b.move_point[entry];
@@ -391,7 +391,7 @@ void Kestovan::save_game_file() {
                     b.board_size - row + 1);
       return static_cast<const char*>(text);
     };
-    if (first != gs().handicap + 1 || (gs().handicap == 1 && first == 2)) {
+    if (first != game().handicap + 1 || (game().handicap == 1 && first == 2)) {
       for (std::uint8_t colour : {go::BLACK, go::WHITE}) {
         put(colour == go::BLACK ? "Black stones in edit mode:\n" : "\nWhite stones in edit mode:\n");
         for (int i = 1; i < first; ++i) {
@@ -400,9 +400,9 @@ void Kestovan::save_game_file() {
       }
     }
     put("\n");
-    ++bs().current_move;
+    ++board().current_move;
     store_clock_in_history();
-    --bs().current_move;
+    --board().current_move;
     put("BLACK\tWHITE\tHRS:MN:SEC\tHRS:MN:SEC\n");
     // The time of a move is its player's clock after it, the history entry of the
     // same player's next turn; past the table's end the player's present clock.
@@ -448,7 +448,7 @@ void Kestovan::load_game_file() {
   for (;;) {
     char drive[dos::MAXDRIVE] = {}, dir[dos::MAXDIR] = {}, name[dos::MAXFILE] = {}, ext[dos::MAXEXT] = {};
     dos::fnsplit(record.game_file_path, drive, dir, name, ext);
-    std::snprintf(record.game_file_path, sizeof record.game_file_path, "%s%s*.%d", drive, dir, bs().board_size);
+    std::snprintf(record.game_file_path, sizeof record.game_file_path, "%s%s*.%d", drive, dir, board().board_size);
     const char* chosen = select_file(TEXT_LOAD_GAME_TITLE, record.game_file_path);
     auto back_to_remembered = [this] {
       draw_game_screen();

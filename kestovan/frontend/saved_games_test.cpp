@@ -21,9 +21,9 @@ class SavedGamesTest : public FrontendTest {
     two_players();
   }
   void two_players() {
-    program->bs().two_humans = 1;
-    program->gs().black_player_kind = program->gs().white_player_kind = KIND_HUMAN;
-    program->gs().computer_colour = -1;
+    program->board().two_humans = 1;
+    program->game().black_player_kind = program->game().white_player_kind = KIND_HUMAN;
+    program->game().computer_colour = -1;
   }
   void play(int x, int y) {
     program->play_move(program->colour_to_move(), x == 0 ? 0 : point(x, y));
@@ -37,7 +37,7 @@ class SavedGamesTest : public FrontendTest {
   void load(const std::string& name, const std::string& answers = "") {
     script("idle\ntype " + name + "\nkey Enter\nidle\n" + answers + "wait 60\n");
     program->carry_out_command(CMD_LOAD_GAME);
-    program->gss().abort_flag = 0;  // as the main loop does after a command
+    program->shared_screen().abort_flag = 0;  // as the main loop does after a command
   }
   std::vector<std::string> lines(const std::string& file) {
     std::vector<std::string> out;
@@ -65,8 +65,8 @@ TEST_F(SavedGamesTest, WriterLinesAndRoundTrip) {
   play(0, 0);  // black passes (a timed box)
   play(5, 5);
   play(4, 4);
-  program->gos().show_thinking = 1;
-  program->gs().play_level = 37;
+  program->shared_options().show_thinking = 1;
+  program->game().play_level = 37;
   program->screen.move_time_history[6] = ClockHms{0, 1, 5};  // white's clock after E5
   save_as("round");
   std::vector<std::string> l = lines("ROUND.9");
@@ -80,11 +80,11 @@ TEST_F(SavedGamesTest, WriterLinesAndRoundTrip) {
   EXPECT_EQ(l[10].substr(0, 8), " C7\t G3\t");
   EXPECT_EQ(l[11], " PASS\t E5\t 00:00:00\t 00:01:05\r");
   EXPECT_EQ(l[12], " D6\t --\t 00:00:00\t --:--:--\r");  // an odd count ends black-only
-  const go::BoardState saved = program->bs();
+  const go::BoardState saved = program->board();
   fresh_program();
   load("round.9");
   EXPECT_TRUE(shown(TEXT_GAME_LOADED));
-  const go::BoardState& b = program->bs();
+  const go::BoardState& b = program->board();
   EXPECT_EQ(b.board_size, 9);
   EXPECT_EQ(b.last_move(), 5);
   EXPECT_EQ(b.current_move, 6);
@@ -94,9 +94,9 @@ TEST_F(SavedGamesTest, WriterLinesAndRoundTrip) {
   }
   for (Point p = b.first_point; p <= b.last_point; ++p) EXPECT_EQ(b.board[p], saved.board[p]) << p;
   EXPECT_EQ(b.two_humans, 1);
-  EXPECT_EQ(program->gs().human_colour, go::WHITE);  // the colour to move
-  EXPECT_EQ(program->gos().show_thinking, 1);
-  EXPECT_EQ(program->gs().play_level, 37);
+  EXPECT_EQ(program->game().human_colour, go::WHITE);  // the colour to move
+  EXPECT_EQ(program->shared_options().show_thinking, 1);
+  EXPECT_EQ(program->game().play_level, 37);
   EXPECT_EQ(program->screen.move_time_history[6], (ClockHms{0, 1, 5}));
 }
 
@@ -113,7 +113,7 @@ TEST_F(SavedGamesTest, ClocksComeBackWithTheGame) {
   for (const Move& m : moves) {
     program->clock_of(program->colour_to_move()) = m.clock;
     play(m.x, m.y);
-    shown_after.emplace_back(program->gss().black_time_used, program->gss().white_time_used);
+    shown_after.emplace_back(program->shared_screen().black_time_used, program->shared_screen().white_time_used);
   }
   save_as("clocks");
   std::vector<std::string> l = lines("CLOCKS.9");
@@ -124,8 +124,8 @@ TEST_F(SavedGamesTest, ClocksComeBackWithTheGame) {
   load("clocks.9");
   for (int n = 5; n >= 2; --n) {
     SCOPED_TRACE(n);
-    EXPECT_EQ(program->gss().black_time_used, shown_after[static_cast<std::size_t>(n - 1)].first);
-    EXPECT_EQ(program->gss().white_time_used, shown_after[static_cast<std::size_t>(n - 1)].second);
+    EXPECT_EQ(program->shared_screen().black_time_used, shown_after[static_cast<std::size_t>(n - 1)].first);
+    EXPECT_EQ(program->shared_screen().white_time_used, shown_after[static_cast<std::size_t>(n - 1)].second);
     program->tick_clock();
     program->carry_out_command(CMD_TAKE_BACK);
   }
@@ -133,8 +133,8 @@ TEST_F(SavedGamesTest, ClocksComeBackWithTheGame) {
 
 TEST_F(SavedGamesTest, HandicapSetUpAndTakenBackMoves) {
   // Handicap 2 on 13 lines, white's first move only: one white-first line.
-  program->bs().board_size = 13;
-  program->gs().handicap = 2;
+  program->board().board_size = 13;
+  program->game().handicap = 2;
   program->reset_board_for_size(0);
   program->draw_game_screen();
   program->place_handicap_stones();
@@ -144,15 +144,15 @@ TEST_F(SavedGamesTest, HandicapSetUpAndTakenBackMoves) {
   ASSERT_EQ(l.size(), 11u);
   EXPECT_EQ(l[10], " --\t K11\t --:--:--\t 00:00:00\r");
   fresh_program();
-  program->bs().board_size = 19;
+  program->board().board_size = 19;
   program->reset_board_for_size(0);
   program->draw_game_screen();
   load("hc.13");
-  EXPECT_EQ(program->bs().board_size, 13);
-  EXPECT_EQ(program->gs().first_game_move, 3);
-  EXPECT_EQ(program->bs().last_move(), 3);
-  EXPECT_EQ(program->bs().board[point(10, 3)], go::WHITE);
-  EXPECT_EQ(program->bs().board[point(3, 3)], go::BLACK);
+  EXPECT_EQ(program->board().board_size, 13);
+  EXPECT_EQ(program->game().first_game_move, 3);
+  EXPECT_EQ(program->board().last_move(), 3);
+  EXPECT_EQ(program->board().board[point(10, 3)], go::WHITE);
+  EXPECT_EQ(program->board().board[point(3, 3)], go::BLACK);
   // Moves taken back are saved too, and the loaded game stands at its last move.
   two_players();
   play(5, 5);
@@ -160,21 +160,21 @@ TEST_F(SavedGamesTest, HandicapSetUpAndTakenBackMoves) {
   save_as("back", "key Tab\nkey Enter\n");
   fresh_program();
   load("back.13");
-  EXPECT_EQ(program->bs().last_move(), 4);
-  EXPECT_EQ(program->bs().current_move, 5);
+  EXPECT_EQ(program->board().last_move(), 4);
+  EXPECT_EQ(program->board().current_move, 5);
 }
 
 TEST_F(SavedGamesTest, SetUpOfOneStoneWithWhiteFirst) {
-  program->bs().board[point(5, 5)] = go::BLACK;
+  program->board().board[point(5, 5)] = go::BLACK;
   program->engine.rebuild_strings_from_board();
   program->engine.reset_game_record();
-  program->gs().first_game_move = 2;
-  program->gs().handicap = 1;
-  program->bs().two_humans = 0;
-  program->gs().black_player_kind = KIND_HUMAN;
-  program->gs().white_player_kind = KIND_COMPUTER;
-  program->gs().human_colour = 1;
-  program->gs().computer_colour = 2;
+  program->game().first_game_move = 2;
+  program->game().handicap = 1;
+  program->board().two_humans = 0;
+  program->game().black_player_kind = KIND_HUMAN;
+  program->game().white_player_kind = KIND_COMPUTER;
+  program->game().human_colour = 1;
+  program->game().computer_colour = 2;
   save_as("one");
   std::vector<std::string> l = lines("ONE.9");
   EXPECT_EQ(l[8], "Black stones in edit mode:\r");
@@ -182,21 +182,21 @@ TEST_F(SavedGamesTest, SetUpOfOneStoneWithWhiteFirst) {
   EXPECT_EQ(l[11], "White stones in edit mode:\r");
   fresh_program();
   load("one.9");
-  EXPECT_EQ(program->gs().first_game_move, 2);
-  EXPECT_EQ(program->gs().handicap, 1);
+  EXPECT_EQ(program->game().first_game_move, 2);
+  EXPECT_EQ(program->game().handicap, 1);
   EXPECT_EQ(program->colour_to_move(), go::WHITE);
-  EXPECT_EQ(program->bs().board[point(5, 5)], go::BLACK);
+  EXPECT_EQ(program->board().board[point(5, 5)], go::BLACK);
   // Person (black) against the computer with white to move: the computer moves first.
-  EXPECT_EQ(program->gss().kind_to_move, KIND_COMPUTER);
+  EXPECT_EQ(program->shared_screen().kind_to_move, KIND_COMPUTER);
 }
 
 TEST_F(SavedGamesTest, NoPhantomWhiteMoveAfterAHandicap) {
-  program->gs().handicap = 2;
+  program->game().handicap = 2;
   program->reset_board_for_size(0);
   program->place_handicap_stones();
   // A stale entry of an earlier game beyond the last move.
-  program->bs().move_point[3] = point(5, 5);
-  program->bs().move_colour[3] = go::WHITE;
+  program->board().move_point[3] = point(5, 5);
+  program->board().move_colour[3] = go::WHITE;
   save_as("stale");
   std::vector<std::string> l = lines("STALE.9");
   EXPECT_EQ(l.size(), 10u);  // nothing after the table header
@@ -241,8 +241,8 @@ TEST_F(SavedGamesTest, BadFilesChangeNothing) {
       {"a cut file", base},
   };
   // The game in force: handicap 3 on 9 lines at level 20.
-  program->gs().handicap = 3;
-  program->gs().play_level = 20;
+  program->game().handicap = 3;
+  program->game().play_level = 20;
   for (const Case& c : cases) {
     write_file("BAD.9", c.text);
     program->messages.clear();
@@ -251,11 +251,11 @@ TEST_F(SavedGamesTest, BadFilesChangeNothing) {
     load("bad.9", "key Enter\n");
     ASSERT_FALSE(program->messages.empty()) << c.why;
     EXPECT_EQ(program->messages.back().rfind(program->get_text(TEXT_NOT_A_SAVED_GAME), 0), 0u) << c.why;
-    EXPECT_EQ(program->gs().play_level, 20) << c.why;
-    EXPECT_EQ(program->bs().board_size, 9) << c.why;
-    EXPECT_EQ(program->bs().board[point(3, 3)], go::BLACK) << c.why;  // handicap stones are back
-    EXPECT_EQ(program->bs().board[point(3, 7)], go::EMPTY) << c.why;
-    EXPECT_EQ(program->bs().last_move(), 3) << c.why;
+    EXPECT_EQ(program->game().play_level, 20) << c.why;
+    EXPECT_EQ(program->board().board_size, 9) << c.why;
+    EXPECT_EQ(program->board().board[point(3, 3)], go::BLACK) << c.why;  // handicap stones are back
+    EXPECT_EQ(program->board().board[point(3, 7)], go::EMPTY) << c.why;
+    EXPECT_EQ(program->board().last_move(), 3) << c.why;
   }
   // A file that cannot be opened.
   program->messages.clear();
@@ -276,17 +276,17 @@ TEST_F(SavedGamesTest, NumbersAtTheirBoundsLoadAndPlayOn) {
   fresh_program();
   program->tick_clock();
   load("edge.9");
-  ASSERT_EQ(program->bs().last_move(), 2);
-  EXPECT_EQ(program->gs().play_level, 100);
+  ASSERT_EQ(program->board().last_move(), 2);
+  EXPECT_EQ(program->game().play_level, 100);
   EXPECT_EQ(program->options.opponent_strength, 255);
-  EXPECT_EQ(program->gss().black_time_used, (ClockHms{99, 59, 59}));
-  EXPECT_EQ(program->gss().white_time_used, (ClockHms{99, 59, 58}));
+  EXPECT_EQ(program->shared_screen().black_time_used, (ClockHms{99, 59, 59}));
+  EXPECT_EQ(program->shared_screen().white_time_used, (ClockHms{99, 59, 58}));
   program->screen.last_charged_second = program->screen.current_second - 2;
   program->update_clock_display();  // black, to move, passes 100 hours
-  EXPECT_EQ(program->gss().black_time_used, (ClockHms{0, 0, 1}));
+  EXPECT_EQ(program->shared_screen().black_time_used, (ClockHms{0, 0, 1}));
   play(5, 5);
-  EXPECT_EQ(program->bs().last_move(), 3);
-  EXPECT_EQ(program->bs().board[point(5, 5)], go::BLACK);
+  EXPECT_EQ(program->board().last_move(), 3);
+  EXPECT_EQ(program->board().board[point(5, 5)], go::BLACK);
 }
 
 // The name field drops blanks: a name typed with one saves and loads without it.
@@ -298,7 +298,7 @@ TEST_F(SavedGamesTest, ANameTypedWithABlankLoadsAgain) {
   fresh_program();
   load("my game.9");
   EXPECT_TRUE(shown(TEXT_GAME_LOADED));
-  EXPECT_EQ(program->bs().last_move(), 1);
+  EXPECT_EQ(program->board().last_move(), 1);
 }
 
 // Saving over a directory or a read-only file fails as creating it does: the file

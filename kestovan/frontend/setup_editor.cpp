@@ -26,9 +26,9 @@ void Kestovan::run_setup_editor() {
   save_screen_rect(static_cast<std::int16_t>(left), static_cast<std::int16_t>(top), static_cast<std::int16_t>(right),
                    static_cast<std::int16_t>(bottom));
   // The panel covers a corner of the board: what is saved under it is this position.
-  const auto board_under_panel = bs().board;
+  const auto board_under_panel = board().board;
   // A ko of the game before must not keep a stone off its point.
-  bs().ko_point = -1;
+  board().ko_point = -1;
   hide_pointer();
   bgi::setfillstyle(bgi::SOLID_FILL, ui.ui_ink);
   bgi::bar(left, top, right, bottom);
@@ -50,14 +50,14 @@ void Kestovan::run_setup_editor() {
   draw_buttons();
   auto clear_board = [&] {
     draw_button(get_text(TEXT_CLEAR), cx, b2, false, true);
-    for (Point p = bs().first_point; p <= bs().last_point; ++p) {
-      if (bs().board[p] == go::BLACK || bs().board[p] == go::WHITE) {
-        bs().board[p] = go::EMPTY;
+    for (Point p = board().first_point; p <= board().last_point; ++p) {
+      if (board().board[p] == go::BLACK || board().board[p] == go::WHITE) {
+        board().board[p] = go::EMPTY;
         draw_board_point(p);
       }
     }
     reset_board_for_size(0);
-    bs().ko_point = -1;
+    board().ko_point = -1;
     draw_button(get_text(TEXT_CLEAR), cx, b2, false, false);
   };
   for (bool finished = false; !finished;) {
@@ -77,25 +77,25 @@ void Kestovan::run_setup_editor() {
       }
       Point p = find_point_at_pixel(x, y);
       if (p != -1) {
-        std::uint8_t here = bs().board[p];
+        std::uint8_t here = board().board[p];
         if (here == go::BLACK || here == go::WHITE) {
           engine.add_stone_influence(here, p, -1);
-          bs().board[p] = go::EMPTY;
+          board().board[p] = go::EMPTY;
           engine.rebuild_strings_from_board();
           draw_board_point(p);
         } else if (buttons == 1 || buttons == 2) {
           Colour colour = buttons == 1 ? go::WHITE : go::BLACK;
-          gs().setup_capture_rule = 1;
+          game().setup_capture_rule = 1;
           std::int16_t r = engine.check_move(colour, p);
           if (r == go::MOVE_LEGAL) {
             engine.add_stone_influence(colour, p, +1);
-            bs().board[p] = colour;
+            board().board[p] = colour;
             engine.rebuild_strings_from_board();
           } else {
             report_illegal_move(r);
           }
           draw_board_point(p);
-          gs().setup_capture_rule = 0;
+          game().setup_capture_rule = 0;
         }
       }
       wait_for_no_button();
@@ -121,23 +121,23 @@ void Kestovan::run_setup_editor() {
     }
   }
   engine.reset_game_record();
-  gs().first_game_move = static_cast<std::int16_t>(bs().last_move() + 1);
+  game().first_game_move = static_cast<std::int16_t>(board().last_move() + 1);
   restore_screen_rect(static_cast<std::int16_t>(left), static_cast<std::int16_t>(top));
   // The points edited under the panel are drawn again over the screen put back.
-  for (Point p = bs().first_point; p <= bs().last_point; ++p) gs().displayed_board[p] = board_under_panel[p];
+  for (Point p = board().first_point; p <= board().last_point; ++p) game().displayed_board[p] = board_under_panel[p];
   redraw_changed_points();
-  gs().displayed_board = bs().board;
+  game().displayed_board = board().board;
   if (show_message_box(get_text(TEXT_WHO_MOVES_FIRST), 0) == 0) {
-    gs().handicap = 0;
+    game().handicap = 0;
   } else {
-    gs().handicap = 1;
+    game().handicap = 1;
   }
   follow_side_to_move();
   // The record is new: the list of the game before goes even when the move number
   // happens to be the same.
-  gss().move_list_shown_count = -1;
+  shared_screen().move_list_shown_count = -1;
   draw_side_panel();
-  gss().abort_flag = 1;
+  shared_screen().abort_flag = 1;
   key_pushback.drop_plain_keys = 1;
   ui.menu_bar_enabled = 1;
 }

@@ -29,12 +29,12 @@ class SetupEditorTest : public FrontendTest {
     script("idle\n" + input);
     program->carry_out_command(CMD_SET_UP);
   }
-  std::uint8_t at(int x, int y) { return program->bs().board[point(x, y)]; }
+  std::uint8_t at(int x, int y) { return program->board().board[point(x, y)]; }
 };
 
 TEST_F(SetupEditorTest, StonesCaptureRefusedAndWhoMovesFirst) {
   program->play_move(1, point(9, 9));  // a stone from before stays and can be edited
-  program->bs().ko_point = point(2, 2);  // a stale ko point
+  program->board().ko_point = point(2, 2);  // a stale ko point
   edit(click(1, 2, "right") + click(2, 1, "right") + click(2, 2) +  // white on the stale ko point
        click(1, 1) +                                                // would capture nothing: suicide
        click(5, 5) + click(5, 5, "right") +                         // put, then removed by a click
@@ -46,12 +46,12 @@ TEST_F(SetupEditorTest, StonesCaptureRefusedAndWhoMovesFirst) {
   EXPECT_EQ(at(1, 1), go::EMPTY);
   EXPECT_EQ(at(5, 5), go::EMPTY);
   EXPECT_EQ(at(9, 9), go::BLACK);
-  EXPECT_EQ(program->gs().first_game_move, 5);
-  EXPECT_EQ(program->bs().last_move(), 4);
-  EXPECT_EQ(program->gs().handicap, 1);
+  EXPECT_EQ(program->game().first_game_move, 5);
+  EXPECT_EQ(program->board().last_move(), 4);
+  EXPECT_EQ(program->game().handicap, 1);
   EXPECT_EQ(program->colour_to_move(), go::WHITE);
-  EXPECT_EQ(program->gss().kind_to_move, KIND_COMPUTER);  // the computer plays white
-  EXPECT_EQ(program->gss().abort_flag, 1);
+  EXPECT_EQ(program->shared_screen().kind_to_move, KIND_COMPUTER);  // the computer plays white
+  EXPECT_EQ(program->shared_screen().abort_flag, 1);
   EXPECT_EQ(program->engine.undo_stack.black_captured + program->engine.undo_stack.white_captured, 0);
   // A white stone that would capture is refused with TEXT_WOULD_CAPTURE: with white on A7 the
   // black stone on A8 has A9 as its last liberty.
@@ -60,7 +60,7 @@ TEST_F(SetupEditorTest, StonesCaptureRefusedAndWhoMovesFirst) {
   EXPECT_TRUE(shown(TEXT_WOULD_CAPTURE));
   EXPECT_EQ(at(1, 1), go::EMPTY);
   EXPECT_EQ(at(1, 2), go::BLACK);
-  EXPECT_EQ(program->gs().handicap, 0);
+  EXPECT_EQ(program->game().handicap, 0);
 }
 
 TEST_F(SetupEditorTest, TabEnterClearsAndAnEmptySetUp) {
@@ -69,19 +69,19 @@ TEST_F(SetupEditorTest, TabEnterClearsAndAnEmptySetUp) {
   edit("key Tab\nkey Enter\nidle\n" + click(4, 4) + "key Enter\nidle\nkey Tab\nkey Enter\nidle\nkey Enter\n");
   EXPECT_EQ(at(3, 3), go::EMPTY);
   EXPECT_EQ(at(4, 4), go::EMPTY);
-  EXPECT_EQ(program->bs().board_size, 9);
-  EXPECT_EQ(program->gs().first_game_move, 1);
-  EXPECT_EQ(program->bs().current_move, 1);
+  EXPECT_EQ(program->board().board_size, 9);
+  EXPECT_EQ(program->game().first_game_move, 1);
+  EXPECT_EQ(program->board().current_move, 1);
 }
 
 TEST_F(SetupEditorTest, TheOldMoveListGoes) {
   // Four moves, then a set-up of the same four stones: the move number is the same,
   // but the list of the game before must not stay on the screen.
   for (int i = 0; i < 4; ++i) program->play_move(program->colour_to_move(), point(2 + 2 * i, 3));
-  ASSERT_EQ(program->bs().current_move, 5);
+  ASSERT_EQ(program->board().current_move, 5);
   edit("key Enter\nidle\nkey Enter\n");
-  ASSERT_EQ(program->bs().current_move, 5);
-  ASSERT_EQ(program->gs().first_game_move, 5);
+  ASSERT_EQ(program->board().current_move, 5);
+  ASSERT_EQ(program->game().first_game_move, 5);
   const GameScreenState& s = program->screen;
   const std::vector<std::uint8_t> pixels = screen_pixels();
   const int width = program->display.max_x + 1;
@@ -155,9 +155,9 @@ TEST_F(SetupEditorTest, KeyboardPointerTypedKeysDoNotHang) {
   // A letter, then Tab and Enter (clear), an arrow and Ins (a white stone), Enter.
   edit("type a\nidle\nkey Tab\nidle\nkey Enter\nidle\nkey Right\nidle\nkey Ins\nidle\nkey Tab\nidle\n"
        "key Enter\nidle\nkey Enter\n");
-  EXPECT_EQ(program->bs().board[program->find_point_at_pixel(static_cast<std::int16_t>(px + program->screen.cell_w), py)],
+  EXPECT_EQ(program->board().board[program->find_point_at_pixel(static_cast<std::int16_t>(px + program->screen.cell_w), py)],
             go::WHITE);
-  EXPECT_EQ(program->gs().first_game_move, 2);
+  EXPECT_EQ(program->game().first_game_move, 2);
   // The About box the same way: a letter, an arrow, then Enter closes it.
   const std::vector<std::uint8_t> before = screen_pixels();
   script("idle\ntype b\nidle\nkey Left\nidle\nkey Enter\n");

@@ -34,8 +34,8 @@ std::vector<HandicapPoint> handicap_points(int size, int stones) {
 }
 
 void Kestovan::redraw_changed_points() {
-  for (Point p = bs().first_point; p <= bs().last_point; ++p) {
-    if (bs().board[p] != gs().displayed_board[p]) draw_board_point(p);
+  for (Point p = board().first_point; p <= board().last_point; ++p) {
+    if (board().board[p] != game().displayed_board[p]) draw_board_point(p);
   }
 }
 
@@ -47,41 +47,41 @@ void Kestovan::reset_board_for_size(std::uint8_t flag) {
 }
 
 void Kestovan::place_handicap_stones() {
-  gss().abort_flag = ABORT_QUIET_PLACEMENT;
-  for (const HandicapPoint& hp : handicap_points(bs().board_size, gs().handicap)) {
+  shared_screen().abort_flag = ABORT_QUIET_PLACEMENT;
+  for (const HandicapPoint& hp : handicap_points(board().board_size, game().handicap)) {
     play_move(go::BLACK, engine.point_at(hp.x, hp.y));
   }
-  gss().abort_flag = 0;
+  shared_screen().abort_flag = 0;
 }
 
 void Kestovan::play_human_move(Point point) {
-  if (gss().abort_flag) return;
-  play_move(static_cast<Colour>(gs().human_colour), point);
-  if (gss().abort_flag) return;
+  if (shared_screen().abort_flag) return;
+  play_move(static_cast<Colour>(game().human_colour), point);
+  if (shared_screen().abort_flag) return;
   redraw_changed_points();
-  for (Point p = bs().first_point; p <= bs().last_point; ++p) gs().displayed_board[p] = bs().board[p];
-  if (bs().two_humans) {
-    gs().human_colour = static_cast<std::int16_t>(3 - gs().human_colour);
+  for (Point p = board().first_point; p <= board().last_point; ++p) game().displayed_board[p] = board().board[p];
+  if (board().two_humans) {
+    game().human_colour = static_cast<std::int16_t>(3 - game().human_colour);
     return;
   }
-  gss().kind_to_move = KIND_COMPUTER;
-  Point m = choose_computer_move(static_cast<Colour>(gs().computer_colour));
-  play_move(static_cast<Colour>(gs().computer_colour), m);
-  if (gss().abort_flag) return;
-  gss().kind_to_move = KIND_HUMAN;
+  shared_screen().kind_to_move = KIND_COMPUTER;
+  Point m = choose_computer_move(static_cast<Colour>(game().computer_colour));
+  play_move(static_cast<Colour>(game().computer_colour), m);
+  if (shared_screen().abort_flag) return;
+  shared_screen().kind_to_move = KIND_HUMAN;
   redraw_changed_points();
 }
 
 void Kestovan::use_default_preferences() {
   std::snprintf(screen.player1_name, sizeof screen.player1_name, "%s", get_text(TEXT_PLAYER1_NAME));
   std::snprintf(screen.player2_name, sizeof screen.player2_name, "%s", get_text(TEXT_PLAYER2_NAME));
-  bs().board_size = 9;
-  gs().handicap = 0;
-  gs().play_level = 0;
+  board().board_size = 9;
+  game().handicap = 0;
+  game().play_level = 0;
   screen.show_coordinates = 1;
-  gss().sound_enabled = 1;
-  gos().show_thinking = 0;
-  gos().flash_computer_move = 0;
+  shared_screen().sound_enabled = 1;
+  shared_options().show_thinking = 0;
+  shared_options().flash_computer_move = 0;
 }
 
 void Kestovan::start_up(int argc, const char* const* argv) {
@@ -98,42 +98,42 @@ void Kestovan::start_up(int argc, const char* const* argv) {
   read_preferences();
   options.opponent_strength = 0;
   set_search_budget();
-  gs().human_colour = 1;
-  gs().black_player_kind = KIND_HUMAN;
-  gs().computer_colour = 2;
-  gs().white_player_kind = KIND_COMPUTER;
+  game().human_colour = 1;
+  game().black_player_kind = KIND_HUMAN;
+  game().computer_colour = 2;
+  game().white_player_kind = KIND_COMPUTER;
   reset_board_for_size(1);
   screen.last_charged_second = static_cast<std::int32_t>(dos::clock() / 18);
   draw_game_screen();
   place_handicap_stones();
   set_menu_item_check(CMD_COORDINATES, screen.show_coordinates ? MENU_CHECK : MENU_UNCHECK);
-  set_menu_item_check(CMD_SHOW_THINKING, gos().show_thinking ? MENU_CHECK : MENU_UNCHECK);
-  set_menu_item_check(CMD_FLASH_MOVE, gos().flash_computer_move ? MENU_CHECK : MENU_UNCHECK);
-  set_menu_item_check(CMD_SOUND_OFF, gss().sound_enabled ? MENU_UNCHECK : MENU_CHECK);
-  set_menu_item_check(CMD_SOUND_ON, gss().sound_enabled ? MENU_CHECK : MENU_UNCHECK);
+  set_menu_item_check(CMD_SHOW_THINKING, shared_options().show_thinking ? MENU_CHECK : MENU_UNCHECK);
+  set_menu_item_check(CMD_FLASH_MOVE, shared_options().flash_computer_move ? MENU_CHECK : MENU_UNCHECK);
+  set_menu_item_check(CMD_SOUND_OFF, shared_screen().sound_enabled ? MENU_UNCHECK : MENU_CHECK);
+  set_menu_item_check(CMD_SOUND_ON, shared_screen().sound_enabled ? MENU_CHECK : MENU_UNCHECK);
   ui.menu_bar_enabled = 1;
 }
 
 void Kestovan::run_main_loop_pass() {
-  while (gss().kind_to_move == KIND_COMPUTER) {
-    Point m = choose_computer_move(static_cast<Colour>(gs().computer_colour));
-    play_move(static_cast<Colour>(gs().computer_colour), m);
-    if (gss().abort_flag) break;
+  while (shared_screen().kind_to_move == KIND_COMPUTER) {
+    Point m = choose_computer_move(static_cast<Colour>(game().computer_colour));
+    play_move(static_cast<Colour>(game().computer_colour), m);
+    if (shared_screen().abort_flag) break;
     redraw_changed_points();
-    if (gs().computer_both_sides == 0) {
-      gss().kind_to_move = KIND_HUMAN;
+    if (game().computer_both_sides == 0) {
+      shared_screen().kind_to_move = KIND_HUMAN;
       break;
     }
-    gs().computer_colour = static_cast<std::int16_t>(3 - gs().computer_colour);
+    game().computer_colour = static_cast<std::int16_t>(3 - game().computer_colour);
   }
   std::int16_t x = 0, y = 0;
   if (get_pointer_state(&x, &y) == 1) {
-    gss().result_shown = 0;
+    shared_screen().result_shown = 0;
     Point p = find_point_at_pixel(x, y);
     // A click counts only when a person is to play and no command has stopped the turn.
-    bool person = gs().human_colour == 1 || gs().human_colour == 2;
-    if (p != -1 && gss().abort_flag == 0 && person) {
-      std::int16_t r = engine.check_move(static_cast<Colour>(gs().human_colour), p);
+    bool person = game().human_colour == 1 || game().human_colour == 2;
+    if (p != -1 && shared_screen().abort_flag == 0 && person) {
+      std::int16_t r = engine.check_move(static_cast<Colour>(game().human_colour), p);
       if (r == go::MOVE_LEGAL) play_human_move(p);
       else report_illegal_move(r);
     }
@@ -144,9 +144,9 @@ void Kestovan::run_main_loop_pass() {
     result_pending = false;
     show_game_result();
   }
-  if (gss().abort_flag) {
-    gss().abort_flag = 0;
-    gss().result_shown = 0;
+  if (shared_screen().abort_flag) {
+    shared_screen().abort_flag = 0;
+    shared_screen().result_shown = 0;
   }
 }
 

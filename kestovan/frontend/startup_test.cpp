@@ -133,9 +133,9 @@ TEST_F(StartupTest, KeyboardPointerPlaysWithoutAMouseDriver) {
   // The pointer starts on the middle point; one step left, then Ins clicks there.
   std::string error;
   ASSERT_TRUE(headless::load_script_text("key Left\nkey Ins\n", &error)) << error;
-  for (int i = 0; i < 200 && program->bs().current_move == 1; ++i) program->run_main_loop_pass();
-  EXPECT_EQ(program->bs().board[point(4, 5)], go::BLACK);
-  EXPECT_EQ(program->bs().current_move, 3);
+  for (int i = 0; i < 200 && program->board().current_move == 1; ++i) program->run_main_loop_pass();
+  EXPECT_EQ(program->board().board[point(4, 5)], go::BLACK);
+  EXPECT_EQ(program->board().current_move, 3);
 }
 
 TEST_F(StartupTest, SoftwarePointerLeavesTheScreenAsItFoundIt) {

@@ -243,14 +243,14 @@ void FrontendTest::click_at(std::int16_t px, std::int16_t py) {
 }
 
 void FrontendTest::set_position(const std::vector<std::string>& rows) {
-  std::int16_t old_size = program->bs().board_size;
-  program->gs().handicap = 0;
+  std::int16_t old_size = program->board().board_size;
+  program->game().handicap = 0;
   go::testing::setup_position(program->engine, rows);
   program->engine.reset_game_record();
-  if (old_size != program->bs().board_size) program->draw_game_screen();
-  program->gs().first_game_move = program->bs().current_move;
-  for (Point p = program->bs().first_point; p <= program->bs().last_point; ++p) {
-    program->gs().displayed_board[p] = 0;
+  if (old_size != program->board().board_size) program->draw_game_screen();
+  program->game().first_game_move = program->board().current_move;
+  for (Point p = program->board().first_point; p <= program->board().last_point; ++p) {
+    program->game().displayed_board[p] = 0;
   }
   program->redraw_changed_points();
 }

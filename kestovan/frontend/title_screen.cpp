@@ -100,8 +100,8 @@ void Kestovan::show_title_screen() {
   }
   draw_button(get_text(TEXT_OK), bx, yb, true, true);
   wait_for_no_button();
-  bs().board_size = 9;
-  gs().handicap = 0;
+  board().board_size = 9;
+  game().handicap = 0;
   hide_pointer();
   if (display.colour_display) {
     bgi::setfillstyle(bgi::SOLID_FILL, display.background_colour);
@@ -173,50 +173,50 @@ void Kestovan::show_game_result() {
   ui.menu_bar_enabled = 1;
   options.last_winner_kind = 0;
   char first[160], second[160];
-  bool one_computer = (gs().black_player_kind ^ gs().white_player_kind) == 3;
+  bool one_computer = (game().black_player_kind ^ game().white_player_kind) == 3;
   // The four margin texts hold exactly one %d (FORMATTED_TEXTS, checked by load_texts).
   if (white > black) {
     std::snprintf(first, sizeof first, get_text(TEXT_WHITE_WINS), white - black);
     std::snprintf(second, sizeof second, get_text(TEXT_WHITE_WON_PLAY_AGAIN), white - black);
-    if (one_computer) options.last_winner_kind = static_cast<std::uint8_t>(gs().white_player_kind);
+    if (one_computer) options.last_winner_kind = static_cast<std::uint8_t>(game().white_player_kind);
   } else if (white == black) {
     std::snprintf(first, sizeof first, "%s", get_text(TEXT_EQUAL_SCORE));
     std::snprintf(second, sizeof second, "%s", get_text(TEXT_DRAW_PLAY_AGAIN));
   } else {
     std::snprintf(first, sizeof first, get_text(TEXT_BLACK_WINS), black - white);
     std::snprintf(second, sizeof second, get_text(TEXT_BLACK_WON_PLAY_AGAIN), black - white);
-    if (one_computer) options.last_winner_kind = static_cast<std::uint8_t>(gs().black_player_kind);
+    if (one_computer) options.last_winner_kind = static_cast<std::uint8_t>(game().black_player_kind);
   }
-  gss().kind_to_move = KIND_NOBODY;
+  shared_screen().kind_to_move = KIND_NOBODY;
   if (display.two_page_display) freeze_display();
-  for (Point p = bs().first_point; p <= bs().last_point; ++p) {
-    std::uint8_t code = bs().board[p];
+  for (Point p = board().first_point; p <= board().last_point; ++p) {
+    std::uint8_t code = board().board[p];
     if (code == go::OFF_BOARD) continue;
     std::uint8_t shown = 0;
     if (black_area[static_cast<std::size_t>(p)] > 65 && code != go::BLACK) shown = go::TERRITORY_BLACK;
     else if (white_area[static_cast<std::size_t>(p)] > 65 && code != go::WHITE) shown = go::TERRITORY_WHITE;
     if (shown == 0) continue;
-    bs().board[p] = shown;
+    board().board[p] = shown;
     draw_board_point(p);
-    bs().board[p] = code;
+    board().board[p] = code;
   }
   if (display.two_page_display) unfreeze_display();
   show_message_box(first, 0);
   for (std::uint8_t id : {CMD_COMPUTER_BOTH, CMD_TWO_HUMANS, CMD_PASS, CMD_HINT, CMD_LAST_MOVE, CMD_SWAP_SIDES})
     disable_menu_item(id);
-  gss().abort_flag = 0;
+  shared_screen().abort_flag = 0;
   screen.last_charged_second = static_cast<std::int32_t>(dos::clock() / 18);
-  gss().result_shown = 1;
+  shared_screen().result_shown = 1;
   do {
     std::int16_t x = 0, y = 0;
     if (get_pointer_state(&x, &y) == 1) show_message_box(second, 0);
     handle_input(y);
     screen.last_charged_second = screen.current_second;
-  } while (gss().abort_flag != 1);
+  } while (shared_screen().abort_flag != 1);
   for (std::uint8_t id : {CMD_COMPUTER_BOTH, CMD_TWO_HUMANS, CMD_HINT, CMD_LAST_MOVE, CMD_SWAP_SIDES, CMD_PASS})
     enable_menu_item(id);
-  set_menu_item_check(CMD_COMPUTER_BOTH, gs().computer_both_sides ? MENU_CHECK : MENU_UNCHECK);
-  set_menu_item_check(CMD_TWO_HUMANS, bs().two_humans ? MENU_CHECK : MENU_UNCHECK);
+  set_menu_item_check(CMD_COMPUTER_BOTH, game().computer_both_sides ? MENU_CHECK : MENU_UNCHECK);
+  set_menu_item_check(CMD_TWO_HUMANS, board().two_humans ? MENU_CHECK : MENU_UNCHECK);
 }
 
 }  // namespace kestovan
