@@ -116,7 +116,9 @@ class GoEngine {
   void rebuild_stone_influence();
 
   // --- Shallow tactical reading and the per-string assessment.
-  std::int16_t read_capture(Point point, Colour side_to_move);
+  std::int16_t read_capture(Point point, Colour side_to_move) { return read_capture_for(point, side_to_move, true); }
+  // with_candidates false: the answer alone, without gathering the candidates.
+  std::int16_t read_capture_for(Point point, Colour side_to_move, bool with_candidates);
   void assess_all_strings();
   void copy_string_status_to_units();
   std::int16_t has_shared_atari_neighbour(Point head_a, Point head_b);
@@ -131,7 +133,7 @@ class GoEngine {
     if ((code == BLACK || code == WHITE) && game_state.string_liberties[game_state.string_head[point]] >= 3) {
       return STATUS_LIVES;
     }
-    return read_capture(point, side_to_move);
+    return read_capture_for(point, side_to_move, false);
   }
 
   // --- Deep tactical reading.
