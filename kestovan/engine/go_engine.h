@@ -27,6 +27,8 @@ inline constexpr std::int16_t MOVE_SUICIDE = 3;
 inline constexpr std::int16_t MOVE_OCCUPIED = 4;
 inline constexpr std::int16_t MOVE_SETUP_CAPTURE = 5;
 
+struct WindowColours;
+
 class GoEngine {
  public:
   BoardState board_state{};
@@ -344,8 +346,8 @@ class GoEngine {
  private:
   // --- Position analysis.
   void write_link(Point stone, Point partner, int value);
-  void rate_one_orientation(int orientation);
-  void rate_one_orientation_simple(int orientation);
+  void rate_one_orientation(int orientation, WindowColours& colours);
+  void rate_one_orientation_simple(int orientation, const WindowColours& colours);
   void radiate_stone(Point point, Colour colour, int half_width);
   void rate_black_eye_point(Point point, int line_limit, int diagonal_allowance, int edge_allowance);
   void rate_white_eye_point(Point point, int line_limit, int diagonal_allowance, int edge_allowance);
