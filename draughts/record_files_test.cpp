@@ -1,9 +1,14 @@
 #include "draughts/record_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "draughts/game_control.h"
 #include "draughts/ui_test_support.h"
@@ -116,6 +121,34 @@ TEST_F(DraughtsRecordFiles, SaveAndLoadRestoreTheWholeGame) {
   set_up_initial_position(empty->board(), empty->side_to_move);
   save_game(*empty, "GAME1.SAV");
   EXPECT_EQ(dos_testing::read_host(host("GAME1.SAV")).size(), 80u);
+}
+
+// A save goes only where creating the file would: a name the DOS layer would not find
+// again, a directory and a read-only file are refused before anything is written,
+// and nothing is renamed or left behind.
+TEST_F(DraughtsRecordFiles, SavesGoOnlyWhereTheFileCouldBeCreated) {
+  namespace fs = std::filesystem;
+  play(6);
+  drive_.write("SAVES/IN.SAV", "inside");
+  write_host("LOCKED.SAV", "older");
+  ::chmod(host("LOCKED.SAV").c_str(), 0444);
+  auto tree = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(drive_.path()))
+      names.push_back(e.path().string() + (e.is_regular_file() ? "=" + dos_testing::read_host(e.path().string()) : ""));
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = tree();
+  for (const char* name : {"MY GAME", "my game.sav", "SAVES", "saves\\", "LOCKED.SAV"}) {
+    SCOPED_TRACE(name);
+    save_game(*p_, name);
+    EXPECT_EQ(tree(), before);
+    const auto fresh = make_program();
+    const std::string untouched = encode_saved_game(*fresh);
+    load_game(*fresh, name);
+    EXPECT_EQ(encode_saved_game(*fresh), untouched);
+  }
 }
 
 TEST_F(DraughtsRecordFiles, MalformedFilesAreRefusedAndTheGameIsUntouched) {

@@ -1,8 +1,9 @@
 // Saves and the installer under the DOS layer's injected faults: a disk that fills
 // after N bytes, for N over every byte of a typical file, a write-protected drive, a
-// drive without a medium, and failing create, write and close calls. A save either
-// completes or leaves the previous file as it was (and no scratch file behind); the
-// installer ends with its message and exit code 10 and leaves no partial copy.
+// drive without a medium, and failing create, write and close calls and directory
+// searches. A save either completes or leaves the previous file as it was (and no
+// scratch file behind); the installer ends with its message and exit code 10 and
+// leaves no partial copy.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -529,6 +530,7 @@ TEST_F(InstallerFaults, CriticalErrorsAbortWithoutAPartialFile) {
       {"write of the big file", "", "write=KESTOVAN.STR", "Write error on file C:\\MORVA5\\GO\\KESTOVAN.STR"},
       {"close of the big file", "", "close=KESTOVAN.STR", "Write error on file C:\\MORVA5\\GO\\KESTOVAN.STR"},
       {"read of the big file", "", "read=KESTOVAN.STR", "Read error on file A:\\GO\\KESTOVAN.STR"},
+      {"search reaching the big file", "", "find=KESTOVAN.STR", "Read error on directory A:\\GO"},
       {"write of the last file", "", "write=MANCALA.BAT", "Write error on file C:\\MORVA5\\MANCALA.BAT"},
   };
   for (const Case& c : cases) {

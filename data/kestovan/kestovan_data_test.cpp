@@ -1,5 +1,6 @@
 // Checks the built data files of kestovan (strings, menus, pictures) against what
-// the program's readers and screens need, with readers of their own.
+// the program's readers and screens need, with readers of their own; the title screen
+// and the About box are laid out by the program's own code.
 #include <gtest/gtest.h>
 
 #include "platform/dos_drives.h"
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "kestovan/frontend/title_screen.h"
 #include "platform/cp437.h"
 
 namespace {
@@ -384,6 +386,27 @@ TEST_F(StringsFile, ComputerNameReloadsSavedGames) {
   for (const StringsBlock& block : *blocks_) EXPECT_EQ(block.texts.at(9), "COMPUTER");
 }
 
+// The Information box tells how to play without a mouse: F1 opens the menus only for
+// the keyboard pointer, which the cursor keys move and Ins clicks (Einfg on German
+// keyboards), so a text naming F1 must say it is the key of a mouseless machine.
+TEST_F(StringsFile, InformationNamesTheKeyboardPointersKeys) {
+  struct Words {
+    const char* no_mouse;
+    const char* click_key;
+  };
+  const Words words[] = {{"No mouse:", "Ins"}, {"Sans souris :", "Ins"}, {"Ohne Maus:", "Einfg"}};
+  ASSERT_EQ(blocks_->size(), 3u);
+  for (size_t b = 0; b < 3; ++b) {
+    const std::string& text = (*blocks_)[b].texts.at(57);
+    SCOPED_TRACE(std::string(kLanguages[b]) + ": \"" + cp437::to_utf8(text) + "\"");
+    const size_t no_mouse = text.find(words[b].no_mouse), f1 = text.find("F1");
+    ASSERT_NE(no_mouse, std::string::npos);
+    EXPECT_NE(f1, std::string::npos);
+    EXPECT_GT(f1, no_mouse) << "F1 is named outside the keys for a machine without a mouse";
+    EXPECT_GT(text.find(words[b].click_key), no_mouse);
+  }
+}
+
 TEST_F(StringsFile, PathMessagesFitWithTheLongestShownPath) {
   ASSERT_EQ(kLongestPath.size(), kShownPathMax);
   for (size_t b = 0; b < blocks_->size(); ++b) {
@@ -519,7 +542,7 @@ std::vector<std::vector<Menu>> read_menus(const std::string& file) {
 }
 
 const std::vector<unsigned> kIdOrder = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
-                                        14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26,
+                                        14, 15, 17, 18, 19, 20, 21, 22, 23, 24, 25,
                                         27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38};
 const std::set<unsigned> kSeparatorIds = {4, 6, 10, 12, 16, 22, 24, 26, 29, 35, 37};
 const std::set<unsigned> kCheckable = {13, 14, 27, 28, 30, 31, 32};
@@ -547,6 +570,11 @@ TEST(MenuFile, ThreeSectionsWithinTheBarLimits) {
       const int start_col = column, end_col = column + static_cast<int>(menu.title.size());
       EXPECT_LE(end_col * 8 + 2, 639);
       column = end_col + 2;
+      // A separator closing a pull-down would be the row the keyboard pointer reaches
+      // one Down past the last item, where Enter chooses nothing.
+      if (!menu.items.empty()) {
+        EXPECT_NE(menu.items.back().flags & kSeparator, kSeparator) << "the menu ends with a separator";
+      }
       size_t widest = 0;
       for (const MenuItem& item : menu.items) {
         SCOPED_TRACE("item " + std::to_string(item.id) + " \"" + cp437::to_utf8(item.text) + "\"");
@@ -627,9 +655,8 @@ bool overlap(const Box& a, const Box& b) {
   return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 
-// The pixels text really sets when it is drawn centred and bottom-justified at
-// (cx, bottom) in the given font and size: drawn once on a scratch screen and measured.
-Box centred_text(const char* what, int font, int size, int cx, int bottom, const std::string& text) {
+// A VGA screen to measure text on, with the program's three stroked fonts.
+bool start_scratch_screen() {
   static const bool started = [] {
     dos::configure(std::string("D=") + BGI_DRIVER_DIR);
     int driver = bgi::VGA, mode = bgi::VGAMED;
@@ -639,7 +666,13 @@ Box centred_text(const char* what, int font, int size, int cx, int bottom, const
     bgi::registerfarbgifont(bgi::gothic_font);
     return bgi::graphresult() == bgi::grOk;
   }();
-  EXPECT_TRUE(started);
+  return started;
+}
+
+// The pixels text really sets when it is drawn centred and bottom-justified at
+// (cx, bottom) in the given font and size: drawn once on a scratch screen and measured.
+Box centred_text(const char* what, int font, int size, int cx, int bottom, const std::string& text) {
+  EXPECT_TRUE(start_scratch_screen());
   constexpr int kX = 320, kY = 200;
   bgi::cleardevice();
   bgi::setcolor(15);
@@ -658,6 +691,11 @@ Box centred_text(const char* what, int font, int size, int cx, int bottom, const
   return box;
 }
 
+Box ok_button(const std::string& label, int x, int y) {
+  const kestovan::ScreenBox b = kestovan::button_box(label.c_str(), x, y);
+  return {"OK button", b.left, b.top, b.right, b.bottom};
+}
+
 void expect_apart(const std::vector<Box>& boxes, const Box& screen) {
   for (size_t i = 0; i < boxes.size(); ++i) {
     SCOPED_TRACE(boxes[i].what);
@@ -671,31 +709,29 @@ void expect_apart(const std::vector<Box>& boxes, const Box& screen) {
 
 class Screens : public StringsFile {};
 
+// The title screen and the About box as the program lays them out, with every text
+// measured as drawn: nothing overlaps and everything stays on the screen (inside the
+// box's frame), in every language on every display.
 TEST_F(Screens, TitleScreenLayoutFitsEveryDisplay) {
   const Picture title = read_picture("KESTOVAN.IC2");
   const Picture side = read_picture("KESTOVAN.ICN");
   ASSERT_EQ(blocks_->size(), 3u);
+  ASSERT_TRUE(start_scratch_screen());
   for (const Display& d : kDisplays) {
     for (size_t b = 0; b < 3; ++b) {
       SCOPED_TRACE(std::string(d.name) + " " + kLanguages[b]);
       const std::vector<std::string>& t = (*blocks_)[b].texts;
-      const int y0 = d.max_y * 3 / 20;
+      const kestovan::TitleScreenLayout l =
+          kestovan::lay_out_title_screen(d.max_x, d.max_y, title.w, title.h, side.w, side.h);
       std::vector<Box> boxes;
-      boxes.push_back(centred_text("text 3", bgi::GOTHIC_FONT, 4, d.max_x / 2, y0, t[3]));
-      const int px = (d.max_x - title.w) / 2;
-      boxes.push_back({"title picture", px, 2 * y0, px + title.w, 2 * y0 + title.h});
-      int y = 3 * y0 + title.h;
-      // Line 6 stands one "X" height below line 5.
-      boxes.push_back(centred_text("text 5", bgi::TRIPLEX_FONT, 1, d.max_x / 2, y, t[5]));
-      bgi::settextstyle(bgi::TRIPLEX_FONT, bgi::HORIZ_DIR, 1);
-      y += bgi::textheight("X");
-      boxes.push_back(centred_text("text 6", bgi::TRIPLEX_FONT, 1, d.max_x / 2, y, t[6]));
-      boxes.push_back(centred_text("text 2", bgi::DEFAULT_FONT, 1, d.max_x / 2, d.max_y * 9 / 10, t[2]));
-      const int sy = (d.max_y - side.h) / 2;
-      boxes.push_back({"left side picture", 0, sy, side.w, sy + side.h});
-      boxes.push_back({"right side picture", d.max_x - side.w, sy, d.max_x, sy + side.h});
-      const int yb = d.max_y * 23 / 25, half = (static_cast<int>(t[36].size()) + 3) * 4;
-      boxes.push_back({"OK button", d.max_x - 50 - half - 1, yb - 1, d.max_x - 50 + half + 1, yb + 11});
+      boxes.push_back(centred_text("text 3", bgi::GOTHIC_FONT, 4, l.centre_x, l.title_y, t[3]));
+      boxes.push_back({"title picture", l.picture_x, l.picture_y, l.picture_x + title.w, l.picture_y + title.h});
+      boxes.push_back(centred_text("text 5", bgi::TRIPLEX_FONT, 1, l.centre_x, l.line5_y, t[5]));
+      boxes.push_back(centred_text("text 6", bgi::TRIPLEX_FONT, 1, l.centre_x, l.line6_y, t[6]));
+      boxes.push_back(centred_text("text 2", bgi::DEFAULT_FONT, 1, l.centre_x, l.copyright_y, t[2]));
+      boxes.push_back({"left side picture", l.side_left_x, l.side_y, l.side_left_x + side.w, l.side_y + side.h});
+      boxes.push_back({"right side picture", l.side_right_x, l.side_y, l.side_right_x + side.w, l.side_y + side.h});
+      boxes.push_back(ok_button(t[36], l.ok_x, l.ok_y));
       expect_apart(boxes, {"screen", 0, 0, d.max_x, d.max_y});
     }
   }
@@ -704,34 +740,25 @@ TEST_F(Screens, TitleScreenLayoutFitsEveryDisplay) {
 TEST_F(Screens, AboutBoxLayoutFitsEveryDisplay) {
   const Picture title = read_picture("KESTOVAN.IC2");
   ASSERT_EQ(blocks_->size(), 3u);
+  ASSERT_TRUE(start_scratch_screen());
   for (const Display& d : kDisplays) {
     for (size_t b = 0; b < 3; ++b) {
       SCOPED_TRACE(std::string(d.name) + " " + kLanguages[b]);
       const std::vector<std::string>& t = (*blocks_)[b].texts;
-      const int width = std::max(title.w + 48, 400), height = title.h + 130;
-      const int left = (d.max_x - width) / 2, top = (d.max_y - height) / 2;
-      const int right = left + width, bottom = top + height;
-      EXPECT_GE(left, 0);
-      EXPECT_GE(top, 0);
-      EXPECT_LE(right, d.max_x);
-      EXPECT_LE(bottom, d.max_y);
+      const kestovan::AboutBoxLayout l = kestovan::lay_out_about_box(d.max_x, d.max_y, title.w, title.h);
+      EXPECT_GE(l.box.left, 0);
+      EXPECT_GE(l.box.top, 0);
+      EXPECT_LE(l.box.right, d.max_x);
+      EXPECT_LE(l.box.bottom, d.max_y);
       std::vector<Box> boxes;
-      bgi::settextstyle(bgi::GOTHIC_FONT, bgi::HORIZ_DIR, 4);
-      int y = top + bgi::textheight("X") + 6;
-      boxes.push_back(centred_text("text 3", bgi::GOTHIC_FONT, 4, d.max_x / 2, y, t[3]));
-      y += 12;
-      const int px = d.max_x / 2 - title.w / 2;
-      boxes.push_back({"picture", px, y, px + title.w, y + title.h});
-      y = y + title.h + 8 + 12;
-      boxes.push_back(centred_text("text 5", bgi::DEFAULT_FONT, 1, d.max_x / 2, y, t[5]));
-      y += 8;
-      boxes.push_back(centred_text("text 6", bgi::DEFAULT_FONT, 1, d.max_x / 2, y, t[6]));
-      y += 16;
-      boxes.push_back(centred_text("text 2", bgi::DEFAULT_FONT, 1, d.max_x / 2, y, t[2]));
-      const int half = (static_cast<int>(t[36].size()) + 3) * 4;
-      boxes.push_back({"OK button", d.max_x / 2 - half - 1, bottom - 25, d.max_x / 2 + half + 1, bottom - 13});
+      boxes.push_back(centred_text("text 3", bgi::GOTHIC_FONT, 4, l.centre_x, l.title_y, t[3]));
+      boxes.push_back({"picture", l.picture_x, l.picture_y, l.picture_x + title.w, l.picture_y + title.h});
+      boxes.push_back(centred_text("text 5", bgi::DEFAULT_FONT, 1, l.centre_x, l.line5_y, t[5]));
+      boxes.push_back(centred_text("text 6", bgi::DEFAULT_FONT, 1, l.centre_x, l.line6_y, t[6]));
+      boxes.push_back(centred_text("text 2", bgi::DEFAULT_FONT, 1, l.centre_x, l.copyright_y, t[2]));
+      boxes.push_back(ok_button(t[36], l.ok_x, l.ok_y));
       // Everything inside the 3-pixel frame.
-      expect_apart(boxes, {"frame", left + 8, top + 6, right - 8, bottom - 6});
+      expect_apart(boxes, {"frame", l.box.left + 8, l.box.top + 6, l.box.right - 8, l.box.bottom - 6});
     }
   }
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "kestovan/frontend/kestovan.h"
+#include "kestovan/frontend/title_screen.h"
 #include "platform/console.h"
 #include "platform/farheap.h"
 #include "platform/graphics.h"
@@ -64,13 +65,19 @@ MessageText parse_message_text(const char* text) {
   return m;
 }
 
+ScreenBox button_box(const char* label, int x, int y) {
+  const int half = (static_cast<int>(std::strlen(label)) + 3) * 4;
+  return {x - half - 1, y - 1, x + half + 1, y + 11};
+}
+
 void Kestovan::draw_button(const char* label, std::int16_t x, std::int16_t y, bool is_default,
                            bool pressed) {
   bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
   bgi::settextjustify(bgi::CENTER_TEXT, bgi::CENTER_TEXT);
   bgi::setlinestyle(bgi::SOLID_LINE, 0, bgi::NORM_WIDTH);
-  int half = (static_cast<int>(std::strlen(label)) + 3) * 4;
-  int l = x - half, r = x + half;
+  // The outline; the default button's second frame reaches one pixel further out.
+  const ScreenBox outer = button_box(label, x, y);
+  int l = outer.left + 1, r = outer.right - 1;
   hide_pointer();
   bgi::setcolor(ui.ui_paper);
   bgi::line(l + 1, y, r - 1, y);

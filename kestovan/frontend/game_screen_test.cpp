@@ -66,6 +66,28 @@ TEST_F(GameScreenTest, EveryCrossingMapsBackToItsPointOnEveryDisplay) {
   }
 }
 
+TEST_F(GameScreenTest, MoveListHasFourRowsBetweenClocksAndInformationOnEveryDisplay) {
+  for (const char* display : {"/CGA", "/HERC", "/EGA", "/VGA"}) {
+    program = std::make_unique<TestProgram>();
+    start_program({display});
+    for (int size : {9, 13, 19}) {
+      for (bool coordinates : {false, true}) {
+        SCOPED_TRACE(std::string(display) + " " + std::to_string(size) + (coordinates ? " with" : " without") +
+                     " coordinates");
+        new_board(size, coordinates);
+        const GameScreenState& s = program->screen;
+        EXPECT_GE(s.move_list_capacity, 8);
+        // The list starts below the clocks and ends above the information rule, with its
+        // last row, which holds the black move after a full list, below the full rows.
+        EXPECT_GT(s.move_list_top, s.clocks_row_y);
+        EXPECT_LE(s.move_list_top + (s.move_list_capacity / 2 + 1) * 8, s.panel_info_top)
+            << "list from " << s.move_list_top << ", " << int(s.move_list_capacity) << " entries, rule at "
+            << s.panel_info_top;
+      }
+    }
+  }
+}
+
 TEST_F(GameScreenTest, MonochromeAndColourSets) {
   struct Case {
     const char* arg;

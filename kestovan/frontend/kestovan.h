@@ -233,6 +233,7 @@ class Kestovan : public go::EngineHooks {
 
   // ---- game screen ----
   void lay_out_board();
+  void set_panel_font();
   void draw_game_screen();
   void draw_board_point(std::int16_t point) override;
   void draw_black_stone();

@@ -195,6 +195,34 @@ TEST_P(KeyboardMenuBarTest, KeysWrapAroundTheBarAndStayOnTheRows) {
   EXPECT_EQ(track("key F1\nidle\nkey Enter\n"), last.items[0].command_id);
 }
 
+TEST_P(KeyboardMenuBarTest, DownPastTheLastRowChoosesTheLastItemOfEveryMenuInEveryLanguage) {
+  for (const char* language : {"F1", "F2", "F3"}) {
+    if (std::string(language) != "F1") {
+      program = std::make_unique<TestProgram>();
+      start_program({"/VGA"}, language);
+    }
+    // Every command enabled: a disabled last row keeps its highlight and gives nothing,
+    // as a separator row there would.
+    for (int m = 0; m < program->ui.menu_count; ++m) {
+      for (int i = 0; i < program->ui.menus[m].item_count; ++i) {
+        const PulldownItem& item = program->ui.menus[m].items[i];
+        if (!(item.flags & MENU_ITEM_SEPARATOR)) program->enable_menu_item(static_cast<std::uint8_t>(item.command_id));
+      }
+    }
+    for (int m = 0; m < program->ui.menu_count; ++m) {
+      const PulldownMenu& menu = program->ui.menus[m];
+      const int last = menu.item_count - 1;
+      ASSERT_GE(last, 0) << language << " " << menu.title;
+      EXPECT_FALSE(menu.items[last].flags & MENU_ITEM_SEPARATOR) << language << " " << menu.title << " ends with a separator";
+      std::string keys = "key F1\nidle\n";
+      int rights = (m - program->ui.key_menu + program->ui.menu_count) % program->ui.menu_count;
+      for (int r = 0; r < rights; ++r) keys += "key Right\nidle\n";
+      for (int r = 0; r < menu.item_count + 2; ++r) keys += "key Down\nidle\n";
+      EXPECT_EQ(track(keys + "key Enter\n"), menu.items[last].command_id) << language << " " << menu.title;
+    }
+  }
+}
+
 TEST_P(KeyboardMenuBarTest, KeyboardPointerKeepsItsPointThroughMenuCommands) {
   for (int size : {9, 19}) {
     program->bs().board_size = static_cast<std::int16_t>(size);

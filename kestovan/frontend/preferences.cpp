@@ -102,15 +102,12 @@ void Kestovan::save_preferences() {
   bytes += static_cast<char>(gos().flash_computer_move);
   for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((header_length >> shift) & 0xFF);
   bool ok = false;
-  int handle = dos::_creat(TEMPORARY_NAME, dos::FA_NORMAL);
+  int handle = dos::can_create(bs().prefs_file_name) == 0 ? dos::_creat(TEMPORARY_NAME, dos::FA_NORMAL) : -1;
   if (handle >= 0) {
     ok = dos::_write(handle, bytes.data(), static_cast<unsigned>(bytes.size())) == static_cast<int>(bytes.size());
     if (dos::_close(handle) != 0) ok = false;
     ok = ok && !display.critical_error_flag;
-    if (ok) {
-      dos::unlink(bs().prefs_file_name);
-      ok = dos::rename(TEMPORARY_NAME, bs().prefs_file_name) == 0;
-    }
+    ok = ok && dos::replace(TEMPORARY_NAME, bs().prefs_file_name) == 0;
     if (!ok) dos::unlink(TEMPORARY_NAME);
   }
   if (!ok) {

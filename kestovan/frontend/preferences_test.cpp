@@ -1,8 +1,10 @@
 // The preferences file: round trip, the start-up question, files that are not valid,
 // and a failed write that leaves the old file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "kestovan/frontend/test_support.h"
 #include "platform/dos_drives.h"
@@ -148,6 +150,28 @@ TEST_F(PreferencesTest, FailedWriteKeepsTheOldFile) {
   EXPECT_EQ(read_file("Kestovan.INF"), "old settings");
   EXPECT_EQ(program->display.critical_error_flag, 0);
   EXPECT_EQ(program->ui.menu_bar_enabled, 1);
+}
+
+// A read-only file or a directory of that name is not replaced: the failure message,
+// and no scratch file.
+TEST_F(PreferencesTest, NoSaveOverWhatCannotBeCreated) {
+  for (const bool directory : {false, true}) {
+    SCOPED_TRACE(directory ? "directory" : "read-only file");
+    std::filesystem::remove_all("Kestovan.INF");
+    if (directory) {
+      std::filesystem::create_directory("Kestovan.INF");
+      write_file("Kestovan.INF/IN.TXT", "inside");
+    } else {
+      write_file("Kestovan.INF", "old settings");
+      ::chmod("Kestovan.INF", 0444);
+    }
+    program->messages.clear();
+    script("idle\nkey Enter\n");
+    program->save_preferences();
+    EXPECT_TRUE(shown(50));
+    EXPECT_EQ(read_file(directory ? "Kestovan.INF/IN.TXT" : "Kestovan.INF"), directory ? "inside" : "old settings");
+    EXPECT_FALSE(std::filesystem::exists("KESTOVAN.$$P"));
+  }
 }
 
 }  // namespace

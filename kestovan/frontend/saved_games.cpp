@@ -1,7 +1,10 @@
 // Saved games: a readable text file with the players, the settings, the set-up stones
-// and the moves with their clock times. A game is written to a temporary file that
-// replaces the old one only when every byte went out; a file is read and checked
-// whole, on a scratch board, before anything of it is applied.
+// and the moves. The time columns of a move line hold, for each of its moves, that
+// player's clock after the move (not the clock of the side to move when it was
+// played): read back, they restore both clocks of every position of the record.
+// A game is written to a temporary file that replaces the old one only when every byte
+// went out; a file is read and checked whole, on a scratch board, before anything of it
+// is applied.
 //
 // Numbers a file may hold, and anything else refuses it: board size 9, 13 or 19;
 // level 0 to 100; handicap 0 to 9; opponent -32768 to 32767 (its low 8 bits are
@@ -343,7 +346,8 @@ void Kestovan::save_game_file() {
     char temporary[96];
     std::snprintf(temporary, sizeof temporary, "%s%s%s", drive, dir, TEMPORARY_NAME);
     display.critical_error_flag = 0;
-    dos::Stream* f = dos::fopen(temporary, "wt");
+    // A name that creating the file itself would refuse gets no scratch file either.
+    dos::Stream* f = dos::can_create(path) == 0 ? dos::fopen(temporary, "wt") : nullptr;
     if (f == nullptr) {
       display.critical_error_flag = 0;
       char message[200];
@@ -427,10 +431,7 @@ void Kestovan::save_game_file() {
     if (i == last) put(" %s\t --\t %s\t --:--:--\n", point_text(i), time_text(i));
     if (dos::ferror(f)) ok = false;
     if (dos::fclose(f) != 0) ok = false;
-    if (ok && !display.critical_error_flag) {
-      dos::unlink(path);
-      if (dos::rename(temporary, path) != 0) ok = false;
-    }
+    if (ok && !display.critical_error_flag && dos::replace(temporary, path) != 0) ok = false;
     if (!ok || display.critical_error_flag) {
       dos::unlink(temporary);
       display.critical_error_flag = 0;

@@ -2,6 +2,8 @@
 // selector, files that are refused without changing anything, and failed writes.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "kestovan/frontend/test_support.h"
@@ -285,6 +287,38 @@ TEST_F(SavedGamesTest, NumbersAtTheirBoundsLoadAndPlayOn) {
   play(5, 5);
   EXPECT_EQ(program->bs().last_move(), 3);
   EXPECT_EQ(program->bs().board[point(5, 5)], go::BLACK);
+}
+
+// The name field drops blanks: a name typed with one saves and loads without it.
+TEST_F(SavedGamesTest, ANameTypedWithABlankLoadsAgain) {
+  play(3, 3);
+  save_as("my game");
+  EXPECT_TRUE(shown(59));
+  EXPECT_TRUE(std::filesystem::exists("MYGAME.9"));
+  fresh_program();
+  load("my game.9");
+  EXPECT_TRUE(shown(60));
+  EXPECT_EQ(program->bs().last_move(), 1);
+}
+
+// Saving over a directory or a read-only file fails as creating it does: the file
+// cannot be opened; the directory or the file stays, and no scratch file is left.
+TEST_F(SavedGamesTest, NoSaveOverWhatCannotBeCreated) {
+  play(3, 3);
+  write_file("LOCKED.9", "locked");
+  ::chmod("LOCKED.9", 0444);
+  std::filesystem::create_directory("SAVES.9");
+  write_file("SAVES.9/IN.TXT", "inside");
+  for (const char* name : {"locked", "saves"}) {
+    SCOPED_TRACE(name);
+    program->messages.clear();
+    save_as(name, "key Tab\nkey Enter\nidle\nkey Enter\n");  // Replace, then Cancel
+    ASSERT_FALSE(program->messages.empty());
+    EXPECT_EQ(program->messages.back().rfind(program->get_text(26), 0), 0u);
+    EXPECT_FALSE(std::filesystem::exists("KESTOVAN.$$$"));
+  }
+  EXPECT_EQ(read_file("LOCKED.9"), "locked");
+  EXPECT_EQ(read_file("SAVES.9/IN.TXT"), "inside");
 }
 
 TEST_F(SavedGamesTest, FailedWritesKeepTheOldFile) {
