@@ -160,6 +160,10 @@ struct WalkState {
   std::int16_t open_neighbour_count = 0;
   std::array<std::int16_t, 9> walk_points{};  // entry 0 is the start point
   std::int16_t block_candidate_count = 0;
+  // The chosen block when choose_blocking_move rated the diagonal moves after it (0 for
+  // none), and those ratings by direction: the walk reuses them on the same position.
+  std::int16_t rated_block = 0;
+  std::array<std::int16_t, 8> block_diagonal_rating{};
 };
 
 // Solid clumps of stones: own cells hold the colour, free cells must not.

@@ -27,6 +27,8 @@ inline constexpr std::int16_t MOVE_SUICIDE = 3;
 inline constexpr std::int16_t MOVE_OCCUPIED = 4;
 inline constexpr std::int16_t MOVE_SETUP_CAPTURE = 5;
 
+struct WindowColours;
+
 class GoEngine {
  public:
   BoardState board_state{};
@@ -116,7 +118,9 @@ class GoEngine {
   void rebuild_stone_influence();
 
   // --- Shallow tactical reading and the per-string assessment.
-  std::int16_t read_capture(Point point, Colour side_to_move);
+  std::int16_t read_capture(Point point, Colour side_to_move) { return read_capture_for(point, side_to_move, true); }
+  // with_candidates false: the answer alone, without gathering the candidates.
+  std::int16_t read_capture_for(Point point, Colour side_to_move, bool with_candidates);
   void assess_all_strings();
   void copy_string_status_to_units();
   std::int16_t has_shared_atari_neighbour(Point head_a, Point head_b);
@@ -131,7 +135,7 @@ class GoEngine {
     if ((code == BLACK || code == WHITE) && game_state.string_liberties[game_state.string_head[point]] >= 3) {
       return STATUS_LIVES;
     }
-    return read_capture(point, side_to_move);
+    return read_capture_for(point, side_to_move, false);
   }
 
   // --- Deep tactical reading.
@@ -342,8 +346,8 @@ class GoEngine {
  private:
   // --- Position analysis.
   void write_link(Point stone, Point partner, int value);
-  void rate_one_orientation(int orientation);
-  void rate_one_orientation_simple(int orientation);
+  void rate_one_orientation(int orientation, WindowColours& colours);
+  void rate_one_orientation_simple(int orientation, const WindowColours& colours);
   void radiate_stone(Point point, Colour colour, int half_width);
   void rate_black_eye_point(Point point, int line_limit, int diagonal_allowance, int edge_allowance);
   void rate_white_eye_point(Point point, int line_limit, int diagonal_allowance, int edge_allowance);

@@ -99,7 +99,9 @@ void GoEngine::build_link_templates() {
 
 void GoEngine::rate_stone_links() {
   write_link(link_templates.current_stone, link_templates.current_stone, 100);
-  for (int i = 0; i < 8; ++i) rate_one_orientation(i);
+  WindowColours colours;
+  colours.fill(*this, link_templates.current_stone);
+  for (int i = 0; i < 8; ++i) rate_one_orientation(i, colours);
 }
 
 namespace {
@@ -115,7 +117,7 @@ int knight_strength(int more, int fewer) {
 }
 }  // namespace
 
-void GoEngine::rate_one_orientation(int i) {
+void GoEngine::rate_one_orientation(int i, WindowColours& colours) {
   auto& lt = link_templates;
   auto& b = board_state;
   const auto& g = game_state;
@@ -123,7 +125,7 @@ void GoEngine::rate_one_orientation(int i) {
   const auto c = static_cast<Colour>(lt.template_colour);
   const auto o = static_cast<Colour>(lt.template_opponent);
   const bool trial = reach_scratch.trial_stone_flag != 0;
-  const PatternWindow w(*this, s, i);
+  const PatternWindow w(*this, s, i, &colours);
   const int ls = g.string_liberties[g.string_head[s]];
   const int bs = std::min(ls, 6);
   auto own = [&](int dx, int dy) { return w.is(dx, dy, c); };
@@ -190,12 +192,14 @@ void GoEngine::rate_one_orientation(int i) {
         const Point a_pt = w.point(1, -1), d_pt = w.point(1, 1);
         put_stone(o, a_pt);
         put_stone(c, d_pt);
+        colours.fill(*this, s);  // the window reads the trial stones and their captures
         if (b.board[d_pt] == c && libs(d_pt) > 1 &&
             (b.board[e_pt] != o || read_string_status(e_pt, o) == STATUS_DIES)) {
           write_link(s, t_pt, support_link());
         }
         take_back_stone();
         take_back_stone();
+        colours.fill(*this, s);
       }
     }
   }
@@ -275,16 +279,18 @@ void GoEngine::rate_stone_links_simple() {
   const Point s = link_templates.current_stone;
   write_link(s, s, 100);
   if (game_state.string_liberties[game_state.string_head[s]] <= 1) return;
-  for (int i = 0; i < 8; ++i) rate_one_orientation_simple(i);
+  WindowColours colours;
+  colours.fill(*this, s);
+  for (int i = 0; i < 8; ++i) rate_one_orientation_simple(i, colours);
 }
 
-void GoEngine::rate_one_orientation_simple(int i) {
+void GoEngine::rate_one_orientation_simple(int i, const WindowColours& colours) {
   const auto& lt = link_templates;
   const auto& g = game_state;
   const Point s = lt.current_stone;
   const auto c = static_cast<Colour>(lt.template_colour);
   const auto o = static_cast<Colour>(lt.template_opponent);
-  const PatternWindow w(*this, s, i);
+  const PatternWindow w(*this, s, i, &colours);
   const int ls = g.string_liberties[g.string_head[s]];
   auto own = [&](int dx, int dy) { return w.is(dx, dy, c); };
   auto enemy = [&](int dx, int dy) { return w.is(dx, dy, o); };

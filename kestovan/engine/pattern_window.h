@@ -3,14 +3,42 @@
 // row, so a cell beyond an edge is off the board and never wraps to the other side.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cassert>
+
 #include "kestovan/engine/go_engine.h"
 
 namespace go {
 
+// The board codes of the 9x9 square around a point (OFF_BOARD beyond the edges), read
+// once and shared by the eight orientations of a window on that point.
+struct WindowColours {
+  static constexpr int kRadius = 4;
+  static constexpr int kSide = 2 * kRadius + 1;
+  std::array<std::uint8_t, kSide * kSide> cells{};
+
+  void fill(const GoEngine& engine, Point centre) {
+    const auto& b = engine.board_state;
+    const int x0 = b.point_x[centre], y0 = b.point_y[centre], n = b.board_size;
+    // Columns first..last of the square lie on the board; the rest of a row is off it.
+    const int first = std::max(0, kRadius + 1 - x0), last = std::min(kSide - 1, n + kRadius - x0);
+    cells.fill(OFF_BOARD);
+    for (int gy = std::max(-kRadius, 1 - y0); gy <= std::min(kRadius, n - y0); ++gy) {
+      std::uint8_t* row = &cells[static_cast<std::size_t>((gy + kRadius) * kSide)];
+      const int base = x0 - kRadius + b.stride * (y0 + gy);
+      for (int k = first; k <= last; ++k) row[k] = b.board[base + k];
+    }
+  }
+};
+
 class PatternWindow {
  public:
-  PatternWindow(const GoEngine& engine, Point centre, int orientation)
+  // With colours (filled for centre and kept up to date by the caller), cells within
+  // four lines are read from it instead of the board.
+  PatternWindow(const GoEngine& engine, Point centre, int orientation, const WindowColours* colours = nullptr)
       : engine_(engine),
+        colours_(colours),
         x_(engine.board_state.point_x[centre]),
         y_(engine.board_state.point_y[centre]),
         size_(engine.board_state.board_size),
@@ -24,6 +52,8 @@ class PatternWindow {
     xy_ = m[1];
     yx_ = m[2];
     yy_ = m[3];
+    cell_step_dx_ = xx_ + WindowColours::kSide * yx_;
+    cell_step_dy_ = xy_ + WindowColours::kSide * yy_;
   }
 
   // The point of cell (dx, dy), or NO_POINT off the board.
@@ -35,6 +65,12 @@ class PatternWindow {
   }
   // As GoEngine::colour_at.
   std::uint8_t colour(int dx, int dy) const {
+    if (colours_ != nullptr) {
+      assert(dx >= -WindowColours::kRadius && dx <= WindowColours::kRadius);
+      assert(dy >= -WindowColours::kRadius && dy <= WindowColours::kRadius);
+      constexpr int kCentre = WindowColours::kRadius * (WindowColours::kSide + 1);
+      return colours_->cells[static_cast<std::size_t>(kCentre + cell_step_dx_ * dx + cell_step_dy_ * dy)];
+    }
     int x = 0, y = 0;
     place(dx, dy, x, y);
     if (x < 1 || y < 1 || x > size_ || y > size_) return OFF_BOARD;
@@ -64,11 +100,13 @@ class PatternWindow {
   }
 
   const GoEngine& engine_;
+  const WindowColours* colours_;
   int x_;
   int y_;
   int size_;
   int stride_;
   int xx_ = 1, xy_ = 0, yx_ = 0, yy_ = 1;
+  int cell_step_dx_ = 1, cell_step_dy_ = WindowColours::kSide;
 };
 
 }  // namespace go

@@ -48,6 +48,8 @@ struct ReaderState {
   std::uint8_t mover_colour = 0;
   std::array<std::int16_t, BOARD_POINTS + 1> reader_candidates{};  // 1-based
   std::uint8_t target_colour = 0;
+  // 0 when the current reading is wanted for its answer alone: no candidates gathered.
+  std::uint8_t collect_candidates = 1;
 };
 
 // The deep reader's stack; every read_string_status sets it up afresh.

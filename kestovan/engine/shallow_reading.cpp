@@ -107,16 +107,19 @@ std::int16_t GoEngine::build_capture_replies(Point target, std::int16_t first_sl
   return rs.child_count;
 }
 
-std::int16_t GoEngine::read_capture(Point point, Colour side_to_move) {
+std::int16_t GoEngine::read_capture_for(Point point, Colour side_to_move, bool with_candidates) {
   auto& rs = reader_state;
   const auto& b = board_state;
   const auto& g = game_state;
   if (g.play_level == 0) return STATUS_LIVES;
   rs.pending_capture_point = 0;
-  rs.reader_candidate_count = 0;
-  next_reader_stamp();
+  rs.collect_candidates = with_candidates ? 1 : 0;
+  if (with_candidates) {
+    rs.reader_candidate_count = 0;
+    next_reader_stamp();
+  }
   if (b.board[point] == EMPTY) return STATUS_DIES;
-  collect_capture_candidates(point);
+  if (with_candidates) collect_capture_candidates(point);
   const Point head = g.string_head[point];
   if (g.string_liberties[head] >= 3) return STATUS_LIVES;
 
@@ -193,7 +196,7 @@ void GoEngine::run_capture_search_step(Point target) {
       slot = ++rs.level_cursor[at(rs.depth)];
       rs.current_node = slot;
       const Point move = rs.node_move[at(slot)];
-      for (int d = 0; d < 4; ++d) {
+      for (int d = 0; d < 4 && rs.collect_candidates; ++d) {
         const Point n = static_cast<Point>(move + b.dir_offset[at(d)]);
         if (b.board[n] == other && g.string_liberties[g.string_head[n]] == 1) collect_capture_candidates(n);
       }
@@ -231,9 +234,11 @@ void GoEngine::rate_attacker_move(Point target, Point move) {
   auto& rs = reader_state;
   const auto& g = game_state;
   std::int16_t& result = rs.node_result[at(rs.current_node)];
-  add_reader_candidate(move);
   const Point head = g.string_head[move];
-  if (g.string_liberties[head] <= 2) collect_capture_candidates(move);
+  if (rs.collect_candidates) {
+    add_reader_candidate(move);
+    if (g.string_liberties[head] <= 2) collect_capture_candidates(move);
+  }
   if (g.string_liberties[head] == 0) {
     result = STATUS_LIVES;  // the move was suicide
     return;
@@ -262,7 +267,7 @@ void GoEngine::rate_defender_move(Point target, Point move) {
   const auto& b = board_state;
   const auto& g = game_state;
   std::int16_t& result = rs.node_result[at(rs.current_node)];
-  add_reader_candidate(move);
+  if (rs.collect_candidates) add_reader_candidate(move);
   if (evaluation_state.last_ko_point != NO_POINT && rs.target_colour == BLACK) {
     result = STATUS_DIES;  // black's ko captures never save
     return;
@@ -276,7 +281,7 @@ void GoEngine::rate_defender_move(Point target, Point move) {
   if (liberties == 1) {
     result = STATUS_DIES;
     list_string_liberties(head);
-    add_reader_candidate(liberty_lists.liberty_list[1]);
+    if (rs.collect_candidates) add_reader_candidate(liberty_lists.liberty_list[1]);
     return;
   }
   if (liberties >= 3) {
@@ -290,7 +295,7 @@ void GoEngine::rate_defender_move(Point target, Point move) {
       const Point n = static_cast<Point>(s + b.dir_offset[at(d)]);
       if (b.board[n] != rs.attacker_colour) continue;
       const Point enemy = g.string_head[n];
-      if (g.string_liberties[enemy] <= 2) collect_capture_candidates(n);
+      if (rs.collect_candidates && g.string_liberties[enemy] <= 2) collect_capture_candidates(n);
       if (g.string_liberties[enemy] == 1) {
         list_string_liberties_second(enemy);
         const Point y = liberty_lists.second_liberty_list[1];

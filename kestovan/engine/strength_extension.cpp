@@ -50,12 +50,13 @@ void GoEngine::walk_from_point(Point p, Colour colour) {
       take_back_stone();
     }
   }
+  const bool rated = ws.blocks_kept != 0 && ws.rated_block == block;
   const Point h = ws.walk_points[at(ws.walk_count)];
   if (b.board[h] != EMPTY && read_capture_answer(h, colour) != STATUS_DIES) {
     for (int d = 0; d < 8; ++d) {
       const auto q = static_cast<Point>(p + b.dir_offset[at(d)]);
       if (b.board[q] != EMPTY || map[q] >= ws.walk_strength) continue;
-      const std::int16_t g = d < 4 ? 100 : rate_diagonal_move(p, q);
+      const std::int16_t g = d < 4 ? 100 : rated ? ws.block_diagonal_rating[at(d)] : rate_diagonal_move(p, q);
       if (g == 0) continue;
       ENGINE_CHECK(ws.walk_count + 1 < static_cast<int>(ws.walk_points.size()));
       ++ws.walk_count;
@@ -75,10 +76,13 @@ std::int16_t GoEngine::choose_blocking_move() {
   const Point h = ws.walk_points[at(ws.walk_count)];
   ws.block_candidate_count = 0;
   ws.open_neighbour_count = 0;
+  ws.rated_block = 0;
+  std::array<int, 9> direction{};  // of each open neighbour
   for (int d = 0; d < 8; ++d) {
     const auto q = static_cast<Point>(h + b.dir_offset[at(d)]);
     if (b.board[q] != EMPTY || map[q] >= ws.walk_strength) continue;
     ++ws.open_neighbour_count;
+    direction[at(ws.open_neighbour_count)] = d;
     ws.open_neighbours[at(ws.open_neighbour_count)] = q;
     ws.open_neighbour_bonus[at(ws.open_neighbour_count)] = d < 4 ? ESCAPE_ATARI_BONUS : 0;
     if (has_neighbour8_of_colour(q, ws.block_colour)) {
@@ -110,6 +114,7 @@ std::int16_t GoEngine::choose_blocking_move() {
       usable = false;
     }
     if (b.board[h] == EMPTY || read_capture_answer(h, w) == STATUS_DIES) usable = false;
+    std::array<std::int16_t, 8> ratings{};
     if (usable) {
       for (int i = 1; i <= ws.open_neighbour_count; ++i) {
         const Point s = ws.open_neighbours[at(i)];
@@ -118,6 +123,7 @@ std::int16_t GoEngine::choose_blocking_move() {
           cost += ws.walk_strength - map[s] + measure_escape(s);
         } else {
           const int r = rate_diagonal_move(h, s);
+          ratings[at(direction[at(i)])] = static_cast<std::int16_t>(r);
           const int x = ws.walk_strength * r / 100 - map[s];
           if (x > 0) cost += x;
           cost += measure_escape(s) * r / 100;
@@ -128,6 +134,8 @@ std::int16_t GoEngine::choose_blocking_move() {
     if (cost < best) {
       best = cost;
       result = candidate;
+      ws.rated_block = usable ? candidate : 0;
+      ws.block_diagonal_rating = ratings;
     }
   }
   return result;
