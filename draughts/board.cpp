@@ -69,7 +69,61 @@ inline bool move_cell(PieceList& list, int from, int to, int count) {
   return true;
 }
 
+// The list entries strictly between two cells 1 to 7 apart, read off the
+// list's mask: bit c - 1 of cells is cell c, so bit low is cell low + 1.
+inline int cells_between(uint64_t cells, int low, int high) {
+  static constexpr uint8_t BITS_SET[64] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4, 1, 2, 2, 3, 2, 3,
+                                           3, 4, 2, 3, 3, 4, 3, 4, 4, 5, 1, 2, 2, 3, 2, 3, 3, 4, 2, 3, 3, 4,
+                                           3, 4, 4, 5, 2, 3, 3, 4, 3, 4, 4, 5, 3, 4, 4, 5, 4, 5, 5, 6};
+  return BITS_SET[(cells >> low) & ((uint64_t{1} << (high - low - 1)) - 1)];
+}
+
+// move_cell for a man's step, with cells, the list's mask, still holding from: the
+// entries passed are counted on the mask and slid in one 8-byte word instead of one
+// by one. Falls back to move_cell for longer moves, where the word would not fit,
+// or where the mask disagrees with the list.
+inline void move_cell_nearby(PieceList& list, uint64_t cells, int from, int to, int count) {
+  if (to - from > 7 || from - to > 7) {
+    move_cell(list, from, to, count);
+    return;
+  }
+  if (count > PIECE_LIST_MAX) count = PIECE_LIST_MAX;
+  const int i = find_cell(list, from, count);
+  if (i < 0) return;
+  uint8_t* const entries = list.data();
+  uint64_t word;
+  if (to < from) {
+    // Entries i - k .. i - 1 move up one place; to takes place i - k.
+    const int k = cells_between(cells, to, from);
+    if (k > i) {
+      move_cell(list, from, to, count);
+      return;
+    }
+    std::memcpy(&word, entries + i - k, 8);
+    const uint64_t changed = (uint64_t{1} << (8 * (k + 1))) - 1;
+    word = (((word << 8) | static_cast<uint64_t>(to)) & changed) | (word & ~changed);
+    std::memcpy(entries + i - k, &word, 8);
+  } else {
+    // Entries i + 1 .. i + k move down one place; to takes place i + k.
+    const int k = cells_between(cells, from, to);
+    if (i + k >= count || i + 8 > PIECE_LIST_SLOTS) {
+      move_cell(list, from, to, count);
+      return;
+    }
+    std::memcpy(&word, entries + i, 8);
+    const uint64_t changed = (uint64_t{1} << (8 * (k + 1))) - 1;
+    word = (((word >> 8) & (changed >> 8)) | static_cast<uint64_t>(to) << (8 * k)) | (word & ~changed);
+    std::memcpy(entries + i, &word, 8);
+  }
+}
+
 PieceList& men_of(BoardState& s, int16_t side) { return side == WHITE ? s.white_men : s.black_men; }
+uint64_t& men_cells_of(BoardState& s, int16_t side) { return side == WHITE ? s.white_men_cells : s.black_men_cells; }
+uint64_t& kings_cells_of(BoardState& s, int16_t side) {
+  return side == WHITE ? s.white_kings_cells : s.black_kings_cells;
+}
+// Moves one piece's bit; from may equal to.
+inline void move_bit(uint64_t& cells, int from, int to) { cells = (cells & ~cell_bit(from)) | cell_bit(to); }
 PieceList& kings_of(BoardState& s, int16_t side) { return side == WHITE ? s.white_kings : s.black_kings; }
 int16_t& men_count_of(BoardState& s, int16_t side) {
   return side == WHITE ? s.white_men_count : s.black_men_count;
@@ -89,14 +143,28 @@ void list_insert(PieceList& list, int16_t& count, int cell) {
 void crown(BoardState& s, int16_t side, int cell) {
   list_remove(men_of(s, side), men_count_of(s, side), cell);
   list_insert(kings_of(s, side), kings_count_of(s, side), cell);
+  men_cells_of(s, side) &= ~cell_bit(cell);
+  kings_cells_of(s, side) |= cell_bit(cell);
   s.material = static_cast<int16_t>(s.material + 2 * side);
   s.game_board[cell] = static_cast<PieceCode>(3 * side);
 }
 void uncrown(BoardState& s, int16_t side, int cell) {
   list_remove(kings_of(s, side), kings_count_of(s, side), cell);
   list_insert(men_of(s, side), men_count_of(s, side), cell);
+  kings_cells_of(s, side) &= ~cell_bit(cell);
+  men_cells_of(s, side) |= cell_bit(cell);
   s.material = static_cast<int16_t>(s.material - 2 * side);
   s.game_board[cell] = static_cast<PieceCode>(side);
+}
+
+// A man of the side moves from one cell to a nearby one: board, list and mask.
+template <bool White>
+inline void step_man(BoardState& s, int from, int to) {
+  uint64_t& cells = White ? s.white_men_cells : s.black_men_cells;
+  move_cell_nearby(White ? s.white_men : s.black_men, cells, from, to, White ? s.white_men_count : s.black_men_count);
+  move_bit(cells, from, to);
+  s.game_board[from] = CELL_EMPTY;
+  s.game_board[to] = White ? WHITE_MAN : BLACK_MAN;
 }
 
 bool promotes(int16_t side, int cell) {
@@ -134,9 +202,10 @@ bool move_in_piece_list(PieceList& list, int from, int to, int count) {
 }
 
 void make_man_move(BoardState& s, int16_t side, SimpleMove m) {
-  s.game_board[m.from] = CELL_EMPTY;
-  move_cell(men_of(s, side), m.from, m.to, men_count_of(s, side));
-  s.game_board[m.to] = static_cast<PieceCode>(side);
+  if (side == WHITE)
+    step_man<true>(s, m.from, m.to);
+  else
+    step_man<false>(s, m.from, m.to);
   // A man's forward step reaches only its own promotion row.
   if (m.to <= WHITE_PROMOTION_LAST_CELL)
     crown(s, WHITE, m.to);
@@ -149,21 +218,24 @@ void unmake_man_move(BoardState& s, int16_t side, SimpleMove m) {
     uncrown(s, WHITE, m.to);
   else if (m.to >= BLACK_PROMOTION_FIRST_CELL)
     uncrown(s, BLACK, m.to);
-  s.game_board[m.to] = CELL_EMPTY;
-  move_cell(men_of(s, side), m.to, m.from, men_count_of(s, side));
-  s.game_board[m.from] = static_cast<PieceCode>(side);
+  if (side == WHITE)
+    step_man<true>(s, m.to, m.from);
+  else
+    step_man<false>(s, m.to, m.from);
 }
 
 void make_king_move(BoardState& s, int16_t side, SimpleMove m) {
   s.game_board[m.from] = CELL_EMPTY;
   s.game_board[m.to] = static_cast<PieceCode>(3 * side);
   move_cell(kings_of(s, side), m.from, m.to, kings_count_of(s, side));
+  move_bit(kings_cells_of(s, side), m.from, m.to);
 }
 
 void unmake_king_move(BoardState& s, int16_t side, SimpleMove m) {
   s.game_board[m.to] = CELL_EMPTY;
   s.game_board[m.from] = static_cast<PieceCode>(3 * side);
   move_cell(kings_of(s, side), m.to, m.from, kings_count_of(s, side));
+  move_bit(kings_cells_of(s, side), m.to, m.from);
 }
 
 void make_capture(BoardState& s, const CapturePath& p, int jumps, int16_t side, CaptureUndo& undo) {
@@ -171,10 +243,13 @@ void make_capture(BoardState& s, const CapturePath& p, int jumps, int16_t side, 
   const auto enemy = static_cast<int16_t>(-side);
   const auto enemy_king = static_cast<PieceCode>(3 * enemy);
   s.game_board[p.start] = CELL_EMPTY;
-  if (p.is_king)
+  if (p.is_king) {
     move_cell(kings_of(s, side), p.start, final_cell, kings_count_of(s, side));
-  else
+    move_bit(kings_cells_of(s, side), p.start, final_cell);
+  } else {
     move_cell(men_of(s, side), p.start, final_cell, men_count_of(s, side));
+    move_bit(men_cells_of(s, side), p.start, final_cell);
+  }
   undo.start = p.start;
   for (int k = 0; k < jumps; ++k) {
     const int c = p.jumped[k];
@@ -182,10 +257,13 @@ void make_capture(BoardState& s, const CapturePath& p, int jumps, int16_t side, 
     undo.jumped[k] = static_cast<int8_t>(c);
     undo.jumped_code[k] = code;
     s.material = static_cast<int16_t>(s.material - code);
-    if (code == enemy_king)
+    if (code == enemy_king) {
       list_remove(kings_of(s, enemy), kings_count_of(s, enemy), c);
-    else
+      kings_cells_of(s, enemy) &= ~cell_bit(c);
+    } else {
       list_remove(men_of(s, enemy), men_count_of(s, enemy), c);
+      men_cells_of(s, enemy) &= ~cell_bit(c);
+    }
     s.game_board[c] = CELL_EMPTY;
   }
   undo.final = static_cast<int8_t>(final_cell);
@@ -204,17 +282,23 @@ void unmake_capture(BoardState& s, const CaptureUndo& undo, int jumps, int16_t c
     uncrown(s, side, final_cell);
     s.game_board[final_cell] = CELL_EMPTY;
   }
-  if (is_king)
+  if (is_king) {
     move_cell(kings_of(s, side), final_cell, undo.start, kings_count_of(s, side));
-  else
+    move_bit(kings_cells_of(s, side), final_cell, undo.start);
+  } else {
     move_cell(men_of(s, side), final_cell, undo.start, men_count_of(s, side));
+    move_bit(men_cells_of(s, side), final_cell, undo.start);
+  }
   for (int k = 0; k < jumps; ++k) {
     const int c = undo.jumped[k];
     const PieceCode jc = undo.jumped_code[k];
-    if (jc == 3 * enemy)
+    if (jc == 3 * enemy) {
       list_insert(kings_of(s, enemy), kings_count_of(s, enemy), c);
-    else
+      kings_cells_of(s, enemy) |= cell_bit(c);
+    } else {
       list_insert(men_of(s, enemy), men_count_of(s, enemy), c);
+      men_cells_of(s, enemy) |= cell_bit(c);
+    }
     s.material = static_cast<int16_t>(s.material + jc);
     s.game_board[c] = jc;
   }
@@ -254,6 +338,15 @@ void rebuild_piece_lists(BoardState& s) {
     }
   }
   s.material = count_material(s.game_board);
+  const auto mask_of = [](const PieceList& list, int count) {
+    uint64_t cells = 0;
+    for (int i = 0; i < count; ++i) cells |= cell_bit(list[i]);
+    return cells;
+  };
+  s.white_men_cells = mask_of(s.white_men, s.white_men_count);
+  s.black_men_cells = mask_of(s.black_men, s.black_men_count);
+  s.white_kings_cells = mask_of(s.white_kings, s.white_kings_count);
+  s.black_kings_cells = mask_of(s.black_kings, s.black_kings_count);
 }
 
 int16_t count_material(const Board& b) {

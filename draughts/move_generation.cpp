@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace draughts {
 
@@ -146,32 +143,13 @@ struct CellMasks {
 };
 
 template <bool White>
-inline CellMasks cell_masks(const Board& b) {
+inline CellMasks cell_masks(const BoardState& s) {
+  const uint64_t white = s.white_men_cells | s.white_kings_cells;
+  const uint64_t black = s.black_men_cells | s.black_kings_cells;
   CellMasks m;
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i man = _mm_set1_epi8(White ? WHITE_MAN : BLACK_MAN);
-  const __m128i white_man = _mm_set1_epi8(WHITE_MAN);
-  const __m128i white_king = _mm_set1_epi8(WHITE_KING);
-  for (int k = 0; k < 4; ++k) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.data() + 1 + 16 * k));
-    const int shift = 16 * k;
-    m.empty |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)))) << shift;
-    m.own_men |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, man)))) << shift;
-    // Black's pieces are the negative codes; white's are 1 and 3.
-    const __m128i enemy =
-        White ? v : _mm_or_si128(_mm_cmpeq_epi8(v, white_man), _mm_cmpeq_epi8(v, white_king));
-    m.enemy |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(enemy))) << shift;
-  }
-#else
-  for (int c = 1; c <= 64; ++c) {
-    const uint64_t bit = uint64_t{1} << (c - 1);
-    const PieceCode code = b[c];
-    if (code == CELL_EMPTY) m.empty |= bit;
-    if (code == (White ? WHITE_MAN : BLACK_MAN)) m.own_men |= bit;
-    if (White ? (code == BLACK_MAN || code == BLACK_KING) : (code == WHITE_MAN || code == WHITE_KING)) m.enemy |= bit;
-  }
-#endif
+  m.empty = PLAYING_CELL_BITS & ~(white | black);
+  m.own_men = White ? s.white_men_cells : s.black_men_cells;
+  m.enemy = White ? black : white;
   return m;
 }
 
@@ -225,7 +203,7 @@ MoveCounts generate(BoardState& s, const MoveListRefs& out) {
   const PieceList& kings = White ? s.white_kings : s.black_kings;
   const int kings_count = std::min<int>(White ? s.white_kings_count : s.black_kings_count, PIECE_LIST_MAX);
   Board& board = s.game_board;
-  const CellMasks masks = cell_masks<White>(board);
+  const CellMasks masks = cell_masks<White>(s);
 
   // Captures first: only when a man has a first jump, or there are kings, is the
   // capture search run; men in ascending cell order, then the kings in list order.
@@ -290,7 +268,7 @@ bool quiet_with_choice(const BoardState& s) {
   const PieceList& kings = White ? s.white_kings : s.black_kings;
   const int kings_count = std::min<int>(White ? s.white_kings_count : s.black_kings_count, PIECE_LIST_MAX);
   const Board& board = s.game_board;
-  const CellMasks masks = cell_masks<White>(board);
+  const CellMasks masks = cell_masks<White>(s);
   if (men_with_a_jump(masks) != 0) return false;
   constexpr PieceCode enemy_man = White ? BLACK_MAN : WHITE_MAN;
   constexpr PieceCode enemy_king = White ? BLACK_KING : WHITE_KING;
