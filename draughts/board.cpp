@@ -69,8 +69,8 @@ inline bool move_cell(PieceList& list, int from, int to, int count) {
   return true;
 }
 
-// The list entries strictly between two cells 1 to 7 apart, read off the
-// list's mask: bit c - 1 of cells is cell c, so bit low is cell low + 1.
+// The list entries strictly between two cells 1 to 7 apart, read off the list's
+// mask (bit low is cell low + 1).
 inline int cells_between(uint64_t cells, int low, int high) {
   static constexpr uint8_t BITS_SET[64] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4, 1, 2, 2, 3, 2, 3,
                                            3, 4, 2, 3, 3, 4, 3, 4, 4, 5, 1, 2, 2, 3, 2, 3, 3, 4, 2, 3, 3, 4,
@@ -78,93 +78,122 @@ inline int cells_between(uint64_t cells, int low, int high) {
   return BITS_SET[(cells >> low) & ((uint64_t{1} << (high - low - 1)) - 1)];
 }
 
-// move_cell for a man's step, with cells, the list's mask, still holding from: the
-// entries passed are counted on the mask and slid in one 8-byte word instead of one
-// by one. Falls back to move_cell for longer moves, where the word would not fit,
-// or where the mask disagrees with the list.
-inline void move_cell_nearby(PieceList& list, uint64_t cells, int from, int to, int count) {
-  if (to - from > 7 || from - to > 7) {
-    move_cell(list, from, to, count);
-    return;
-  }
+// The number of bits set, without relying on a popcount instruction.
+inline int bits_set(uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555u;
+  x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+  return static_cast<int>((x * 0x0101010101010101u) >> 56);
+}
+
+// move_cell for a man's step, where cells, the list's mask before the step, gives
+// the man's place in the list (the pieces on lower cells) and how many entries it
+// passes: they slide one place in one 8-byte word instead of one by one, with no
+// search. Anything else (a longer move, a word that would not fit, a mask that
+// disagrees with the list) goes to move_cell.
+inline void step_in_list(PieceList& list, uint64_t cells, int from, int to, int count) {
   if (count > PIECE_LIST_MAX) count = PIECE_LIST_MAX;
-  const int i = find_cell(list, from, count);
-  if (i < 0) return;
+  const int i = bits_set(cells & (cell_bit(from) - 1));
   uint8_t* const entries = list.data();
+  const bool listed = i < count && entries[i] == from;
   uint64_t word;
-  if (to < from) {
+  if (listed && to < from && from - to <= 7) {
     // Entries i - k .. i - 1 move up one place; to takes place i - k.
     const int k = cells_between(cells, to, from);
-    if (k > i) {
-      move_cell(list, from, to, count);
+    if (k <= i) {
+      std::memcpy(&word, entries + i - k, 8);
+      const uint64_t changed = (uint64_t{1} << (8 * k + 8)) - 1;
+      word = (((word << 8) | static_cast<uint64_t>(to)) & changed) | (word & ~changed);
+      std::memcpy(entries + i - k, &word, 8);
       return;
     }
-    std::memcpy(&word, entries + i - k, 8);
-    const uint64_t changed = (uint64_t{1} << (8 * (k + 1))) - 1;
-    word = (((word << 8) | static_cast<uint64_t>(to)) & changed) | (word & ~changed);
-    std::memcpy(entries + i - k, &word, 8);
-  } else {
+  } else if (listed && to > from && to - from <= 7) {
     // Entries i + 1 .. i + k move down one place; to takes place i + k.
     const int k = cells_between(cells, from, to);
-    if (i + k >= count || i + 8 > PIECE_LIST_SLOTS) {
-      move_cell(list, from, to, count);
+    if (i + k < count) {
+      std::memcpy(&word, entries + i, 8);
+      const uint64_t changed = (uint64_t{1} << (8 * k + 8)) - 1;
+      word = ((word >> 8) & (changed >> 8)) | static_cast<uint64_t>(to) << (8 * k) | (word & ~changed);
+      std::memcpy(entries + i, &word, 8);
       return;
     }
-    std::memcpy(&word, entries + i, 8);
-    const uint64_t changed = (uint64_t{1} << (8 * (k + 1))) - 1;
-    word = (((word >> 8) & (changed >> 8)) | static_cast<uint64_t>(to) << (8 * k)) | (word & ~changed);
-    std::memcpy(entries + i, &word, 8);
   }
+  move_cell(list, from, to, count);
 }
 
-PieceList& men_of(BoardState& s, int16_t side) { return side == WHITE ? s.white_men : s.black_men; }
-uint64_t& men_cells_of(BoardState& s, int16_t side) { return side == WHITE ? s.white_men_cells : s.black_men_cells; }
-uint64_t& kings_cells_of(BoardState& s, int16_t side) {
-  return side == WHITE ? s.white_kings_cells : s.black_kings_cells;
-}
-// Moves one piece's bit; from may equal to.
-inline void move_bit(uint64_t& cells, int from, int to) { cells = (cells & ~cell_bit(from)) | cell_bit(to); }
-PieceList& kings_of(BoardState& s, int16_t side) { return side == WHITE ? s.white_kings : s.black_kings; }
-int16_t& men_count_of(BoardState& s, int16_t side) {
-  return side == WHITE ? s.white_men_count : s.black_men_count;
-}
-int16_t& kings_count_of(BoardState& s, int16_t side) {
-  return side == WHITE ? s.white_kings_count : s.black_kings_count;
-}
-
-void list_remove(PieceList& list, int16_t& count, int cell) {
+// A piece leaves or joins one list: list, count and mask.
+void take_off(PieceList& list, int16_t& count, uint64_t& cells, int cell) {
   if (remove_from_piece_list(list, cell, count)) --count;
+  cells &= ~cell_bit(cell);
 }
-void list_insert(PieceList& list, int16_t& count, int cell) {
+void put_on(PieceList& list, int16_t& count, uint64_t& cells, int cell) {
   if (insert_into_piece_list(list, cell, count)) ++count;
+  cells |= cell_bit(cell);
+}
+// A piece moves within its list; from may equal to.
+void move_piece(PieceList& list, int16_t count, uint64_t& cells, int from, int to) {
+  move_cell(list, from, to, count);
+  cells = (cells & ~cell_bit(from)) | cell_bit(to);
+}
+// A man's step: board, list and mask.
+template <bool White>
+inline void step_man(BoardState& s, int from, int to) {
+  uint64_t& cells = White ? s.white_men_cells : s.black_men_cells;
+  step_in_list(White ? s.white_men : s.black_men, cells, from, to, White ? s.white_men_count : s.black_men_count);
+  cells = (cells & ~cell_bit(from)) | cell_bit(to);
+  s.game_board[from] = CELL_EMPTY;
+  s.game_board[to] = White ? WHITE_MAN : BLACK_MAN;
+}
+
+void move_man(BoardState& s, int16_t side, int from, int to) {
+  if (side == WHITE)
+    move_piece(s.white_men, s.white_men_count, s.white_men_cells, from, to);
+  else
+    move_piece(s.black_men, s.black_men_count, s.black_men_cells, from, to);
+}
+void move_king(BoardState& s, int16_t side, int from, int to) {
+  if (side == WHITE)
+    move_piece(s.white_kings, s.white_kings_count, s.white_kings_cells, from, to);
+  else
+    move_piece(s.black_kings, s.black_kings_count, s.black_kings_cells, from, to);
+}
+void take_off_man(BoardState& s, int16_t side, int cell) {
+  if (side == WHITE)
+    take_off(s.white_men, s.white_men_count, s.white_men_cells, cell);
+  else
+    take_off(s.black_men, s.black_men_count, s.black_men_cells, cell);
+}
+void take_off_king(BoardState& s, int16_t side, int cell) {
+  if (side == WHITE)
+    take_off(s.white_kings, s.white_kings_count, s.white_kings_cells, cell);
+  else
+    take_off(s.black_kings, s.black_kings_count, s.black_kings_cells, cell);
+}
+void put_on_man(BoardState& s, int16_t side, int cell) {
+  if (side == WHITE)
+    put_on(s.white_men, s.white_men_count, s.white_men_cells, cell);
+  else
+    put_on(s.black_men, s.black_men_count, s.black_men_cells, cell);
+}
+void put_on_king(BoardState& s, int16_t side, int cell) {
+  if (side == WHITE)
+    put_on(s.white_kings, s.white_kings_count, s.white_kings_cells, cell);
+  else
+    put_on(s.black_kings, s.black_kings_count, s.black_kings_cells, cell);
 }
 
 // Man of side on cell becomes a king (or back) in the lists and the material sum.
 void crown(BoardState& s, int16_t side, int cell) {
-  list_remove(men_of(s, side), men_count_of(s, side), cell);
-  list_insert(kings_of(s, side), kings_count_of(s, side), cell);
-  men_cells_of(s, side) &= ~cell_bit(cell);
-  kings_cells_of(s, side) |= cell_bit(cell);
+  take_off_man(s, side, cell);
+  put_on_king(s, side, cell);
   s.material = static_cast<int16_t>(s.material + 2 * side);
   s.game_board[cell] = static_cast<PieceCode>(3 * side);
 }
 void uncrown(BoardState& s, int16_t side, int cell) {
-  list_remove(kings_of(s, side), kings_count_of(s, side), cell);
-  list_insert(men_of(s, side), men_count_of(s, side), cell);
-  kings_cells_of(s, side) &= ~cell_bit(cell);
-  men_cells_of(s, side) |= cell_bit(cell);
+  take_off_king(s, side, cell);
+  put_on_man(s, side, cell);
   s.material = static_cast<int16_t>(s.material - 2 * side);
   s.game_board[cell] = static_cast<PieceCode>(side);
-}
-
-// A man of the side moves from one cell to a nearby one: board, list and mask.
-template <bool White>
-inline void step_man(BoardState& s, int from, int to) {
-  uint64_t& cells = White ? s.white_men_cells : s.black_men_cells;
-  move_cell_nearby(White ? s.white_men : s.black_men, cells, from, to, White ? s.white_men_count : s.black_men_count);
-  move_bit(cells, from, to);
-  s.game_board[from] = CELL_EMPTY;
-  s.game_board[to] = White ? WHITE_MAN : BLACK_MAN;
 }
 
 bool promotes(int16_t side, int cell) {
@@ -227,15 +256,13 @@ void unmake_man_move(BoardState& s, int16_t side, SimpleMove m) {
 void make_king_move(BoardState& s, int16_t side, SimpleMove m) {
   s.game_board[m.from] = CELL_EMPTY;
   s.game_board[m.to] = static_cast<PieceCode>(3 * side);
-  move_cell(kings_of(s, side), m.from, m.to, kings_count_of(s, side));
-  move_bit(kings_cells_of(s, side), m.from, m.to);
+  move_king(s, side, m.from, m.to);
 }
 
 void unmake_king_move(BoardState& s, int16_t side, SimpleMove m) {
   s.game_board[m.to] = CELL_EMPTY;
   s.game_board[m.from] = static_cast<PieceCode>(3 * side);
-  move_cell(kings_of(s, side), m.to, m.from, kings_count_of(s, side));
-  move_bit(kings_cells_of(s, side), m.to, m.from);
+  move_king(s, side, m.to, m.from);
 }
 
 void make_capture(BoardState& s, const CapturePath& p, int jumps, int16_t side, CaptureUndo& undo) {
@@ -243,13 +270,10 @@ void make_capture(BoardState& s, const CapturePath& p, int jumps, int16_t side, 
   const auto enemy = static_cast<int16_t>(-side);
   const auto enemy_king = static_cast<PieceCode>(3 * enemy);
   s.game_board[p.start] = CELL_EMPTY;
-  if (p.is_king) {
-    move_cell(kings_of(s, side), p.start, final_cell, kings_count_of(s, side));
-    move_bit(kings_cells_of(s, side), p.start, final_cell);
-  } else {
-    move_cell(men_of(s, side), p.start, final_cell, men_count_of(s, side));
-    move_bit(men_cells_of(s, side), p.start, final_cell);
-  }
+  if (p.is_king)
+    move_king(s, side, p.start, final_cell);
+  else
+    move_man(s, side, p.start, final_cell);
   undo.start = p.start;
   for (int k = 0; k < jumps; ++k) {
     const int c = p.jumped[k];
@@ -257,13 +281,10 @@ void make_capture(BoardState& s, const CapturePath& p, int jumps, int16_t side, 
     undo.jumped[k] = static_cast<int8_t>(c);
     undo.jumped_code[k] = code;
     s.material = static_cast<int16_t>(s.material - code);
-    if (code == enemy_king) {
-      list_remove(kings_of(s, enemy), kings_count_of(s, enemy), c);
-      kings_cells_of(s, enemy) &= ~cell_bit(c);
-    } else {
-      list_remove(men_of(s, enemy), men_count_of(s, enemy), c);
-      men_cells_of(s, enemy) &= ~cell_bit(c);
-    }
+    if (code == enemy_king)
+      take_off_king(s, enemy, c);
+    else
+      take_off_man(s, enemy, c);
     s.game_board[c] = CELL_EMPTY;
   }
   undo.final = static_cast<int8_t>(final_cell);
@@ -282,23 +303,17 @@ void unmake_capture(BoardState& s, const CaptureUndo& undo, int jumps, int16_t c
     uncrown(s, side, final_cell);
     s.game_board[final_cell] = CELL_EMPTY;
   }
-  if (is_king) {
-    move_cell(kings_of(s, side), final_cell, undo.start, kings_count_of(s, side));
-    move_bit(kings_cells_of(s, side), final_cell, undo.start);
-  } else {
-    move_cell(men_of(s, side), final_cell, undo.start, men_count_of(s, side));
-    move_bit(men_cells_of(s, side), final_cell, undo.start);
-  }
+  if (is_king)
+    move_king(s, side, final_cell, undo.start);
+  else
+    move_man(s, side, final_cell, undo.start);
   for (int k = 0; k < jumps; ++k) {
     const int c = undo.jumped[k];
     const PieceCode jc = undo.jumped_code[k];
-    if (jc == 3 * enemy) {
-      list_insert(kings_of(s, enemy), kings_count_of(s, enemy), c);
-      kings_cells_of(s, enemy) |= cell_bit(c);
-    } else {
-      list_insert(men_of(s, enemy), men_count_of(s, enemy), c);
-      men_cells_of(s, enemy) |= cell_bit(c);
-    }
+    if (jc == 3 * enemy)
+      put_on_king(s, enemy, c);
+    else
+      put_on_man(s, enemy, c);
     s.material = static_cast<int16_t>(s.material + jc);
     s.game_board[c] = jc;
   }

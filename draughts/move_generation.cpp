@@ -10,6 +10,35 @@ namespace {
 
 constexpr int STEPS[4] = {6, 5, -5, -6};
 
+// The cells 1..64 as the bits of one word, bit i for cell i + 1 (cells 0 and 65 are
+// border and only ever read as "not empty", which a bit shifted out of the word
+// gives). A neighbour c + d of the cells in a mask is the mask shifted by d.
+template <int D>
+constexpr uint64_t shifted(uint64_t m) {
+  if constexpr (D > 0)
+    return m >> D;
+  else
+    return m << -D;
+}
+
+// What one side's move search reads of the board.
+struct CellMasks {
+  uint64_t empty = 0;
+  uint64_t own_men = 0;
+  uint64_t enemy = 0;  // men and kings of the opponent
+};
+
+template <bool White>
+inline CellMasks cell_masks(const BoardState& s) {
+  const uint64_t white = s.white_men_cells | s.white_kings_cells;
+  const uint64_t black = s.black_men_cells | s.black_kings_cells;
+  CellMasks m;
+  m.empty = PLAYING_CELL_BITS & ~(white | black);
+  m.own_men = White ? s.white_men_cells : s.black_men_cells;
+  m.enemy = White ? black : white;
+  return m;
+}
+
 // Working record of one capture search. The moving piece's start cell is empty
 // throughout, and every jumped piece stays on the board as CELL_OFF_BOARD until the
 // search returns from its jump, so it can neither be jumped again nor passed.
@@ -98,6 +127,34 @@ struct CaptureSearch {
     }
   }
 
+  // The man on start (still on the board) jumps over start + d, which the masks
+  // (the position as generation found it) show to be possible. A jump the man
+  // cannot follow up is recorded as it is; only one that can go on runs the search.
+  template <int D>
+  void first_man_jump(const CellMasks& m, int start) {
+    const int over = start + D;
+    const int to = start + 2 * D;
+    const uint64_t enemy = m.enemy & ~cell_bit(over);  // out of play once jumped
+    const uint64_t empty = m.empty | cell_bit(start);   // left by the man
+    const uint64_t onward = (shifted<6>(enemy) & shifted<12>(empty)) | (shifted<5>(enemy) & shifted<10>(empty)) |
+                            (shifted<-5>(enemy) & shifted<-10>(empty)) | (shifted<-6>(enemy) & shifted<-12>(empty));
+    if ((onward & cell_bit(to)) == 0) {
+      current_jumps = 1;
+      current_path.landing[0] = static_cast<int8_t>(to);
+      current_path.jumped[0] = static_cast<int8_t>(over);
+      record();
+      current_jumps = 0;
+      return;
+    }
+    const PieceCode own = board[start];
+    board[start] = CELL_EMPTY;
+    push_jump(over, to);
+    search_man_captures();
+    record();
+    pop_jump(over);
+    board[start] = own;
+  }
+
   void search_king_captures() {
     if (current_jumps >= MAX_JUMPS) return;
     const int p = end_cell();
@@ -123,35 +180,6 @@ struct CaptureSearch {
     board[cell] = own_code;
   }
 };
-
-// The cells 1..64 as the bits of one word, bit i for cell i + 1 (cells 0 and 65 are
-// border and only ever read as "not empty", which a bit shifted out of the word
-// gives). A neighbour c + d of the cells in a mask is the mask shifted by d.
-template <int D>
-constexpr uint64_t shifted(uint64_t m) {
-  if constexpr (D > 0)
-    return m >> D;
-  else
-    return m << -D;
-}
-
-// What one side's move search reads of the board.
-struct CellMasks {
-  uint64_t empty = 0;
-  uint64_t own_men = 0;
-  uint64_t enemy = 0;  // men and kings of the opponent
-};
-
-template <bool White>
-inline CellMasks cell_masks(const BoardState& s) {
-  const uint64_t white = s.white_men_cells | s.white_kings_cells;
-  const uint64_t black = s.black_men_cells | s.black_kings_cells;
-  CellMasks m;
-  m.empty = PLAYING_CELL_BITS & ~(white | black);
-  m.own_men = White ? s.white_men_cells : s.black_men_cells;
-  m.enemy = White ? black : white;
-  return m;
-}
 
 // The men of the mask that have a first jump in direction D.
 template <int D>
@@ -197,6 +225,44 @@ inline void for_each_stepping_man(const ManSteps<White>& steps, Visit visit) {
   }
 }
 
+// No position has more than 50 man steps (see MAN_STEP_CAPACITY).
+constexpr int MOST_MAN_STEPS = 50;
+
+// Both steps of the man on cell c as one word, bytes (c, c + first, c, c + second):
+// indexed by c - 1, the bit of the cell.
+template <bool White>
+constexpr std::array<uint32_t, 64> STEP_PAIRS = [] {
+  std::array<uint32_t, 64> pairs{};
+  for (uint32_t c = 1; c <= 64; ++c)
+    pairs[c - 1] = c * 0x01010101u + static_cast<uint32_t>(ManSteps<White>::first * 0x100 + ManSteps<White>::second * 0x1000000);
+  return pairs;
+}();
+
+// Every step, in list order, into room for more than MOST_MAN_STEPS: a man's two
+// steps go out as one word, the second moved into the first place where the man has
+// only the second, so the slot past the last step may be written too.
+template <bool White>
+int write_all_steps(const ManSteps<White>& steps, SimpleMove* out) {
+  int n = 0;
+  const uint64_t only_second = steps.second_mask & ~steps.first_mask;
+  const uint64_t both = steps.second_mask & steps.first_mask;
+  for (uint64_t any = steps.first_mask | steps.second_mask; any != 0;) {
+    int bit;
+    if constexpr (White) {
+      bit = 63 - std::countl_zero(any);
+      any ^= uint64_t{1} << bit;
+    } else {
+      bit = std::countr_zero(any);
+      any &= any - 1;
+    }
+    uint32_t pair = STEP_PAIRS<White>[static_cast<size_t>(bit)];
+    if (only_second >> bit & 1) pair >>= 16;
+    std::memcpy(static_cast<void*>(out + n), &pair, sizeof pair);
+    n += 1 + static_cast<int>(both >> bit & 1);
+  }
+  return n;
+}
+
 template <bool White>
 MoveCounts generate(BoardState& s, const MoveListRefs& out) {
   constexpr int16_t side = White ? WHITE : BLACK;
@@ -206,18 +272,22 @@ MoveCounts generate(BoardState& s, const MoveListRefs& out) {
   const CellMasks masks = cell_masks<White>(s);
 
   // Captures first: only when a man has a first jump, or there are kings, is the
-  // capture search run; men in ascending cell order, then the kings in list order.
-  uint64_t capturing_men = men_with_a_jump(masks);
+  // capture search run; men in ascending cell order, each trying +6, +5, -5, -6,
+  // then the kings in list order.
+  const uint64_t jumps_6 = jumpers<6>(masks), jumps_5 = jumpers<5>(masks);
+  const uint64_t jumps_m5 = jumpers<-5>(masks), jumps_m6 = jumpers<-6>(masks);
+  uint64_t capturing_men = jumps_6 | jumps_5 | jumps_m5 | jumps_m6;
   if (capturing_men != 0 || kings_count > 0) {
     CaptureSearch<White> cs{board, out.captures, out.capture_capacity};
+    cs.current_path.is_king = 0;
     for (; capturing_men != 0; capturing_men &= capturing_men - 1) {
+      const uint64_t man = capturing_men & (~capturing_men + 1);
       const int cell = std::countr_zero(capturing_men) + 1;
       cs.current_path.start = static_cast<int8_t>(cell);
-      cs.current_path.is_king = 0;
-      board[cell] = CELL_EMPTY;
-      cs.current_jumps = 0;
-      cs.search_man_captures();
-      board[cell] = static_cast<PieceCode>(side);
+      if (jumps_6 & man) cs.template first_man_jump<6>(masks, cell);
+      if (jumps_5 & man) cs.template first_man_jump<5>(masks, cell);
+      if (jumps_m5 & man) cs.template first_man_jump<-5>(masks, cell);
+      if (jumps_m6 & man) cs.template first_man_jump<-6>(masks, cell);
     }
     for (int i = 0; i < kings_count; ++i) cs.start_king_captures(kings[i], static_cast<PieceCode>(3 * side));
     if (cs.found) {
@@ -234,26 +304,19 @@ MoveCounts generate(BoardState& s, const MoveListRefs& out) {
   SimpleMove* const step_out = out.man_steps;
   const int room = out.man_step_capacity;
   int written = 0;
-  for_each_stepping_man(steps, [&](int cell, int first, int second) {
-    if (written + 2 <= room) {
-      // Both steps as one word (from, to, from, to; every byte stays within 0..65);
-      // a man with only the second step has it moved into the first place. What
-      // lies past the steps kept is overwritten or out of the list.
-      constexpr uint32_t offsets = static_cast<uint32_t>(steps.first * 0x100 + steps.second * 0x1000000);
-      const uint32_t both = static_cast<uint32_t>(cell) * 0x01010101u + offsets;
-      const uint32_t word = first ? both : both >> 16;
-      std::memcpy(static_cast<void*>(step_out + written), &word, sizeof word);
-      written += first + second;
-      return;
-    }
-    for (const int step : {first ? steps.first : 0, second ? steps.second : 0}) {
-      if (step == 0) continue;
-      if (written < room)
-        put_step(step_out, written++, cell, cell + step);
-      else
-        r.truncated = true;
-    }
-  });
+  if (room > MOST_MAN_STEPS) {
+    written = write_all_steps(steps, step_out);
+  } else {
+    for_each_stepping_man(steps, [&](int cell, int first, int second) {
+      for (const int step : {first ? steps.first : 0, second ? steps.second : 0}) {
+        if (step == 0) continue;
+        if (written < room)
+          put_step(step_out, written++, cell, cell + step);
+        else
+          r.truncated = true;
+      }
+    });
+  }
   r.man_step_count = static_cast<int16_t>(written);
 
   int16_t slides = 0;
