@@ -54,6 +54,27 @@ inline int first_not_below(const PieceList& list, int cell, int count) {
 #endif
 }
 
+// The entries from place `at` on move one place down, over the entry there, or
+// one place up, leaving place `at` free: 16 at a time, in the order that reads
+// every entry before it is overwritten. Slots past the entries may change.
+inline void close_gap(uint8_t* entries, int at, int count) {
+#if defined(__SSE2__)
+  for (; at < count - 1 && at + 17 <= PIECE_LIST_SLOTS; at += 16)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(entries + at),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries + at + 1)));
+#endif
+  for (; at < count - 1; ++at) entries[at] = entries[at + 1];
+}
+inline void open_gap(uint8_t* entries, int at, int count) {
+  int top = count - 1;  // the highest entry still to move
+#if defined(__SSE2__)
+  for (; top - 15 >= at && top + 2 <= PIECE_LIST_SLOTS; top -= 16)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(entries + top - 14),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries + top - 15)));
+#endif
+  for (; top >= at; --top) entries[top + 1] = entries[top];
+}
+
 // Replaces from by to, keeping the list ascending: the entries between the old and
 // the new place slide one place toward the gap.
 // Kept out of line: make and unmake reach it only off their fast paths.
@@ -212,9 +233,9 @@ bool is_playing_cell(int cell) {
 
 bool remove_from_piece_list(PieceList& list, int cell, int count) {
   if (count > PIECE_LIST_MAX) count = PIECE_LIST_MAX;
-  int i = find_cell(list, cell, count);
+  const int i = find_cell(list, cell, count);
   if (i < 0) return false;
-  for (; i + 1 < count; ++i) list[i] = list[i + 1];
+  close_gap(list.data(), i, count);
   return true;
 }
 
@@ -222,7 +243,7 @@ bool insert_into_piece_list(PieceList& list, int cell, int count) {
   if (count < 0 || count >= PIECE_LIST_MAX) return false;
   list[count] = PIECE_LIST_SENTINEL;
   const int i = first_not_below(list, cell, count);
-  for (int j = count; j > i; --j) list[j] = list[j - 1];
+  open_gap(list.data(), i, count);
   list[i] = static_cast<uint8_t>(cell);
   return true;
 }
