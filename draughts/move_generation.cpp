@@ -228,37 +228,59 @@ inline void for_each_stepping_man(const ManSteps<White>& steps, Visit visit) {
 // No position has more than 50 man steps (see MAN_STEP_CAPACITY).
 constexpr int MOST_MAN_STEPS = 50;
 
-// Both steps of the man on cell c as one word, bytes (c, c + first, c, c + second):
-// indexed by c - 1, the bit of the cell.
+// The steps of the men on a group of four cells (bits 4g .. 4g + 3), for each pair
+// of nibbles (men with the first step, men with the second): the moves in list
+// order and their number, every cell held as its distance above the group's base,
+// its first cell less STEP_BIAS. A group's moves are its pattern with the base
+// added to every byte. White steps down at most 6 cells, so no byte is below 0;
+// every cell is below 66 and a group with a step has a base of 3 or more (a white
+// man steps only from cell 11 on), so no byte carries into the next.
 template <bool White>
-constexpr std::array<uint32_t, 64> STEP_PAIRS = [] {
-  std::array<uint32_t, 64> pairs{};
-  for (uint32_t c = 1; c <= 64; ++c)
-    pairs[c - 1] = c * 0x01010101u + static_cast<uint32_t>(ManSteps<White>::first * 0x100 + ManSteps<White>::second * 0x1000000);
-  return pairs;
+constexpr int STEP_BIAS = White ? 6 : 0;
+
+struct StepGroup {
+  std::array<uint64_t, 2> words{};  // up to 8 moves, 2 bytes each
+  int count = 0;
+};
+
+template <bool White>
+constexpr std::array<StepGroup, 256> STEP_GROUPS = [] {
+  std::array<StepGroup, 256> groups{};
+  for (unsigned index = 0; index < 256; ++index) {
+    StepGroup& group = groups[index];
+    int n = 0;
+    for (int k = 0; k < 4; ++k) {
+      const int offset = White ? 3 - k : k;  // white from the highest cell down
+      for (const int step : {ManSteps<White>::first, ManSteps<White>::second}) {
+        const unsigned nibble = step == ManSteps<White>::first ? index & 15 : index >> 4;
+        if ((nibble >> offset & 1) == 0) continue;
+        const int from = offset + STEP_BIAS<White>;
+        const uint64_t move = static_cast<uint64_t>(from) | static_cast<uint64_t>(from + step) << 8;
+        group.words[n / 4] |= move << (16 * (n % 4));
+        ++n;
+      }
+    }
+    group.count = n;
+  }
+  return groups;
 }();
 
-// Every step, in list order, into room for more than MOST_MAN_STEPS: a man's two
-// steps go out as one word, the second moved into the first place where the man has
-// only the second, so the slot past the last step may be written too.
+// Every step, in list order, into room for MOST_MAN_STEPS + 8: a group of four
+// cells at a time, each group's moves written as 8 whole slots, so up to 7 slots
+// past the last step may be written too.
 template <bool White>
 int write_all_steps(const ManSteps<White>& steps, SimpleMove* out) {
   int n = 0;
-  const uint64_t only_second = steps.second_mask & ~steps.first_mask;
-  const uint64_t both = steps.second_mask & steps.first_mask;
   for (uint64_t any = steps.first_mask | steps.second_mask; any != 0;) {
-    int bit;
-    if constexpr (White) {
-      bit = 63 - std::countl_zero(any);
-      any ^= uint64_t{1} << bit;
-    } else {
-      bit = std::countr_zero(any);
-      any &= any - 1;
-    }
-    uint32_t pair = STEP_PAIRS<White>[static_cast<size_t>(bit)];
-    if (only_second >> bit & 1) pair >>= 16;
-    std::memcpy(static_cast<void*>(out + n), &pair, sizeof pair);
-    n += 1 + static_cast<int>(both >> bit & 1);
+    const int group = (White ? 63 - std::countl_zero(any) : std::countr_zero(any)) >> 2;
+    any &= ~(uint64_t{15} << (4 * group));
+    const unsigned index = static_cast<unsigned>(steps.first_mask >> (4 * group) & 15) |
+                           static_cast<unsigned>(steps.second_mask >> (4 * group) & 15) << 4;
+    const StepGroup& moves = STEP_GROUPS<White>[index];
+    const uint64_t base = static_cast<uint64_t>(4 * group + 1 - STEP_BIAS<White>) * 0x0101010101010101u;
+    const uint64_t words[2] = {moves.words[0] + base, moves.words[1] + base};
+    std::memcpy(static_cast<void*>(out + n), words, sizeof words);
+    n += moves.count;
   }
   return n;
 }
@@ -304,7 +326,7 @@ MoveCounts generate(BoardState& s, const MoveListRefs& out) {
   SimpleMove* const step_out = out.man_steps;
   const int room = out.man_step_capacity;
   int written = 0;
-  if (room > MOST_MAN_STEPS) {
+  if (room >= MOST_MAN_STEPS + 8) {
     written = write_all_steps(steps, step_out);
   } else {
     for_each_stepping_man(steps, [&](int cell, int first, int second) {
