@@ -143,20 +143,36 @@ inline void step_in_list(PieceList& list, uint64_t cells, int from, int to, int 
   move_cell(list, from, to, count);
 }
 
-// A piece leaves or joins one list: list, count and mask.
-void take_off(PieceList& list, int16_t& count, uint64_t& cells, int cell) {
-  if (remove_from_piece_list(list, cell, count)) --count;
-  cells &= ~cell_bit(cell);
+// One kind of piece of one side: list, count and mask, changed together.
+struct PieceSet {
+  PieceList& list;
+  int16_t& count;
+  uint64_t& cells;
+
+  void take_off(int cell) {
+    if (remove_from_piece_list(list, cell, count)) --count;
+    cells &= ~cell_bit(cell);
+  }
+  void put_on(int cell) {
+    if (insert_into_piece_list(list, cell, count)) ++count;
+    cells |= cell_bit(cell);
+  }
+  // from may equal to.
+  void move(int from, int to) {
+    move_cell(list, from, to, count);
+    cells = (cells & ~cell_bit(from)) | cell_bit(to);
+  }
+};
+
+PieceSet men_of(BoardState& s, int16_t side) {
+  return side == WHITE ? PieceSet{s.white_men, s.white_men_count, s.white_men_cells}
+                       : PieceSet{s.black_men, s.black_men_count, s.black_men_cells};
 }
-void put_on(PieceList& list, int16_t& count, uint64_t& cells, int cell) {
-  if (insert_into_piece_list(list, cell, count)) ++count;
-  cells |= cell_bit(cell);
+PieceSet kings_of(BoardState& s, int16_t side) {
+  return side == WHITE ? PieceSet{s.white_kings, s.white_kings_count, s.white_kings_cells}
+                       : PieceSet{s.black_kings, s.black_kings_count, s.black_kings_cells};
 }
-// A piece moves within its list; from may equal to.
-void move_piece(PieceList& list, int16_t count, uint64_t& cells, int from, int to) {
-  move_cell(list, from, to, count);
-  cells = (cells & ~cell_bit(from)) | cell_bit(to);
-}
+
 // A man's step: board, list and mask.
 template <bool White>
 inline void step_man(BoardState& s, int from, int to) {
@@ -167,53 +183,16 @@ inline void step_man(BoardState& s, int from, int to) {
   s.game_board[to] = White ? WHITE_MAN : BLACK_MAN;
 }
 
-void move_man(BoardState& s, int16_t side, int from, int to) {
-  if (side == WHITE)
-    move_piece(s.white_men, s.white_men_count, s.white_men_cells, from, to);
-  else
-    move_piece(s.black_men, s.black_men_count, s.black_men_cells, from, to);
-}
-void move_king(BoardState& s, int16_t side, int from, int to) {
-  if (side == WHITE)
-    move_piece(s.white_kings, s.white_kings_count, s.white_kings_cells, from, to);
-  else
-    move_piece(s.black_kings, s.black_kings_count, s.black_kings_cells, from, to);
-}
-void take_off_man(BoardState& s, int16_t side, int cell) {
-  if (side == WHITE)
-    take_off(s.white_men, s.white_men_count, s.white_men_cells, cell);
-  else
-    take_off(s.black_men, s.black_men_count, s.black_men_cells, cell);
-}
-void take_off_king(BoardState& s, int16_t side, int cell) {
-  if (side == WHITE)
-    take_off(s.white_kings, s.white_kings_count, s.white_kings_cells, cell);
-  else
-    take_off(s.black_kings, s.black_kings_count, s.black_kings_cells, cell);
-}
-void put_on_man(BoardState& s, int16_t side, int cell) {
-  if (side == WHITE)
-    put_on(s.white_men, s.white_men_count, s.white_men_cells, cell);
-  else
-    put_on(s.black_men, s.black_men_count, s.black_men_cells, cell);
-}
-void put_on_king(BoardState& s, int16_t side, int cell) {
-  if (side == WHITE)
-    put_on(s.white_kings, s.white_kings_count, s.white_kings_cells, cell);
-  else
-    put_on(s.black_kings, s.black_kings_count, s.black_kings_cells, cell);
-}
-
 // Man of side on cell becomes a king (or back) in the lists and the material sum.
 [[gnu::noinline]] void crown(BoardState& s, int16_t side, int cell) {
-  take_off_man(s, side, cell);
-  put_on_king(s, side, cell);
+  men_of(s, side).take_off(cell);
+  kings_of(s, side).put_on(cell);
   s.material = static_cast<int16_t>(s.material + 2 * side);
   s.game_board[cell] = static_cast<PieceCode>(3 * side);
 }
 [[gnu::noinline]] void uncrown(BoardState& s, int16_t side, int cell) {
-  take_off_king(s, side, cell);
-  put_on_man(s, side, cell);
+  kings_of(s, side).take_off(cell);
+  men_of(s, side).put_on(cell);
   s.material = static_cast<int16_t>(s.material - 2 * side);
   s.game_board[cell] = static_cast<PieceCode>(side);
 }
@@ -278,13 +257,13 @@ void unmake_man_move(BoardState& s, int16_t side, SimpleMove m) {
 void make_king_move(BoardState& s, int16_t side, SimpleMove m) {
   s.game_board[m.from] = CELL_EMPTY;
   s.game_board[m.to] = static_cast<PieceCode>(3 * side);
-  move_king(s, side, m.from, m.to);
+  kings_of(s, side).move(m.from, m.to);
 }
 
 void unmake_king_move(BoardState& s, int16_t side, SimpleMove m) {
   s.game_board[m.to] = CELL_EMPTY;
   s.game_board[m.from] = static_cast<PieceCode>(3 * side);
-  move_king(s, side, m.to, m.from);
+  kings_of(s, side).move(m.to, m.from);
 }
 
 void make_capture(BoardState& s, const CapturePath& p, int jumps, int16_t side, CaptureUndo& undo) {
@@ -292,10 +271,7 @@ void make_capture(BoardState& s, const CapturePath& p, int jumps, int16_t side, 
   const auto enemy = static_cast<int16_t>(-side);
   const auto enemy_king = static_cast<PieceCode>(3 * enemy);
   s.game_board[p.start] = CELL_EMPTY;
-  if (p.is_king)
-    move_king(s, side, p.start, final_cell);
-  else
-    move_man(s, side, p.start, final_cell);
+  (p.is_king ? kings_of(s, side) : men_of(s, side)).move(p.start, final_cell);
   undo.start = p.start;
   for (int k = 0; k < jumps; ++k) {
     const int c = p.jumped[k];
@@ -303,10 +279,7 @@ void make_capture(BoardState& s, const CapturePath& p, int jumps, int16_t side, 
     undo.jumped[k] = static_cast<int8_t>(c);
     undo.jumped_code[k] = code;
     s.material = static_cast<int16_t>(s.material - code);
-    if (code == enemy_king)
-      take_off_king(s, enemy, c);
-    else
-      take_off_man(s, enemy, c);
+    (code == enemy_king ? kings_of(s, enemy) : men_of(s, enemy)).take_off(c);
     s.game_board[c] = CELL_EMPTY;
   }
   undo.final = static_cast<int8_t>(final_cell);
@@ -325,17 +298,11 @@ void unmake_capture(BoardState& s, const CaptureUndo& undo, int jumps, int16_t c
     uncrown(s, side, final_cell);
     s.game_board[final_cell] = CELL_EMPTY;
   }
-  if (is_king)
-    move_king(s, side, final_cell, undo.start);
-  else
-    move_man(s, side, final_cell, undo.start);
+  (is_king ? kings_of(s, side) : men_of(s, side)).move(final_cell, undo.start);
   for (int k = 0; k < jumps; ++k) {
     const int c = undo.jumped[k];
     const PieceCode jc = undo.jumped_code[k];
-    if (jc == 3 * enemy)
-      put_on_king(s, enemy, c);
-    else
-      put_on_man(s, enemy, c);
+    (jc == 3 * enemy ? kings_of(s, enemy) : men_of(s, enemy)).put_on(c);
     s.material = static_cast<int16_t>(s.material + jc);
     s.game_board[c] = jc;
   }
