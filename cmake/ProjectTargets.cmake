@@ -1,5 +1,6 @@
 # add_project_test(NAME <name> SOURCES <files...> LIBS <targets...> [TIMEOUT <s>] [WORKING_DIRECTORY <dir>])
-# One GoogleTest executable; every TEST in it becomes a ctest entry with a timeout.
+# One GoogleTest executable; every TEST in it becomes a ctest entry with a timeout,
+# labelled with the executable's name (ctest -L draughts_ runs a program's tests).
 function(add_project_test)
   cmake_parse_arguments(T "" "NAME;TIMEOUT;WORKING_DIRECTORY" "SOURCES;LIBS" ${ARGN})
   if(NOT T_TIMEOUT)
@@ -14,15 +15,15 @@ function(add_project_test)
     WORKING_DIRECTORY ${T_WORKING_DIRECTORY}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "MORVA_BACKEND=headless;MORVA_BENCH_SMOKE=1")
+    PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS ${T_NAME} ENVIRONMENT MORVA_BACKEND=headless)
 endfunction()
 
 # add_project_bench(NAME <name> SOURCES <files...> LIBS <targets...>)
-# A Google Benchmark program; skipped when the library is not installed. The test suite
+# A Google Benchmark program; not built with MORVA_BENCH off. The test suite
 # runs it once for a minimal time (label bench), so that no benchmark can rot unnoticed.
 function(add_project_bench)
   cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
-  if(NOT TARGET benchmark::benchmark)
+  if(NOT MORVA_BENCH)
     return()
   endif()
   add_executable(${B_NAME} ${B_SOURCES})

@@ -34,7 +34,7 @@ add_custom_target(kestovan_data ALL DEPENDS
 
 add_project_test(NAME kestovan_data_test
   SOURCES ${KESTOVAN_DATA_SRC}/kestovan_data_test.cpp
-  LIBS platform)
+  LIBS kestovan_frontend)
 add_dependencies(kestovan_data_test kestovan_data)
 target_compile_definitions(kestovan_data_test PRIVATE
   KESTOVAN_RUN_DIR="${KESTOVAN_RUN_DIR}" KESTOVAN_TEXT_COUNT=${KESTOVAN_TEXT_COUNT}

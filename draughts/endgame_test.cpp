@@ -110,6 +110,14 @@ TEST(EndgameEvaluation, DecidedAndDrawnEndings) {
       {"W:W36:B37", 0, -1999, "side by side on the left edge, white to move"},
       {"W:W8:B27", 0, 1999, "race: 1 + 8 - 5 = 4"},
       {"B:W8:B27", 0, 0, "race: -1 + 8 - 5 = 2"},
+      // Side by side away from the edges, the black man on the next cell.
+      {"B:W12:B13", 0, 1999, "white man on 12 (cell 18, below 22): won whoever moves"},
+      {"W:W17:B18", 0, 1999, "white man on 17 (cell 23, below 28), white to move"},
+      {"B:W17:B18", 0, 0, "the same, black to move"},
+      {"W:W21:B22", 0, 0, "white man on 21 (cell 28, not below 28), white to move"},
+      {"W:W37:B38", 0, -1999, "black man on 38 (cell 46, above 43): lost whoever moves"},
+      {"B:W32:B33", 0, -1999, "black man on 33 (cell 41, above 37), black to move"},
+      {"B:W29:B30", 0, 0, "black man on 30 (cell 37, not above 37), black to move"},
   };
   for (const Case& c : cases) {
     int16_t side = WHITE;

@@ -50,6 +50,9 @@ TEST(Formation, HandComputedPatterns) {
        "T 4, wing -6+2; W27 +8, with W31 W37 B26: -10, not W36 -3; W37 +2; W31 with W27 and W37 -5"},
       {"B:W27,31,37:B17,26", -18,
        "T 1, wing -6+4; as above with B17 and neither B21 nor B22: -7; B17 -2 (single mirrored)"},
+      {"B:W27,31,37:B22,26", -6,
+       "as -8 above with B22: T 0 (-4), wing +2; W27 with W31 W37 B26 and B22 -12; "
+       "27 against 22: +10, W37 -3, E2 without B8 +15; B22 (mirror of 29) -6"},
       {"W:W32,33:B1,2,3,4,5,6,7,8", -21,
        "T 3, wing -2+4, centre -2; singles W32 +3 W33 +4, mirrored B8 -1 B5 +3 B4 -1 B3 -2; "
        "white's left corner empty with 8 black men -15, its right corner empty -15"},

@@ -18,8 +18,8 @@ TEST(DraughtsLanguageTables, EveryTableKeepsTheSharedRules) {
   for (int l = 0; l < LANGUAGE_COUNT; ++l) {
     const LanguageTable& t = language_tables[l];
     SCOPED_TRACE(l);
-    EXPECT_STREQ(t.text[37], "");
-    EXPECT_STREQ(t.text[47], "");
+    EXPECT_STREQ(t.text[TEXT_SPARE_AFTER_TIME_ROWS], "");
+    EXPECT_STREQ(t.text[TEXT_SPARE_AFTER_SOUND], "");
     // The playing-time line formats moves then seconds, and nothing else.
     EXPECT_EQ(count_of(t.text[TEXT_PLAYING_TIME], "%ld"), 2);
     EXPECT_EQ(count_of(t.text[TEXT_PLAYING_TIME], "%"), 2);
@@ -37,25 +37,25 @@ TEST(DraughtsLanguageTables, EveryTableKeepsTheSharedRules) {
 TEST(DraughtsLanguageTables, TextsAreKeptAsStored) {
   struct Case {
     int16_t language;
-    int entry;
+    TextEntry entry;
     const char* text;
   };
   const Case cases[] = {
-      {LANG_ENGLISH, 1, "New   game"},
-      {LANG_ENGLISH, 43, "Computer trys to win"},
-      {LANG_ENGLISH, 32, "     Enter filename"},
-      {LANG_DUTCH, 11, "Neem 2 zetten terug"},
-      {LANG_GERMAN, 10, "1 Zug  rucknehmen"},
-      {LANG_GERMAN, 24, "w - weisser   Stein"},
-      {LANG_FRENCH, 13, "Son  Oui/Non"},
-      {LANG_FRENCH, 12, "Gagner <--> Perder"},
-      {LANG_SPANISH, 38, "Limite del tiempo  %ld jugada   %ld segundos"},
-      {LANG_SPANISH, 44, "Intertar de perder"},
-      {LANG_ITALIAN, 3, "Memmorizare"},
-      {LANG_SWEDISH, 48, "PARTIET AR SLUT"},
-      {LANG_PORTUGUESE, 10, "Anular 1 jogada"},
-      {LANG_PORTUGUESE, 11, "Anular 2 jogada"},
-      {LANG_PORTUGUESE, 38, "Limiti do tempo %ld jogada    %ld segundos"},
+      {LANG_ENGLISH, TEXT_MENU_NEW_GAME, "New   game"},
+      {LANG_ENGLISH, TEXT_TRIES_TO_WIN, "Computer trys to win"},
+      {LANG_ENGLISH, TEXT_ENTER_FILENAME, "     Enter filename"},
+      {LANG_DUTCH, TEXT_MENU_TAKE_BACK_TWO, "Neem 2 zetten terug"},
+      {LANG_GERMAN, TEXT_MENU_TAKE_BACK_ONE, "1 Zug  rucknehmen"},
+      {LANG_GERMAN, TEXT_SETUP_HELP_WHITE_MAN, "w - weisser   Stein"},
+      {LANG_FRENCH, TEXT_MENU_SOUND, "Son  Oui/Non"},
+      {LANG_FRENCH, TEXT_MENU_WIN_OR_LOSE, "Gagner <--> Perder"},
+      {LANG_SPANISH, TEXT_PLAYING_TIME, "Limite del tiempo  %ld jugada   %ld segundos"},
+      {LANG_SPANISH, TEXT_TRIES_TO_LOSE, "Intertar de perder"},
+      {LANG_ITALIAN, TEXT_MENU_SAVE_GAME, "Memmorizare"},
+      {LANG_SWEDISH, TEXT_GAME_OVER, "PARTIET AR SLUT"},
+      {LANG_PORTUGUESE, TEXT_MENU_TAKE_BACK_ONE, "Anular 1 jogada"},
+      {LANG_PORTUGUESE, TEXT_MENU_TAKE_BACK_TWO, "Anular 2 jogada"},
+      {LANG_PORTUGUESE, TEXT_PLAYING_TIME, "Limiti do tempo %ld jogada    %ld segundos"},
   };
   for (const Case& c : cases) EXPECT_STREQ(language_tables[c.language].text[c.entry], c.text);
 }

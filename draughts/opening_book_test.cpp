@@ -175,6 +175,20 @@ TEST_F(BookMoveTest, AOnePositionBookGivesThatMove) {
   EXPECT_EQ(choose_book_move(start, *book, BLACK, 0, *search), 0);
 }
 
+TEST_F(BookMoveTest, EachStepAloneInTheBookIsFound) {
+  // The first and the last step of the generator's list included.
+  auto list = std::make_unique<MoveList>();
+  const MoveCounts mc = generate_moves(start, WHITE, *list);
+  ASSERT_EQ(mc.man_step_count, 9);
+  for (int i = 0; i < mc.man_step_count; ++i) {
+    const SimpleMove m = list->man_steps[i];
+    book->fill(0);
+    insert_book_key(*book, key_after(start, WHITE, m));
+    ASSERT_EQ(choose_book_move(start, *book, WHITE, 7, *search), 1) << "step " << i;
+    EXPECT_EQ(search->best_simple_move, m) << "step " << i;
+  }
+}
+
 TEST_F(BookMoveTest, EmptyOrShortBooksGiveNoHits) {
   EXPECT_EQ(choose_book_move(start, *book, WHITE, 0, *search), 0);
   // A file of a few bytes: one slot, holding a key of no position.
@@ -229,6 +243,14 @@ TEST_F(BookMoveTest, CapturesAreLookedUpAndTheHitListStaysBounded) {
   CaptureUndo undo;
   make_capture(s, search->best_capture, mc.capture_length, WHITE, undo);
   EXPECT_EQ(compute_book_key(s.game_board), keys.back());
+  unmake_capture(s, undo, mc.capture_length, WHITE_KING);
+
+  // The first capture alone.
+  book->fill(0);
+  insert_book_key(*book, keys.front());
+  ASSERT_EQ(choose_book_move(s, *book, WHITE, 3, *search), 1);
+  make_capture(s, search->best_capture, mc.capture_length, WHITE, undo);
+  EXPECT_EQ(compute_book_key(s.game_board), keys.front());
   unmake_capture(s, undo, mc.capture_length, WHITE_KING);
 
   // Every capture in the book: the pick is one of the first 32, for every second.

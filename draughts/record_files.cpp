@@ -92,8 +92,8 @@ dos::Stream* open_file(Program& p, const char* name, const char* mode) {
 }
 
 // A scratch name in the directory of `name` that names no file there yet (nor
-// `name` itself, nor `other`): DRAUGHTS.$$0 to DRAUGHTS.$$9. Empty when all exist.
-std::string scratch_name(const char* name, const std::string& other) {
+// `name` itself): DRAUGHTS.$$0 to DRAUGHTS.$$9. Empty when all exist.
+std::string scratch_name(const char* name) {
   char drive[dos::MAXDRIVE] = "", dir[dos::MAXDIR] = "", file[dos::MAXFILE] = "", ext[dos::MAXEXT] = "";
   dos::fnsplit(name, drive, dir, file, ext);
   for (char digit = '0'; digit <= '9'; ++digit) {
@@ -101,7 +101,7 @@ std::string scratch_name(const char* name, const std::string& other) {
     char path[dos::MAXPATH] = "";
     dos::fnmerge(path, drive, dir, "DRAUGHTS", candidate);
     const bool is_name = strcasecmp(file, "DRAUGHTS") == 0 && strcasecmp(ext, (std::string(".") + candidate).c_str()) == 0;
-    if (!is_name && strcasecmp(path, other.c_str()) != 0 && dos::access(path, 0) != 0) return path;
+    if (!is_name && dos::access(path, 0) != 0) return path;
   }
   return {};
 }
@@ -143,7 +143,9 @@ bool decode_saved_game(const std::string& bytes, SavedGame& out) {
   g.move_number = get16(bytes, entries_end);
   g.white_seconds = get32(bytes, entries_end + 2);
   g.black_seconds = get32(bytes, entries_end + 6);
-  if (g.move_number < 1) return false;
+  if (g.move_number < 1 || g.move_number > SAVE_MAX_MOVE_NUMBER) return false;
+  for (const int32_t used : {g.white_seconds, g.black_seconds})
+    if (used < 0 || used > SAVE_MAX_SECONDS) return false;
   // The record must take back cleanly, newest first, from the stored board.
   BoardState scratch;
   scratch.game_board = g.board;
@@ -160,9 +162,10 @@ bool decode_saved_game(const std::string& bytes, SavedGame& out) {
 void save_game(Program& p, const char* name) {
   p.game.critical_error_seen = 0;
   if (name == nullptr || name[0] == 0) return;
-  const std::string temp = scratch_name(name, "");
-  const std::string backup = scratch_name(name, temp);
-  if (temp.empty() || backup.empty()) return;
+  // Nothing is written under a name that creating the file itself would refuse.
+  if (dos::can_create(name) != 0) return;
+  const std::string temp = scratch_name(name);
+  if (temp.empty()) return;
   dos::Stream* f = open_file(p, temp.c_str(), "wb");
   if (f == nullptr) return;
   const std::string bytes = encode_saved_game(p);
@@ -173,19 +176,7 @@ void save_game(Program& p, const char* name) {
     return;
   }
   // Only a complete new file takes the old one's place.
-  const bool had_old = dos::access(name, 0) == 0;
-  if (had_old) {
-    if (dos::rename(name, backup.c_str()) != 0) {
-      dos::unlink(temp.c_str());
-      return;
-    }
-  }
-  if (dos::rename(temp.c_str(), name) != 0) {
-    if (had_old) dos::rename(backup.c_str(), name);
-    dos::unlink(temp.c_str());
-    return;
-  }
-  if (had_old) dos::unlink(backup.c_str());
+  if (dos::replace(temp.c_str(), name) != 0) dos::unlink(temp.c_str());
 }
 
 void load_game(Program& p, const char* name) {

@@ -5,7 +5,10 @@
 //   66  int16      side to move (1 white, -1 black)
 //   68  int16      L, -1 to 239
 //   70  34(L + 1)  record entries, oldest first
-//   then int16 move number, int32 white's and int32 black's used seconds.
+//   then int16 move number, 1 to 9999, and int32 white's and int32 black's used
+//   seconds, each 0 to 3599999 (999:59:59).
+// The bounds leave a game room to go on from any file accepted: the clocks can run
+// for 60 years more and the move number rise by 20000 before either field overflows.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -19,6 +22,8 @@ constexpr int SAVE_TRAILER_BYTES = 10;
 constexpr int SAVE_ENTRY_BYTES = 34;
 constexpr int SAVE_MAX_BYTES = SAVE_HEADER_BYTES + SAVE_ENTRY_BYTES * RECORD_CAPACITY + SAVE_TRAILER_BYTES;
 constexpr const char* GAMES_DOC = "games.doc";
+constexpr int16_t SAVE_MAX_MOVE_NUMBER = 9999;
+constexpr int32_t SAVE_MAX_SECONDS = 999 * 3600 + 59 * 60 + 59;
 
 // "%02d-%02d" / "%02d*%02d" of the move's squares.
 void format_simple_move(SimpleMove m, char* out);
@@ -37,7 +42,8 @@ struct SavedGame {
   int32_t black_seconds = 0;
 };
 // True when the bytes are a game save_game can have written: exact length, board
-// codes, side, every entry undoing cleanly back to the first, move number >= 1.
+// codes, side, every entry undoing cleanly back to the first, move number and
+// clocks within their bounds.
 bool decode_saved_game(const std::string& bytes, SavedGame& out);
 
 // The file commands. A failure is silent apart from the DISK ERROR box; a save

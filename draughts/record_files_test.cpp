@@ -1,8 +1,14 @@
 #include "draughts/record_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "draughts/game_control.h"
 #include "draughts/ui_test_support.h"
@@ -117,6 +123,34 @@ TEST_F(DraughtsRecordFiles, SaveAndLoadRestoreTheWholeGame) {
   EXPECT_EQ(dos_testing::read_host(host("GAME1.SAV")).size(), 80u);
 }
 
+// A save goes only where creating the file would: a name the DOS layer would not find
+// again, a directory and a read-only file are refused before anything is written,
+// and nothing is renamed or left behind.
+TEST_F(DraughtsRecordFiles, SavesGoOnlyWhereTheFileCouldBeCreated) {
+  namespace fs = std::filesystem;
+  play(6);
+  drive_.write("SAVES/IN.SAV", "inside");
+  write_host("LOCKED.SAV", "older");
+  ::chmod(host("LOCKED.SAV").c_str(), 0444);
+  auto tree = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(drive_.path()))
+      names.push_back(e.path().string() + (e.is_regular_file() ? "=" + dos_testing::read_host(e.path().string()) : ""));
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = tree();
+  for (const char* name : {"MY GAME", "my game.sav", "SAVES", "saves\\", "LOCKED.SAV"}) {
+    SCOPED_TRACE(name);
+    save_game(*p_, name);
+    EXPECT_EQ(tree(), before);
+    const auto fresh = make_program();
+    const std::string untouched = encode_saved_game(*fresh);
+    load_game(*fresh, name);
+    EXPECT_EQ(encode_saved_game(*fresh), untouched);
+  }
+}
+
 TEST_F(DraughtsRecordFiles, MalformedFilesAreRefusedAndTheGameIsUntouched) {
   play(12);
   const std::string good = encode_saved_game(*p_);
@@ -173,6 +207,65 @@ TEST_F(DraughtsRecordFiles, MalformedFilesAreRefusedAndTheGameIsUntouched) {
   std::string loose = good;
   for (size_t i = 4; i < 34; ++i) loose[first + i] = static_cast<char>(0x7F);
   EXPECT_TRUE(decode_saved_game(loose, g));
+}
+
+// Every number a load accepts leaves room to play on: the clocks are added to and the
+// move number raised without overflow. Just past the bounds, the file is refused.
+TEST_F(DraughtsRecordFiles, LoadedNumbersAreBoundedAndPlayGoesOn) {
+  start("EGA", false);
+  play(2);
+  struct Case {
+    int16_t move_number;
+    int32_t white, black;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {SAVE_MAX_MOVE_NUMBER, SAVE_MAX_SECONDS, SAVE_MAX_SECONDS, true},
+      {1, 0, 0, true},
+      {SAVE_MAX_MOVE_NUMBER + 1, 10, 10, false},
+      {32767, 10, 10, false},
+      {2, SAVE_MAX_SECONDS + 1, 10, false},
+      {2, 10, SAVE_MAX_SECONDS + 1, false},
+      {2, -1, 10, false},
+      {2, 10, INT32_MIN, false},
+      {2, INT32_MAX - 5, 10, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.move_number) + " " + std::to_string(c.white) + " " + std::to_string(c.black));
+    p_->game.move_number = c.move_number;
+    p_->clock().white_seconds_used = c.white;
+    p_->clock().black_seconds_used = c.black;
+    const std::string bytes = encode_saved_game(*p_);
+    write_host("EDGE.SAV", bytes);
+    const auto target = make_program();
+    set_up_initial_position(target->board(), target->side_to_move);
+    target->game.move_number = 7;
+    const std::string before = encode_saved_game(*target);
+    load_game(*target, "EDGE.SAV");
+    EXPECT_EQ(encode_saved_game(*target), c.accepted ? bytes : before);
+  }
+  // From the file at the upper bounds, through the load command: the computer plays
+  // white with its clock running, then black's clock runs while the person thinks.
+  p_->game.move_number = SAVE_MAX_MOVE_NUMBER;
+  p_->clock().white_seconds_used = p_->clock().black_seconds_used = SAVE_MAX_SECONDS;
+  write_host("EDGE.SAV", encode_saved_game(*p_));
+  set_up_initial_position(p_->board(), p_->side_to_move);
+  p_->record.record_last = -1;
+  p_->game.move_number = 7;
+  p_->game.white_is_human = 0;
+  p_->game.black_is_human = 1;
+  std::snprintf(p_->input.command_buffer.data(), COMMAND_BUFFER_SIZE, "%s", "lEDGE.SAV");
+  carry_out_command(*p_, p_->side_to_move);
+  ASSERT_EQ(p_->game.move_number, SAVE_MAX_MOVE_NUMBER);
+  ASSERT_EQ(p_->record.record_last, 1);
+  script("wait 40\nidle\nwait 40\nidle\n");
+  EXPECT_FALSE(returns([&] {
+    for (int turn = 0; turn < 3; ++turn) play_turn(*p_);
+  }));
+  EXPECT_EQ(p_->record.record_last, 2);
+  EXPECT_EQ(p_->game.move_number, SAVE_MAX_MOVE_NUMBER);
+  EXPECT_GE(p_->clock().white_seconds_used, SAVE_MAX_SECONDS);
+  EXPECT_EQ(p_->clock().black_seconds_used, SAVE_MAX_SECONDS);
 }
 
 TEST_F(DraughtsRecordFiles, PrintedRecordGolden) {

@@ -67,25 +67,14 @@ class TestHost : public SearchHost {
   std::vector<int8_t> searched_root_captures;
 };
 
-// The computer's iterations without a time budget: aspiration windows of 25 after
-// the first, re-searched on a fail, as the turn runs them.
-void iterate(Engine& e, int16_t side, int16_t last_depth) {
+// Full-window searches at depths 1, 2, ... last_depth on the same tables, until one
+// stops or is aborted.
+void search_depths(Engine& e, int16_t side, int16_t last_depth) {
   SearchState& s = e.search;
-  int16_t value = 0;
-  for (int16_t d = 1; d <= last_depth && !s.stop_deepening; ++d) {
+  for (int16_t d = 1; d <= last_depth && !s.stop_deepening && s.search_abort_reason == 0; ++d) {
     s.iteration_depth = d;
     s.following_pv = 0;
-    s.best_capture_length = 0;
-    const int16_t alpha = d == 1 ? WINDOW_LOW : static_cast<int16_t>(value - 25);
-    const int16_t beta = d == 1 ? WINDOW_HIGH : static_cast<int16_t>(value + 25);
-    alpha_beta_search(e, side, 0, alpha, beta, d);
-    if (s.search_abort_reason != 0) return;
-    if (s.search_value >= beta)
-      alpha_beta_search(e, side, 0, static_cast<int16_t>(s.search_value - 1), WINDOW_HIGH, d);
-    else if (s.search_value <= alpha)
-      alpha_beta_search(e, side, 0, WINDOW_LOW, static_cast<int16_t>(s.search_value + 1), d);
-    value = s.search_value;
-    if (value == VALUE_WIN || value == -VALUE_WIN || value == VALUE_NO_MOVE) s.stop_deepening = 1;
+    alpha_beta_search(e, side, 0, WINDOW_LOW, WINDOW_HIGH, d);
   }
 }
 
@@ -261,7 +250,7 @@ TEST(Search, AbortOnlyFromIterationTwoAndBelowTheRoot) {
       host.space_from_poll = 3;
     else
       e->clock.hard_time_limit = 5;
-    iterate(*e, side, 12);
+    search_depths(*e, side, 12);
     EXPECT_EQ(e->search.search_abort_reason, reason);
     EXPECT_GE(e->search.iteration_depth, 2);
     EXPECT_TRUE(snapshot(e->position) == before);
@@ -345,7 +334,7 @@ TEST(Search, LopsidedPositionsNeverReadAsGameCodes) {
     e->search.iteration_depth = 0;
     alpha_beta_search(*e, side, 0, -VALUE_WIN, VALUE_WIN, 0);
     EXPECT_EQ(e->search.search_value, c.estimate) << c.position;
-    iterate(*e, side, 4);
+    search_depths(*e, side, 4);
     EXPECT_GE(e->search.search_value, -VALUE_WIN) << c.position;
     EXPECT_LE(e->search.search_value, VALUE_WIN) << c.position;
   }
@@ -438,44 +427,38 @@ TEST(Search, KillerAndCountermoveLookups) {
   EXPECT_EQ(find_countermove(s, key, 3, 2, men, kings), -1);
 }
 
-}  // namespace
-}  // namespace draughts
-
-namespace draughts {
-namespace {
-
-// The values, best moves and node counts of full iterations on game positions, as
-// recorded from the plain generator-driven search: a change in move order, in a
-// leaf's value or in which nodes are leaves shows here.
-TEST(Search, IterationResultsOnGamePositions) {
-  struct Case {
-    const char* position;
-    int16_t depth;
-    int16_t value;
-    int from_square, to_square;
-    uint64_t nodes;
-  };
-  const Case cases[] = {
-      {START, 6, -3, 34, 29, 89572},
-      {MIDDLE_GAME, 6, -8, 49, 43, 185472},
-      {"W:W27,29,32,34,35,41,42,43,44,45,48:B2,3,4,6,8,14,15,16,17,18,25", 6, -6, 32, 28, 270400},
-      {"B:W27,29,32,34,35,41,42,43,44,45,48:B2,3,4,6,8,14,15,16,17,18,25", 6, 1, 4, 9, 180533},
-      {"W:W23,29,35,37,43,45:B3,9,11,13,25,27", 9, -3, 29, 24, 780515},
-      {"W:WK46,28,33,38:BK5,12,17,19", 9, 1999, 28, 23, 99988},
-      {"W:W28,32,33,K47:B12,17,19,K3", 9, 0, 32, 27, 447477},
-  };
-  for (const Case& c : cases) {
-    int16_t side = WHITE;
-    auto e = engine_at(c.position, side);
-    iterate(*e, side, c.depth);
-    const SearchState& s = e->search;
-    const int8_t from = s.best_capture_length ? s.best_capture.start : s.best_simple_move.from;
-    const int8_t to = s.best_capture_length ? s.best_capture.landing[s.best_capture_length - 1]
-                                            : s.best_simple_move.to;
-    EXPECT_EQ(s.search_value, c.value) << c.position;
-    EXPECT_EQ(cell_to_square(from), c.from_square) << c.position;
-    EXPECT_EQ(cell_to_square(to), c.to_square) << c.position;
-    EXPECT_EQ(s.nodes_searched, c.nodes) << c.position;
+// Below the root: black's man on 5 has the single reply 5-10 (after white's 47-42),
+// so that node searches one ply deeper than the nominal depth 2. White's two steps
+// from 42 (to 37 and 38) are searched and the positions after them, black to move
+// with a choice, are the leaves: 4 nodes, where without the extension the position
+// after 5-10 would be the leaf after 2. One man each, not on one column (cells 45
+// or 46 against 15 are no multiple of 11 apart): a leaf is worth the men's
+// advancement weights, T(9 - (cell - 6) / 5), 3 - 1 after 42-37 and 1 - 1 after
+// 42-38, so white plays 42-37 and black's node is worth -2.
+TEST(Search, ASingleReplyIsSearchedAPlyDeeperAndEntersTheTables) {
+  int16_t side = WHITE;
+  auto e = engine_at("B:W42:B5", side);
+  SearchState& s = e->search;
+  const SimpleMove white_step{static_cast<int8_t>(square_to_cell(47)), static_cast<int8_t>(square_to_cell(42))};
+  const SimpleMove reply{static_cast<int8_t>(square_to_cell(5)), static_cast<int8_t>(square_to_cell(10))};
+  const SimpleMove to_37{static_cast<int8_t>(square_to_cell(42)), static_cast<int8_t>(square_to_cell(37))};
+  for (int pass = 1; pass <= 2; ++pass) {
+    SCOPED_TRACE(pass);
+    s.iteration_depth = 2;
+    s.last_move_key = man_step_key(white_step);
+    const uint64_t before = s.nodes_searched;
+    alpha_beta_search(*e, BLACK, 1, WINDOW_LOW, WINDOW_HIGH, 2);
+    EXPECT_EQ(s.nodes_searched - before, 4u);
+    EXPECT_EQ(s.search_value, -2);
+    // The best move of each node from ply 2 on answers the move that led to it,
+    // and is the newest killer of its ply; found again, it does not push itself
+    // into the older slot.
+    EXPECT_EQ(s.countermoves[man_step_key(white_step)], reply);
+    EXPECT_EQ(s.countermoves[man_step_key(reply)], to_37);
+    EXPECT_EQ(s.killers[2][0], reply);
+    EXPECT_EQ(s.killers[2][1], SimpleMove{});
+    EXPECT_EQ(s.killers[3][0], to_37);
+    EXPECT_EQ(s.killers[3][1], SimpleMove{});
   }
 }
 

@@ -24,8 +24,8 @@ struct Tree {
   std::string a, c, d;
 };
 
-// Three drives: a floppy, the hard disk with a few directories and a link that leads
-// out of it, and a write-protected one.
+// Three drives: a floppy, the labelled hard disk with a few directories and a link
+// that leads out of it, and a write-protected one.
 const Tree& tree() {
   static const Tree t = [] {
     const std::string& s = fuzz::scratch_directory();
@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1) return 0;
   fuzz::fresh_state();
   const Tree& t = tree();
-  dos::configure("A=" + t.a + ";C=" + t.c + ";D=" + t.d + ",protect");
+  dos::configure("A=" + t.a + ";C=" + t.c + ",label=HARD DISK;D=" + t.d + ",protect");
   const std::uint8_t mode = data[0];
   std::string path(reinterpret_cast<const char*>(data + 1), size - 1);
   path = path.substr(0, path.find('\0'));
@@ -124,8 +124,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       dos::fclose(f);
     }
     dos::access(path.c_str(), 0);
+    dos::can_create(path.c_str());
     dos::ffblk block;
-    for (int found = dos::findfirst(path.c_str(), &block, 0x37), n = 0; found == 0 && n < 50; ++n) {
+    // With the volume-label bit among others, the label is one more entry of the root.
+    const int attrib = (mode & 4) ? 0x3F : 0x37;
+    for (int found = dos::findfirst(path.c_str(), &block, attrib), n = 0; found == 0 && n < 50; ++n) {
       fuzz::check(std::memchr(block.ff_name, 0, sizeof block.ff_name) != nullptr, "found name without its end");
       found = dos::findnext(&block);
     }

@@ -1,14 +1,19 @@
 // Fuzz target of draughts' saved games: a saved game that is accepted writes back to
-// the same bytes; one that is refused changes nothing.
+// the same bytes and is played on (the computer's turn with its clocks and time
+// budget, then the person's running clock); one that is refused changes nothing.
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "draughts/board.h"
+#include "draughts/game_control.h"
 #include "draughts/program.h"
 #include "draughts/record_files.h"
 #include "fuzz/fuzz_support.h"
+#include "platform/headless.h"
+#include "platform/runtime.h"
+#include "platform/timer.h"
 
 namespace {
 
@@ -18,6 +23,34 @@ draughts::Program& program() {
     return draughts::make_program();
   }();
   return *p;
+}
+
+// The loaded game goes on as after the load command, without graphics (drawing does
+// nothing): the computer moves for the side to move, then the person's clock runs
+// until the input ends. A time control of 0 seconds makes the computer's time run out
+// at once, so that it stops in its second iteration.
+void play_on(const draughts::SavedGame& g) {
+  fuzz::fresh_state();
+  std::string error;
+  if (!headless::load_script_text("wait 20\n", &error)) fuzz::fail("the play-on script");
+  auto p = draughts::make_program();
+  p->engine.position.game_board = g.board;
+  p->side_to_move = g.side;
+  p->record = g.record;
+  p->game.move_number = g.move_number;
+  p->clock().white_seconds_used = g.white_seconds;
+  p->clock().black_seconds_used = g.black_seconds;
+  p->game.white_is_human = g.side == draughts::WHITE ? 0 : 1;
+  p->game.black_is_human = g.side == draughts::WHITE ? 1 : 0;
+  p->game.time_control_moves = 1;
+  p->game.time_control_seconds = 0;
+  p->clock().running_clock_side = static_cast<int16_t>(-g.side);
+  p->clock().turn_start_time = static_cast<int32_t>(dos::time());
+  try {
+    for (int turn = 0; turn < 4 && p->search_value() < draughts::CODE_NEW_GAME; ++turn) draughts::play_turn(*p);
+  } catch (const platform::ProcessExit&) {
+    // the input ran out during the person's turn
+  }
 }
 
 void fuzz_saved_game(const std::uint8_t* data, std::size_t size) {
@@ -40,6 +73,7 @@ void fuzz_saved_game(const std::uint8_t* data, std::size_t size) {
   p.clock().white_seconds_used = out.white_seconds;
   p.clock().black_seconds_used = out.black_seconds;
   fuzz::check(draughts::encode_saved_game(p) == bytes, "an accepted saved game does not write back the same");
+  play_on(out);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Saves and the installer under the DOS layer's injected faults: a disk that fills
 // after N bytes, for N over every byte of a typical file, a write-protected drive, a
-// drive without a medium, and failing create, write and close calls. A save either
-// completes or leaves the previous file as it was (and no scratch file behind); the
-// installer ends with its message and exit code 10 and leaves no partial copy.
+// drive without a medium, and failing create, write and close calls and directory
+// searches. A save either completes or leaves the previous file as it was (and no
+// scratch file behind); the installer ends with its message and exit code 10 and
+// leaves no partial copy.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -175,7 +176,7 @@ class KestovanSavedGames : public kestovan::testing::FrontendTest {
     write_data_files();
     // The question before replacing a file: its second button replaces.
     std::vector<std::string> texts = kestovan::testing::fixture_texts("EN");
-    texts[58] = "   Replace it?[!No][Yes]";
+    texts[kestovan::TEXT_FILE_EXISTS] = "   Replace it?[!No][Yes]";
     kestovan::testing::write_file("KESTOVAN.STR", kestovan::testing::build_strings_file({texts, texts, texts}));
     start_program();
     set_position({"X.O......", "..X......", ".........", "....O....", ".........",
@@ -216,7 +217,7 @@ TEST_F(KestovanSavedGames, DiskFullAfterEveryByteKeepsTheOldFile) {
     ASSERT_EQ(program->messages.size(), 2u);  // the question, then the outcome
     if (n < fresh.size()) {
       EXPECT_EQ(kestovan::testing::read_file("GAME.9"), kOld);
-      EXPECT_NE(program->messages[1].find("text 71"), std::string::npos) << program->messages[1];
+      EXPECT_EQ(program->messages[1], program->get_text(kestovan::TEXT_DISK_ERROR));
     } else {
       EXPECT_EQ(kestovan::testing::read_file("GAME.9"), fresh);
     }
@@ -284,7 +285,7 @@ TEST_F(KestovanSavedGames, ARefusedLoadAppliesNothing) {
     kestovan::testing::write_file("GAME.9", file);
     // The refusal's box offers the selector again, which is cancelled.
     const Snapshot after = load_command("idle\ntype GAME\nkey Enter\nidle\nkey Enter\nidle\nkey Esc\n");
-    EXPECT_NE(program->messages.back().find("text 61"), std::string::npos);
+    EXPECT_EQ(program->messages.back().rfind(program->get_text(kestovan::TEXT_NOT_A_SAVED_GAME), 0), 0u);
     EXPECT_TRUE(after.board == cancelled.board);
     EXPECT_EQ(after.size, cancelled.size);
     EXPECT_EQ(after.current, cancelled.current);
@@ -529,6 +530,7 @@ TEST_F(InstallerFaults, CriticalErrorsAbortWithoutAPartialFile) {
       {"write of the big file", "", "write=KESTOVAN.STR", "Write error on file C:\\MORVA5\\GO\\KESTOVAN.STR"},
       {"close of the big file", "", "close=KESTOVAN.STR", "Write error on file C:\\MORVA5\\GO\\KESTOVAN.STR"},
       {"read of the big file", "", "read=KESTOVAN.STR", "Read error on file A:\\GO\\KESTOVAN.STR"},
+      {"search reaching the big file", "", "find=KESTOVAN.STR", "Read error on directory A:\\GO"},
       {"write of the last file", "", "write=MANCALA.BAT", "Write error on file C:\\MORVA5\\MANCALA.BAT"},
   };
   for (const Case& c : cases) {

@@ -3,12 +3,13 @@
 // language (and for pictures on colour and monochrome displays). A refused file
 // leaves nothing of itself behind.
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
-#include <new>
 
 #include "fuzz/fuzz_support.h"
 #include "fuzz/quiet_program.h"
 #include "kestovan/frontend/kestovan.h"
+#include "kestovan/frontend/texts.h"
 #include "platform/farheap.h"
 #include "platform/headless.h"
 #include "platform/keyboard.h"
@@ -17,20 +18,7 @@ namespace {
 
 using fuzz::QuietProgram;
 
-// A fresh program for each run, built again in the same memory: a new allocation of
-// its size each time costs the sanitizer more than the loader under test.
-struct ProgramSlot {
-  alignas(QuietProgram) unsigned char bytes[sizeof(QuietProgram)];
-  QuietProgram* live = nullptr;
-};
-
-QuietProgram* fresh_program() {
-  static ProgramSlot slot;
-  if (slot.live != nullptr) slot.live->~QuietProgram();
-  fuzz::fresh_state();
-  slot.live = new (slot.bytes) QuietProgram();
-  return slot.live;
-}
+using fuzz::fresh_program;
 
 void press_function_key(int n) { headless::push_key(keyboard::Keystroke{static_cast<std::uint8_t>(0x3A + n), 0}); }
 
@@ -44,6 +32,24 @@ bool same_menu(const kestovan::PulldownMenu& a, const kestovan::PulldownMenu& b)
       return false;
   }
   return true;
+}
+
+// Each text the program formats, formatted with arguments of the kinds and sizes its
+// calls pass: a picture file's name, two players' names, a margin of points.
+void format_texts_as_the_program_does(const kestovan::Kestovan& p) {
+  char out[160];
+  for (const kestovan::FormattedText& f : kestovan::FORMATTED_TEXTS) {
+    const char* format = p.get_text(f.number);
+    if (std::strcmp(f.conversions, "s") == 0) {
+      std::snprintf(out, sizeof out, format, "KESTOVAN.ICN");
+    } else if (std::strcmp(f.conversions, "ss") == 0) {
+      std::snprintf(out, sizeof out, format, "ELEVEN CHAR", "COMPUTER");
+    } else if (std::strcmp(f.conversions, "d") == 0) {
+      for (int margin : {0, 1, 361, -361}) std::snprintf(out, sizeof out, format, margin);
+    } else {
+      fuzz::fail("a formatted text of a kind the target does not know");
+    }
+  }
 }
 
 [[maybe_unused]] void fuzz_strings(const std::uint8_t* data, std::size_t size) {
@@ -62,6 +68,7 @@ bool same_menu(const kestovan::PulldownMenu& a, const kestovan::PulldownMenu& b)
                     "text without its end");
       }
       fuzz::check(p->get_text(static_cast<std::int16_t>(t.text_count))[0] == '\0', "text past the count");
+      format_texts_as_the_program_does(*p);
       p->free_texts();
     } else {
       const auto& t = p->text_table;
@@ -141,6 +148,19 @@ PreferenceFields preference_fields(kestovan::Kestovan& p) {
   return f;
 }
 
+// The settings read go on as at start-up, without graphics (drawing does nothing):
+// the level's search budget, a new board with its handicap stones, one stone of the
+// side to move in a corner, and the clock charged for a few seconds.
+void play_on_preferences(kestovan::Kestovan& p) {
+  p.set_search_budget();
+  p.reset_board_for_size(1);
+  p.place_handicap_stones();
+  p.play_move(static_cast<kestovan::Colour>(p.colour_to_move()), p.engine.point_at(1, 1));
+  p.screen.last_charged_second = 0;
+  p.screen.current_second = 3661;
+  p.update_clock_display();
+}
+
 [[maybe_unused]] void fuzz_preferences(const std::uint8_t* data, std::size_t size) {
   auto defaults = fresh_program();
   defaults->use_default_preferences();
@@ -160,6 +180,7 @@ PreferenceFields preference_fields(kestovan::Kestovan& p) {
     fuzz::check(std::memchr(got.player1, 0, 12) != nullptr && std::memchr(got.player2, 0, 12) != nullptr,
                 "player name without its end");
   }
+  play_on_preferences(*p);
 }
 
 }  // namespace

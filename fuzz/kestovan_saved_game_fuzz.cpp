@@ -1,11 +1,37 @@
 // Fuzz target of kestovan's saved games. The file's parser and its replay on a
 // scratch board are private to the saved-games module, so the module is compiled
-// into this target (its functions then come from here, not from the library).
+// into this target (its functions then come from here, not from the library). A game
+// that passes is applied as the load command does and played on: the clock of the
+// side to move charged and one stone played.
 #include "kestovan/frontend/saved_games.cpp"
 
 #include <cstdint>
 
 #include "fuzz/fuzz_support.h"
+#include "fuzz/quiet_program.h"
+
+namespace {
+
+// Without graphics (drawing does nothing). A full record has no room for a stone.
+void play_on(const kestovan::SavedGame& g) {
+  kestovan::Kestovan& p = *fuzz::fresh_program();
+  p.reset_board_for_size(1);  // the board the load command starts from
+  apply_saved_game(p, g);
+  fuzz::check(p.bs().current_move == p.bs().last_move() + 1, "the loaded game does not stand at its end");
+  p.screen.last_charged_second = 100;
+  p.screen.current_second = 100 + 3599;
+  p.update_clock_display();
+  if (p.bs().current_move >= kestovan::MOVE_RECORD_LAST) return;
+  const auto colour = static_cast<kestovan::Colour>(p.colour_to_move());
+  for (kestovan::Point q = p.bs().first_point; q <= p.bs().last_point; ++q) {
+    if (p.engine.check_move(colour, q) == go::MOVE_LEGAL) {
+      p.play_move(colour, q);
+      return;
+    }
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kestovan;
@@ -28,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     "a stone off the board");
       }
     }
+    play_on(g);
   }
   return 0;
 }

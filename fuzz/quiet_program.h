@@ -2,6 +2,9 @@
 // and no pointer to draw: what the fuzz targets and fault tables drive in-process.
 #pragma once
 #include <cstdint>
+#include <new>
+
+#include "fuzz/fuzz_support.h"
 
 #include "kestovan/frontend/kestovan.h"
 
@@ -19,5 +22,20 @@ class QuietProgram : public kestovan::Kestovan {
   }
   int boxes = 0;
 };
+
+// A fresh program for each run, built again in the same memory, after a fresh
+// session: a new allocation of its size each time costs the sanitizer more than the
+// code under test.
+inline QuietProgram* fresh_program() {
+  struct Slot {
+    alignas(QuietProgram) unsigned char bytes[sizeof(QuietProgram)];
+    QuietProgram* live = nullptr;
+  };
+  static Slot slot;
+  if (slot.live != nullptr) slot.live->~QuietProgram();
+  fresh_state();
+  slot.live = new (slot.bytes) QuietProgram();
+  return slot.live;
+}
 
 }  // namespace fuzz

@@ -336,6 +336,34 @@ TEST(Installer, FailuresAbortWithTheirMessages) {
   }
 }
 
+// A directory search that fails, at its first entry or later, ends the installation
+// with the directory's name; what was copied before it stays.
+TEST(Installer, ASearchFaultIsAReadErrorOnTheDirectory) {
+  struct Case {
+    const char* fault;
+    std::string tail;
+  } cases[] = {
+      {"find=README.TXT", "\nError: Read error on directory A:\\REVERSI\nInstallation aborted\n"},
+      {"find=EMPTY.TXT",
+       "Copying A:\\GO\\BIG.DAT to C:\\MORVA5\\GO\\BIG.DAT\n"
+       "Error: Read error on directory A:\\GO\nInstallation aborted\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    Disks disks;
+    ScratchDir target;
+    const RunResult r = run_program(INSTALLER_PATH, {},
+                                    {{"MORVA_DRIVES", disks.map(target.path())},
+                                     {"MORVA_DOS_FAULTS", c.fault},
+                                     {"MORVA_PROGRAM_PATH", "A:\\INSTALL.EXE"}},
+                                    "k");
+    EXPECT_EQ(r.status, 10);
+    ASSERT_GE(r.output.size(), c.tail.size()) << r.output;
+    EXPECT_EQ(r.output.substr(r.output.size() - c.tail.size()), c.tail);
+    EXPECT_FALSE(fs::exists(target / "MORVA5/GO/EMPTY.TXT"));
+  }
+}
+
 TEST(Installer, MissingTitleDirectoryIsAnError) {
   Disks disks;
   ScratchDir target;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -127,6 +128,7 @@ void draw_images() {
 }  // namespace
 
 int main() {
+  backend::start_program("Platform demo");
   int driver = DETECT, mode = 0;
   detectgraph(&driver, &mode);
   if (driver == VGA) mode = VGAMED;  // the games' 640x350 two-page mode

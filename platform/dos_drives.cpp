@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <unistd.h>
 
@@ -61,13 +62,21 @@ std::string real_directory(const std::string& path) {
   return buffer;
 }
 
-// The hidden sidecar file in a medium's root that holds its volume label.
+// The hidden sidecar file in a medium's root that holds its volume label: its first
+// line. Only a regular file is read, and only its first bytes: a FIFO of that name
+// would block, a link could lead to a device that never ends.
 std::string read_label_file(const std::string& root) {
   if (root.empty()) return "";
-  std::ifstream in(root + "/.volume");
-  std::string line;
-  if (!in || !std::getline(in, line)) return "";
-  return upper_label(trim(line));
+  const int fd = ::open((root + "/.volume").c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return "";
+  char bytes[256];
+  ssize_t n = -1;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) n = ::read(fd, bytes, sizeof bytes);
+  ::close(fd);
+  if (n <= 0) return "";
+  const std::string text(bytes, static_cast<std::size_t>(n));
+  return upper_label(trim(text.substr(0, text.find('\n'))));
 }
 
 void warn(const std::string& message) { std::fprintf(stderr, "morva: %s\n", message.c_str()); }
@@ -143,6 +152,7 @@ Fault fault_kind(const std::string& name, bool& ok) {
   if (name == "create") return Fault::Create;
   if (name == "write") return Fault::Write;
   if (name == "close") return Fault::Close;
+  if (name == "find") return Fault::Find;
   ok = false;
   return Fault::Open;
 }
@@ -236,14 +246,30 @@ long long fault_allowance(Fault kind, std::string_view name, long long done, lon
 int fault_error(Fault kind, char drive_letter, std::string_view name) {
   const bool writing = kind == Fault::Create || kind == Fault::Write || kind == Fault::Close;
   const int code = writing ? CRITICAL_WRITE_FAULT
-                   : kind == Fault::Read ? CRITICAL_READ_FAULT
-                                         : CRITICAL_GENERAL_FAILURE;
+                   : kind == Fault::Read || kind == Fault::Find ? CRITICAL_READ_FAULT
+                                                                : CRITICAL_GENERAL_FAILURE;
   (void)name;
   return critical(drive_letter, code, writing);
 }
 
+int run_injected(Fault kind, char drive_letter, std::string_view name) {
+  while (fault_hit(kind, name)) {
+    const int error = fault_error(kind, drive_letter, name);
+    if (error != 0) return error;
+  }
+  return 0;
+}
+
 bool find_host_entry(const std::string& dir, const std::string& dos_name, std::string& host_name,
                      struct stat& st) {
+  // The upper-case spelling sorts before every other case of the name, so when it is
+  // there it is the entry, and the directory need not be read.
+  struct stat exact;
+  if (::lstat((dir + "/" + dos_name).c_str(), &exact) == 0 && (S_ISDIR(exact.st_mode) || S_ISREG(exact.st_mode))) {
+    host_name = dos_name;
+    st = exact;
+    return true;
+  }
   DIR* d = ::opendir(dir.c_str());
   if (d == nullptr) return false;
   std::string best;
@@ -294,7 +320,9 @@ int resolve(std::string_view path, PathKind kind, Resolved& out) {
       start = i + 1;
     }
   }
-  // A leading separator gives an empty first piece, a trailing one an empty last.
+  // A leading separator gives an empty first piece, a trailing one an empty last; a
+  // trailing one makes the last name a directory's.
+  const bool names_directory = !path.empty() && (path.back() == '\\' || path.back() == '/');
   if (!pieces.empty() && pieces.front().empty() && !path.empty()) pieces.erase(pieces.begin());
   if (!pieces.empty() && pieces.back().empty()) pieces.pop_back();
   for (std::size_t i = 0; i < pieces.size(); ++i) {
@@ -346,6 +374,9 @@ int resolve(std::string_view path, PathKind kind, Resolved& out) {
     if (!last && !S_ISDIR(st.st_mode)) return ERROR_PATH_NOT_FOUND;
     out.st = st;
   }
+  // "C:\A.TXT\" names no file: the file is no directory to look in.
+  if (names_directory && kind == PathKind::File && !parts.empty() && !(out.exists && S_ISDIR(out.st.st_mode)))
+    return ERROR_PATH_NOT_FOUND;
   out.host = host;
   out.parts = std::move(parts);
   return 0;

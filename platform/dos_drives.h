@@ -9,7 +9,7 @@
 // (write-protected), changer=on|off, insert=N (medium in the drive at start, 1-based,
 // 0 for none). Without an entry for C:, C: is the host working directory.
 // MORVA_MEDIA_SCRIPT ("-;A=2;A=0", one step per key read) changes media by script;
-// MORVA_DOS_FAULTS ("read=*.STR,close=GO.BAT") injects faults; MORVA_COUNTRY sets the
+// MORVA_DOS_FAULTS ("read=*.STR,close=GO.BAT,find=X.TXT") injects faults; MORVA_COUNTRY sets the
 // country code; MORVA_PROGRAM_PATH overrides the program's own DOS path.
 #pragma once
 #include <sys/stat.h>
@@ -73,9 +73,10 @@ void set_changer(char drive, bool on);
 // Applies the next step of MORVA_MEDIA_SCRIPT (the console calls it after each key).
 void run_medium_script_step();
 
-enum class Fault { Open, Read, Create, Write, Close };
+enum class Fault { Open, Read, Create, Write, Close, Find };
 // Every matching call on a file whose name matches the pattern (FCB wildcards) meets
-// a critical error.
+// a critical error; for Find, every find first or find next that reaches an entry of
+// that name meets a read fault in place of returning it.
 void inject_fault(Fault kind, const std::string& name_pattern);
 // A read or write fault that strikes only once `after_bytes` bytes have gone through
 // the handle: the call that would pass that offset transfers the bytes up to it, then
@@ -173,6 +174,9 @@ long long fault_allowance(Fault kind, std::string_view name, long long done, lon
 // Runs the critical error of an injected fault; returns the error to fail with, or
 // 0 when the handler asked for a retry.
 int fault_error(Fault kind, char drive, std::string_view name);
+// Runs an injected fault of this kind until the handler stops retrying: 0 when the
+// call may go on, else the error to fail with.
+int run_injected(Fault kind, char drive, std::string_view name);
 
 enum class PathKind { File, Directory, Pattern };
 

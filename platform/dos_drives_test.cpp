@@ -1,7 +1,12 @@
 #include "platform/dos_drives.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 
+#include <chrono>
+#include <functional>
+#include <thread>
 #include <vector>
 
 #include "platform/dos_files.h"
@@ -136,6 +141,60 @@ TEST_F(DosDrives, LabelsFromSidecarOrMapAndTheChanger) {
   EXPECT_EQ(dos::findfirst("A:\\MRV5 DIS.K ?", &block, dos::FA_LABEL), 0);
   EXPECT_STREQ(block.ff_name, "MRV5 DIS.K 2");
   EXPECT_EQ(dos::findfirst("C:\\*.*", &block, dos::FA_LABEL), -1);  // no label
+}
+
+// Runs fn in a child process; whether it ended with exit code 0 within the time.
+bool finishes_within(std::chrono::milliseconds limit, const std::function<bool()>& fn) {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(fn() ? 0 : 1);
+  const auto end = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  while (::waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > end) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Only a regular file is a label sidecar: a FIFO or a link (to a device without end)
+// of that name gives no label and never stops the start, also on C: by default.
+TEST_F(DosDrives, LabelSidecarIsReadOnlyFromARegularFile) {
+  tree.mkdir("fifo");
+  ASSERT_EQ(::mkfifo((tree / "fifo/.volume").c_str(), 0600), 0);
+  tree.mkdir("zero");
+  ::symlink("/dev/zero", (tree / "zero/.volume").c_str());
+  tree.mkdir("link");
+  tree.write("label.txt", "LINKED\n");
+  ::symlink((tree / "label.txt").c_str(), (tree / "link/.volume").c_str());
+  tree.write("long/.volume", "  long label text" + std::string(1 << 20, 'x'));
+  struct Case {
+    const char* dir;
+    const char* label;  // the find name of the label, "" for none
+  } cases[] = {{"fifo", ""}, {"zero", ""}, {"link", ""}, {"long", "LONG LAB.EL"}, {"floppy1", "MRV5 DIS.K 1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dir);
+    const std::string root = tree / c.dir;
+    const std::string expected = c.label;
+    auto label_is = [expected] {
+      dos::ffblk block;
+      const int found = dos::findfirst("C:\\*.*", &block, dos::FA_LABEL);
+      return expected.empty() ? found == -1 : found == 0 && block.ff_name == expected;
+    };
+    EXPECT_TRUE(finishes_within(std::chrono::seconds(5), [&] {
+      dos_testing::fresh_layer("C=" + root);
+      return label_is();
+    }));
+    // C: as the working directory.
+    EXPECT_TRUE(finishes_within(std::chrono::seconds(5), [&] {
+      if (::chdir(root.c_str()) != 0) return false;
+      dos_testing::fresh_layer("");
+      return label_is();
+    }));
+  }
 }
 
 TEST_F(DosDrives, MediumScriptStepsAtKeyWaits) {

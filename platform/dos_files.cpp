@@ -80,16 +80,6 @@ Handle* handle_entry(int h) {
   return entry.open ? &entry : nullptr;
 }
 
-// Runs an injected fault of this kind until the handler stops retrying: 0 when the
-// call may go on, else the error to fail with.
-int injected(Fault kind, char drive, const std::string& name) {
-  while (fault_hit(kind, name)) {
-    const int error = fault_error(kind, drive, name);
-    if (error != 0) return error;
-  }
-  return 0;
-}
-
 int open_resolved(const Resolved& r, int access) {
   if (!r.exists) return fail(ERROR_FILE_NOT_FOUND);
   if (S_ISDIR(r.st.st_mode)) return fail(ERROR_ACCESS_DENIED);
@@ -98,7 +88,7 @@ int open_resolved(const Resolved& r, int access) {
   if (writing) {
     if (const int error = check_writable(r.drive)) return fail(error);
   }
-  if (const int error = injected(Fault::Open, r.drive, r.name())) return fail(error);
+  if (const int error = run_injected(Fault::Open, r.drive, r.name())) return fail(error);
   const int host_flags = (access == 0 ? O_RDONLY : access == 1 ? O_WRONLY : O_RDWR);
   for (;;) {
     const int fd = ::open(r.host.c_str(), host_flags | O_NOFOLLOW | O_CLOEXEC);
@@ -108,11 +98,16 @@ int open_resolved(const Resolved& r, int access) {
   }
 }
 
+// Why creating r would be refused before it starts: 0, or the DOS error.
+int create_refusal(const Resolved& r) {
+  if (r.parts.empty()) return ERROR_ACCESS_DENIED;
+  if (r.exists && (S_ISDIR(r.st.st_mode) || read_only(r.st))) return ERROR_ACCESS_DENIED;
+  return check_writable(r.drive);
+}
+
 int create_resolved(const Resolved& r, int attrib) {
-  if (r.parts.empty()) return fail(ERROR_ACCESS_DENIED);
-  if (r.exists && (S_ISDIR(r.st.st_mode) || read_only(r.st))) return fail(ERROR_ACCESS_DENIED);
-  if (const int error = check_writable(r.drive)) return fail(error);
-  if (const int error = injected(Fault::Create, r.drive, r.name())) return fail(error);
+  if (const int error = create_refusal(r)) return fail(error);
+  if (const int error = run_injected(Fault::Create, r.drive, r.name())) return fail(error);
   mode_t mode = wants_execute_bits(r.name()) ? 0777 : 0666;
   if (attrib & FA_RDONLY) mode &= ~0222;
   for (;;) {
@@ -164,7 +159,7 @@ int _read(int h, void* buffer, unsigned count) {
   Handle* entry = handle_entry(h);
   if (entry == nullptr) return fail(ERROR_INVALID_HANDLE);
   if (!entry->readable) return fail(ERROR_ACCESS_DENIED);
-  if (const int error = injected(Fault::Read, entry->drive, entry->name)) return fail(error);
+  if (const int error = run_injected(Fault::Read, entry->drive, entry->name)) return fail(error);
   // A fault set to strike after some bytes lets those through, then fails the call.
   const long long allowed = fault_allowance(Fault::Read, entry->name, entry->transferred, count);
   if (allowed < count) {
@@ -194,7 +189,7 @@ int _write(int h, const void* buffer, unsigned count) {
   if (entry == nullptr) return fail(ERROR_INVALID_HANDLE);
   if (!entry->writable) return fail(ERROR_ACCESS_DENIED);
   if (const int error = check_writable(entry->drive)) return fail(error);
-  if (const int error = injected(Fault::Write, entry->drive, entry->name)) return fail(error);
+  if (const int error = run_injected(Fault::Write, entry->drive, entry->name)) return fail(error);
   if (entry->append) ::lseek(entry->fd, 0, SEEK_END);
   const off_t position = ::lseek(entry->fd, 0, SEEK_CUR);
   if (count == 0) {  // DOS: a write of no bytes sets the file's length
@@ -336,17 +331,38 @@ int unlink(const char* path) {
   return 0;
 }
 
-int rename(const char* from, const char* to) {
+int can_create(const char* path) {
+  Resolved r;
+  if (const int error = resolve(path, PathKind::File, r)) return fail(error);
+  if (const int error = create_refusal(r)) return fail(error);
+  return 0;
+}
+
+namespace {
+// Renames a file or directory on one drive. The target must not exist, or, when
+// replacing, must be a file that creating would truncate (then only a file moves).
+int move_entry(const char* from, const char* to, bool replacing) {
   Resolved a, b;
   if (const int error = resolve(from, PathKind::File, a)) return fail(error);
   if (const int error = resolve(to, PathKind::File, b)) return fail(error);
   if (a.drive != b.drive || a.root != b.root) return fail(ERROR_NOT_SAME_DEVICE);
   if (!a.exists || a.parts.empty()) return fail(ERROR_FILE_NOT_FOUND);
-  if (b.exists || b.parts.empty()) return fail(ERROR_ACCESS_DENIED);
-  if (const int error = check_writable(a.drive)) return fail(error);
+  if (replacing) {
+    if (S_ISDIR(a.st.st_mode)) return fail(ERROR_ACCESS_DENIED);
+    if (const int error = create_refusal(b)) return fail(error);
+  } else {
+    if (b.exists || b.parts.empty()) return fail(ERROR_ACCESS_DENIED);
+    if (const int error = check_writable(a.drive)) return fail(error);
+  }
+  // The host's rename replaces an old entry in one step, and never follows a link.
   if (::rename(a.host.c_str(), b.host.c_str()) != 0) return fail(error_from_errno(errno));
   return 0;
 }
+}  // namespace
+
+int rename(const char* from, const char* to) { return move_entry(from, to, false); }
+
+int replace(const char* from, const char* to) { return move_entry(from, to, true); }
 
 int mkdir(const char* path) {
   Resolved r;

@@ -58,6 +58,15 @@ long long unpack_time(uint16_t date, uint16_t time);
 
 int unlink(const char* path);
 int rename(const char* from, const char* to);
+// Whether _creat(path) would be refused before it starts (a bad name, a device, a
+// directory, a read-only file, a write-protected drive): 0, or -1 with the doserrno
+// _creat would leave. Nothing is created.
+int can_create(const char* path);
+// Puts the file `from` in the place of `to` in one step, on the same drive: like
+// rename, but a file `to` that _creat would truncate is replaced. What _creat would
+// refuse fails the same way and changes nothing. A host entry DOS cannot see (a
+// symbolic link) is replaced itself, never followed.
+int replace(const char* from, const char* to);
 int mkdir(const char* path);
 int rmdir(const char* path);
 // Sets the current directory of the path's drive (the current drive stays).

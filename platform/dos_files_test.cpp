@@ -4,6 +4,9 @@
 
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "platform/dos_find.h"
 
 #include "platform/dos_testing.h"
 
@@ -103,6 +106,114 @@ TEST_F(DosFiles, CreateNamesAndExecuteBits) {
   dos::_close(h);
   EXPECT_EQ(read_host(tree / "hd/lower.txt"), "");
   EXPECT_FALSE(dos_testing::fs::exists(tree / "hd/LOWER.TXT"));
+}
+
+// What the layer creates it finds and lists by the same name; a name it would not
+// find again is refused, and nothing appears on the host.
+TEST_F(DosFiles, ANameIsCreatedOnlyWhenItCanBeFoundAgain) {
+  struct Case {
+    const char* name;
+    bool created;
+  } cases[] = {
+      {"MY GAME", false}, {"GAME.S V", false}, {" LEAD.TXT", false}, {"A B\\FILE.TXT", false},
+      {"TRAIL .TX ", true}, {"game.sav", true}, {"LONGERNAME.TEXT", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto before = dos_testing::fs::directory_iterator(tree / "hd");
+    const std::size_t entries = static_cast<std::size_t>(std::distance(before, {}));
+    EXPECT_EQ(dos::can_create(c.name) == 0, c.created);
+    const int h = dos::_creat(c.name, dos::FA_NORMAL);
+    if (!c.created) {
+      EXPECT_EQ(h, -1);
+      EXPECT_EQ(std::distance(dos_testing::fs::directory_iterator(tree / "hd"), {}),
+                static_cast<std::ptrdiff_t>(entries));
+      continue;
+    }
+    ASSERT_GE(h, 0);
+    dos::_close(h);
+    const int again = dos::_open(c.name, 0);
+    EXPECT_GE(again, 0);
+    dos::_close(again);
+    dos::ffblk block;
+    EXPECT_EQ(dos::findfirst(c.name, &block, 0), 0);
+    EXPECT_EQ(dos::unlink(block.ff_name), 0);
+  }
+}
+
+// A file named as a directory is no file to open, create or delete.
+TEST_F(DosFiles, AFileNamedAsADirectoryIsNotFound) {
+  tree.write("hd/A.TXT", "a");
+  tree.mkdir("hd/SUB");
+  EXPECT_EQ(dos::_open("C:\\A.TXT\\", 0), -1);
+  EXPECT_EQ(dos::doserrno, dos::ERROR_PATH_NOT_FOUND);
+  EXPECT_EQ(dos::_open("C:\\A.TXT/", 0), -1);
+  EXPECT_EQ(dos::_creat("C:\\A.TXT\\", 0), -1);
+  EXPECT_EQ(dos::unlink("C:\\A.TXT\\"), -1);
+  EXPECT_EQ(dos::_creat("C:\\NEW.TXT\\", 0), -1);
+  EXPECT_EQ(dos::doserrno, dos::ERROR_PATH_NOT_FOUND);
+  EXPECT_EQ(read_host(tree / "hd/A.TXT"), "a");
+  EXPECT_FALSE(dos_testing::fs::exists(tree / "hd/NEW.TXT"));
+  // A directory stays one, with or without the separator.
+  EXPECT_EQ(dos::access("C:\\SUB\\", 0), 0);
+  EXPECT_EQ(dos::_open("C:\\SUB\\", 0), -1);
+  EXPECT_EQ(dos::doserrno, dos::ERROR_ACCESS_DENIED);
+  EXPECT_EQ(dos::chdir("C:\\SUB\\"), 0);
+}
+
+// A finished scratch file takes a target's place only where creating the target
+// would succeed; otherwise both stay as they were.
+TEST_F(DosFiles, ReplaceRefusesWhatCreateRefuses) {
+  tree.write("hd/OLD.SAV", "old");
+  tree.write("hd/RO.SAV", "read-only");
+  ::chmod((tree / "hd/RO.SAV").c_str(), 0444);
+  tree.write("hd/SAVES/IN.TXT", "inside");
+  tree.write("elsewhere.txt", "outside the drive");
+  ::symlink((tree / "elsewhere.txt").c_str(), (tree / "hd/LINK.SAV").c_str());
+  tree.write("ro/NEW.TMP", "new");
+  struct Case {
+    const char* target;
+    int error;
+    const char* host;  // what the target holds afterwards
+  } cases[] = {
+      {"C:\\OLD.SAV", 0, "hd/OLD.SAV"},
+      {"C:\\FRESH.SAV", 0, "hd/FRESH.SAV"},
+      {"C:\\LINK.SAV", 0, "hd/LINK.SAV"},  // the link itself, not what it leads to
+      {"C:\\RO.SAV", dos::ERROR_ACCESS_DENIED, "hd/RO.SAV"},
+      {"C:\\SAVES", dos::ERROR_ACCESS_DENIED, "hd/SAVES/IN.TXT"},
+      {"C:\\", dos::ERROR_ACCESS_DENIED, "hd/SAVES/IN.TXT"},
+      {"C:\\CON", dos::ERROR_ACCESS_DENIED, ""},
+      {"C:\\MY GAME", dos::ERROR_FILE_NOT_FOUND, ""},
+      {"D:\\OLD.SAV", dos::ERROR_NOT_SAME_DEVICE, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    const std::string before = c.host[0] != '\0' ? read_host(tree / c.host) : "";
+    tree.write("hd/NEW.TMP", "new");
+    const int result = dos::replace("C:\\NEW.TMP", c.target);
+    if (c.error == 0) {
+      EXPECT_EQ(result, 0);
+      EXPECT_FALSE(dos_testing::fs::is_symlink(tree / c.host));
+      EXPECT_EQ(read_host(tree / c.host), "new");
+      EXPECT_FALSE(dos_testing::fs::exists(tree / "hd/NEW.TMP"));
+      continue;
+    }
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(dos::doserrno, c.error);
+    if (std::string(c.target) != "D:\\OLD.SAV") {
+      EXPECT_EQ(dos::can_create(c.target), -1);
+      EXPECT_EQ(dos::doserrno, c.error);
+    }
+    if (c.host[0] != '\0') {
+      EXPECT_EQ(read_host(tree / c.host), before);
+    }
+    EXPECT_EQ(read_host(tree / "hd/NEW.TMP"), "new");
+  }
+  EXPECT_EQ(read_host(tree / "elsewhere.txt"), "outside the drive");
+  // A write-protected drive: the critical error, and nothing changes.
+  EXPECT_EQ(dos::replace("E:\\NEW.TMP", "E:\\DATA.TXT"), -1);
+  EXPECT_EQ(dos::doserrno, dos::ERROR_FAIL);
+  EXPECT_EQ(read_host(tree / "ro/DATA.TXT"), "data");
 }
 
 TEST_F(DosFiles, DosErrorCodes) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_drives.h"
 #include "platform/dos_files.h"
 #include "platform/dos_testing.h"
 
@@ -76,6 +77,63 @@ TEST_F(DosFind, NestedSearchesKeepTheirOwnRecords) {
     }
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"ROOT.TXT", "SAVES", "  OLD.9"}));
+}
+
+// Find first reads the directory once; find next walks what it read: an entry made
+// later is not met, one deleted meanwhile is passed over.
+TEST_F(DosFind, FindNextWalksTheListingOfFindFirst) {
+  dos::ffblk block;
+  ASSERT_EQ(dos::findfirst("C:\\SAVES\\*.*", &block, 0), 0);
+  EXPECT_STREQ(block.ff_name, "GAME.19");
+  tree.write("hd/SAVES/ZZZ.9", "later");
+  ::unlink((tree / "hd/SAVES/LOCKED.13").c_str());
+  std::vector<std::string> rest;
+  while (dos::findnext(&block) == 0) rest.push_back(block.ff_name);
+  EXPECT_EQ(rest, (std::vector<std::string>{"GAME.190", "OLD.9"}));
+  EXPECT_EQ(dos::doserrno, dos::ERROR_NO_MORE_FILES);
+  // A copy of the record goes on from where the original stood, on its own.
+  ASSERT_EQ(dos::findfirst("C:\\SAVES\\*.*", &block, 0), 0);
+  dos::ffblk copy = block;
+  ASSERT_EQ(dos::findnext(&copy), 0);
+  EXPECT_STREQ(copy.ff_name, "GAME.190");
+  ASSERT_EQ(dos::findnext(&block), 0);
+  EXPECT_STREQ(block.ff_name, "GAME.190");
+}
+
+// DOS: the volume-label bit alone (read-only and archive bits aside) finds only the
+// label; with the hidden, system or directory bit it is an ordinary search in which
+// the label is one more entry of the root.
+TEST_F(DosFind, TheLabelBitWithOthersIsAnOrdinarySearch) {
+  dos_testing::fresh_layer("C=" + tree / "hd" + ",label=HARD DISK");
+  using V = std::vector<std::string>;
+  EXPECT_EQ(find_all("C:\\*.*", dos::FA_LABEL), (V{"HARD DIS.K:8"}));
+  EXPECT_EQ(find_all("C:\\*.*", dos::FA_LABEL | dos::FA_ARCH | dos::FA_RDONLY), (V{"HARD DIS.K:8"}));
+  EXPECT_EQ(find_all("C:\\*.*", dos::FA_LABEL | dos::FA_DIREC), (V{"HARD DIS.K:8", "ROOT.TXT:32", "SAVES:16"}));
+  EXPECT_EQ(find_all("C:\\*.*", dos::FA_LABEL | dos::FA_HIDDEN), (V{"HARD DIS.K:8", "ROOT.TXT:32"}));
+  EXPECT_EQ(find_all("C:\\R*.*", dos::FA_LABEL | dos::FA_DIREC), (V{"ROOT.TXT:32"}));
+  EXPECT_EQ(find_all("C:\\SAVES\\*.9", dos::FA_LABEL | dos::FA_SYSTEM), (V{"OLD.9:32"}));
+}
+
+// An injected search fault strikes the call that reaches the named entry, in find
+// first or find next, as a read fault; a retry meets it again until the handler fails.
+TEST_F(DosFind, InjectedSearchFaultsStrikeAtTheirEntry) {
+  std::vector<int> codes;
+  dos::harderr([&](const dos::CriticalError& e) {
+    codes.push_back(e.code);
+    return codes.size() < 2 ? dos::CriticalReply{dos::CriticalAction::Retry, 0}
+                            : dos::CriticalReply{dos::CriticalAction::Fail, dos::ERROR_FAIL};
+  });
+  dos::inject_fault(dos::Fault::Find, "OLD.9");
+  dos::ffblk block;
+  ASSERT_EQ(dos::findfirst("C:\\SAVES\\*.*", &block, 0), 0);
+  ASSERT_EQ(dos::findnext(&block), 0);
+  ASSERT_EQ(dos::findnext(&block), 0);
+  EXPECT_STREQ(block.ff_name, "LOCKED.13");
+  EXPECT_EQ(dos::findnext(&block), -1);
+  EXPECT_EQ(dos::doserrno, dos::ERROR_FAIL);
+  EXPECT_EQ(codes, (std::vector<int>{dos::CRITICAL_READ_FAULT, dos::CRITICAL_READ_FAULT}));
+  EXPECT_EQ(dos::findfirst("C:\\SAVES\\*.9", &block, 0), -1);
+  EXPECT_EQ(dos::findfirst("C:\\SAVES\\*.19", &block, 0), 0);
 }
 
 }  // namespace

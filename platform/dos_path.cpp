@@ -131,6 +131,10 @@ NameResult normalize_name(std::string_view component, std::string& out, bool all
   base = trim_trailing_blanks(base.substr(0, 8));
   extension = trim_trailing_blanks(extension.substr(0, 3));
   if (base.empty()) return NameResult::Invalid;
+  // A blank that is not trailing: a name the layer could not find again, as host names
+  // with blanks stay hidden. Patterns keep theirs, for volume labels.
+  if (!allow_wildcards && (base.find(' ') != std::string_view::npos || extension.find(' ') != std::string_view::npos))
+    return NameResult::Invalid;
   out = upper(base);
   if (!extension.empty()) out += "." + upper(extension);
   if (is_device_name(out)) return NameResult::Device;
@@ -138,7 +142,6 @@ NameResult normalize_name(std::string_view component, std::string& out, bool all
 }
 
 bool host_name_to_dos(std::string_view host, std::string& dos_name) {
-  if (host.find_first_of("*? ") != std::string_view::npos) return false;
   if (normalize_name(host, dos_name, false) != NameResult::Ok) return false;
   return dos_name == upper(host);
 }

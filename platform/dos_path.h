@@ -41,10 +41,12 @@ bool is_device_name(std::string_view component);
 
 enum class NameResult { Ok, Invalid, Device };
 // One path component in its DOS form: upper case, name cut to 8 and extension to 3
-// characters, trailing blanks of both removed. Wildcards only when allowed.
+// characters, trailing blanks of both removed. Wildcards, and blanks inside the name
+// or the extension, only when allowed (a pattern).
 NameResult normalize_name(std::string_view component, std::string& out, bool allow_wildcards);
 // A host directory entry is visible to DOS only when its name already is a valid
-// upper- or lower-case 8.3 name; dos_name receives the upper-case form.
+// upper- or lower-case 8.3 name (so without blanks, as every name the layer creates);
+// dos_name receives the upper-case form.
 bool host_name_to_dos(std::string_view host, std::string& dos_name);
 
 // The 11-character FCB form of a name or pattern: name padded with blanks to 8, then

@@ -4,18 +4,29 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "platform/backend.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/runtime.h"
 #include "platform/timer.h"
 
 namespace {
+
+// Runs a shell command; its standard output goes to output. Returns the wait status.
+int run_command(const std::string& command, std::string& output) {
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return -1;
+  char buffer[256];
+  while (size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, got);
+  return pclose(pipe);
+}
 
 class HeadlessTest : public ::testing::Test {
  protected:
@@ -179,12 +190,8 @@ TEST_F(HeadlessTest, ScriptedProgramRunsEndToEnd) {
     const std::string command = "env MORVA_BACKEND=headless MORVA_SCRIPT='" + script_path +
                                 "' MORVA_LOG='" + log_path + "' MORVA_CAPTURE= " KEY_ECHO_PROGRAM
                                 " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
     std::string output;
-    char buffer[256];
-    while (size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, got);
-    const int status = pclose(pipe);
+    const int status = run_command(command, output);
     ASSERT_TRUE(WIFEXITED(status)) << c.script;
     EXPECT_EQ(WEXITSTATUS(status), c.code) << c.script;
     EXPECT_EQ(output, c.output) << c.script;
@@ -200,6 +207,45 @@ TEST_F(HeadlessTest, ScriptedProgramRunsEndToEnd) {
     std::remove(capture.c_str());
     std::remove(script_path.c_str());
   }
+}
+
+// Without a display a run needs its script: else it ends at once with one line that says
+// how to get a window or a headless run. A script, or a headless backend asked for by
+// name (tests, fuzzers), runs as before.
+TEST_F(HeadlessTest, RunWithoutDisplayNeedsAScript) {
+  const std::string script_path = temp_path("no_display.script");
+  std::ofstream(script_path) << "type a\n";
+  struct Case {
+    std::string settings;
+    int code;
+    bool message;
+  };
+  const Case cases[] = {
+      {"", backend::kExitNoDisplay, true},
+      {"MORVA_BACKEND=sdl", backend::kExitNoDisplay, true},
+      {"MORVA_SCRIPT='" + script_path + "'", headless::kExitScriptExhausted, false},
+      {"MORVA_BACKEND=sdl MORVA_SCRIPT='" + script_path + "'", headless::kExitScriptExhausted, false},
+      {"MORVA_BACKEND=headless", headless::kExitScriptExhausted, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    const std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u MORVA_BACKEND -u MORVA_SCRIPT "
+        "MORVA_CAPTURE= " + c.settings + " " KEY_ECHO_PROGRAM " 2>&1 >/dev/null";
+    std::string errors;
+    const int status = run_command(command, errors);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.code);
+    if (c.message) {
+      EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+      for (const char* word : {"needs a display", "DISPLAY", "MORVA_BACKEND=headless", "MORVA_SCRIPT"})
+        EXPECT_NE(errors.find(word), std::string::npos) << word << " in " << errors;
+    } else {
+      EXPECT_EQ(errors.find("needs a display"), std::string::npos) << errors;
+    }
+  }
+  std::remove(script_path.c_str());
+  std::remove((script_path + ".png").c_str());
 }
 
 }  // namespace

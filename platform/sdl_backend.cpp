@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <deque>
+#include <string>
 #include <vector>
 
 #include "platform/backend.h"
@@ -20,6 +22,8 @@ namespace {
 
 constexpr int64_t kEventIntervalUs = 1000;    // host events at most every millisecond
 constexpr int64_t kRefreshIntervalUs = 16667;  // about 60 pictures a second
+// Button changes not yet read; beyond this many the oldest are given up.
+constexpr size_t kMaxButtonChanges = 64;
 
 struct Window {
   bool open = false;
@@ -37,6 +41,11 @@ struct Window {
   capture::Frame shown_frame;  // the picture on the window now
   bool text_pending = false;  // a printable key waits for its text event
   keyboard::Keystroke pending{};
+  // Button masks not yet seen by a mouse read, oldest first: a press and its release in
+  // the same batch of host events are read one after the other, so no press is lost.
+  std::deque<int> button_changes;
+  int queued_buttons = 0;  // the mask after every queued change
+  long waits = 0;          // blocking waits for host events
 };
 
 Window& win() {
@@ -174,6 +183,25 @@ void text_input(const char* utf8) {
   }
 }
 
+void queue_buttons(int mask) {
+  Window& w = win();
+  if (mask == w.queued_buttons) return;
+  w.queued_buttons = mask;
+  w.button_changes.push_back(mask);
+  if (w.button_changes.size() > kMaxButtonChanges) {
+    mouse::host_buttons(w.button_changes.front());
+    w.button_changes.pop_front();
+  }
+}
+
+// One mouse read takes one button change.
+void apply_button_change() {
+  Window& w = win();
+  if (w.button_changes.empty()) return;
+  mouse::host_buttons(w.button_changes.front());
+  w.button_changes.pop_front();
+}
+
 void handle(const SDL_Event& e) {
   Window& w = win();
   switch (e.type) {
@@ -198,13 +226,12 @@ void handle(const SDL_Event& e) {
                       : e.button.button == SDL_BUTTON_RIGHT ? 2
                       : e.button.button == SDL_BUTTON_MIDDLE ? 4
                                                             : 0;
-      int mask = mouse::state().buttons;
-      mask = e.type == SDL_MOUSEBUTTONDOWN ? (mask | bit) : (mask & ~bit);
-      mouse::host_buttons(mask);
+      const int mask = w.queued_buttons;
+      queue_buttons(e.type == SDL_MOUSEBUTTONDOWN ? (mask | bit) : (mask & ~bit));
       break;
     }
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) mouse::host_buttons(0);
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) queue_buttons(0);
       w.force = true;
       w.last_refresh = -kRefreshIntervalUs;
       break;
@@ -221,23 +248,31 @@ int64_t now_us() {
       .count();
 }
 
-bool start() {
+bool start(const std::string& title, std::string& why) {
   Window& w = win();
   if (w.open) return true;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+    why = SDL_GetError();
     return false;
   }
-  w.window = SDL_CreateWindow("Morva 5", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 960, 720,
-                              SDL_WINDOW_RESIZABLE);
+  // Finding no display, SDL falls back to a driver whose windows nobody sees; that one
+  // only when asked for by name (tests, benchmarks).
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if ((driver == "offscreen" || driver == "dummy") && platform::option("SDL_VIDEODRIVER").empty()) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    why = "SDL found no display";
+    return false;
+  }
+  w.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 960,
+                              720, SDL_WINDOW_RESIZABLE);
   if (w.window != nullptr) {
     w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED);
     if (w.renderer == nullptr) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
   }
   if (w.renderer == nullptr) {
-    std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+    why = SDL_GetError();
     if (w.window != nullptr) SDL_DestroyWindow(w.window);
     w.window = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -296,7 +331,7 @@ void refresh_now() {
   w.shown_frame = std::move(f);
 }
 
-void pump(Poll) {
+void pump(Poll what) {
   Window& w = win();
   if (!w.open) return;
   const int64_t now = now_us();
@@ -306,7 +341,28 @@ void pump(Poll) {
     while (SDL_PollEvent(&e)) handle(e);
     flush_pending_text();
   }
+  if (what == Poll::mouse) apply_button_change();
   if (now - w.last_refresh >= kRefreshIntervalUs) refresh_now();
 }
+
+void wait_for_events(int64_t until_us, bool picture_changed) {
+  Window& w = win();
+  if (!w.open) return;
+  // The program waits: what it drew last is shown now, not a frame later.
+  if (picture_changed) refresh_now();
+  const int64_t left = until_us - now_us();
+  if (left <= 0) return;
+  ++w.waits;
+  SDL_Event e;
+  // Rounded up, so that the wait ends after the moment, never just before it.
+  if (SDL_WaitEventTimeout(&e, static_cast<int>((left + 999) / 1000)) != 0) {
+    handle(e);
+    while (SDL_PollEvent(&e)) handle(e);
+    flush_pending_text();
+  }
+  w.last_events = now_us();
+}
+
+long waits() { return win().waits; }
 
 }  // namespace backend::sdl

@@ -21,7 +21,7 @@ long clock() {
 }
 
 long time(long* out) {
-  backend::pump(backend::Poll::time);
+  backend::pump(backend::Poll::time_of_day);
   backend::poll_result(false);
   const long now = static_cast<long>(backend::start_wall_seconds() + backend::elapsed_us() / 1000000);
   if (out != nullptr) *out = now;

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs one program: kestovan by default, or draughts / install.
-# Usage: scripts/run.sh [kestovan|draughts|install] [program arguments...]
+# Usage: scripts/run.sh [kestovan|draughts|install|demo] [program arguments...]
+# The games and the demo open a window: they need a display (DISPLAY or WAYLAND_DISPLAY),
+# and say so when there is none; the installer runs on the console.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
@@ -17,5 +19,5 @@ case "$program" in
   demo)
     exec "$dir/platform/platform-demo" "$@" ;;
   *)
-    echo "unknown program: $program (kestovan, draughts, install)" >&2; exit 2 ;;
+    echo "unknown program: $program (kestovan, draughts, install, demo)" >&2; exit 2 ;;
 esac

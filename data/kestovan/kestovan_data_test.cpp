@@ -1,5 +1,6 @@
 // Checks the built data files of kestovan (strings, menus, pictures) against what
-// the program's readers and screens need, with readers of their own.
+// the program's readers and screens need, with readers of their own; the title screen
+// and the About box are laid out by the program's own code.
 #include <gtest/gtest.h>
 
 #include "platform/dos_drives.h"
@@ -14,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "kestovan/frontend/command_ids.h"
+#include "kestovan/frontend/text_ids.h"
+#include "kestovan/frontend/title_screen.h"
 #include "platform/cp437.h"
 
 namespace {
@@ -194,7 +198,7 @@ std::string fill_placeholders(const std::string& text, int number) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == 'd' || text[i + 1] == 's')) {
-      out += text[i + 1] == 'd' ? kMargin : number == 76 ? kPictureName : kName;
+      out += text[i + 1] == 'd' ? kMargin : number == kestovan::TEXT_PICTURE_MISSING ? kPictureName : kName;
       ++i;
     } else {
       out += text[i];
@@ -381,7 +385,28 @@ TEST_F(StringsFile, EveryTextKeepsItsRules) {
 }
 
 TEST_F(StringsFile, ComputerNameReloadsSavedGames) {
-  for (const StringsBlock& block : *blocks_) EXPECT_EQ(block.texts.at(9), "COMPUTER");
+  for (const StringsBlock& block : *blocks_) EXPECT_EQ(block.texts.at(kestovan::TEXT_COMPUTER_NAME), "COMPUTER");
+}
+
+// The Information box tells how to play without a mouse: F1 opens the menus only for
+// the keyboard pointer, which the cursor keys move and Ins clicks (Einfg on German
+// keyboards), so a text naming F1 must say it is the key of a mouseless machine.
+TEST_F(StringsFile, InformationNamesTheKeyboardPointersKeys) {
+  struct Words {
+    const char* no_mouse;
+    const char* click_key;
+  };
+  const Words words[] = {{"No mouse:", "Ins"}, {"Sans souris :", "Ins"}, {"Ohne Maus:", "Einfg"}};
+  ASSERT_EQ(blocks_->size(), 3u);
+  for (size_t b = 0; b < 3; ++b) {
+    const std::string& text = (*blocks_)[b].texts.at(kestovan::TEXT_INFO_MESSAGE);
+    SCOPED_TRACE(std::string(kLanguages[b]) + ": \"" + cp437::to_utf8(text) + "\"");
+    const size_t no_mouse = text.find(words[b].no_mouse), f1 = text.find("F1");
+    ASSERT_NE(no_mouse, std::string::npos);
+    EXPECT_NE(f1, std::string::npos);
+    EXPECT_GT(f1, no_mouse) << "F1 is named outside the keys for a machine without a mouse";
+    EXPECT_GT(text.find(words[b].click_key), no_mouse);
+  }
 }
 
 TEST_F(StringsFile, PathMessagesFitWithTheLongestShownPath) {
@@ -389,14 +414,19 @@ TEST_F(StringsFile, PathMessagesFitWithTheLongestShownPath) {
   for (size_t b = 0; b < blocks_->size(); ++b) {
     const std::vector<std::string>& t = (*blocks_)[b].texts;
     const std::string lang = kLanguages[b];
-    // Cannot open: text 26, the path, text 40; 0 chooses another file.
-    check_box(t.at(26) + kLongestPath + t.at(40), 2, -1, lang + " 26+path+40");
-    // Delete: text 53, the path, text 41; 1 deletes.
-    check_box(t.at(53) + kLongestPath + t.at(41), 2, 1, lang + " 53+path+41");
-    // Bad saved game: "%s|(%s)%s" of text 61, the path and text 40.
-    check_box(t.at(61) + "|(" + kLongestPath + ")" + t.at(40), 2, -1, lang + " 61+path+40");
+    // Cannot open: the text, the path, the buttons; 0 chooses another file.
+    check_box(t.at(kestovan::TEXT_CANNOT_OPEN_FILE) + kLongestPath + t.at(kestovan::TEXT_OTHER_FILE_BUTTONS), 2, -1,
+              lang + " cannot open + path");
+    // Delete: the question, the path, the buttons; 1 deletes.
+    check_box(t.at(kestovan::TEXT_DELETE_FILE_QUESTION) + kLongestPath + t.at(kestovan::TEXT_KEEP_OR_DELETE_BUTTONS), 2,
+              1, lang + " delete + path");
+    // Bad saved game: "%s|(%s)%s" of the text, the path and the buttons.
+    check_box(
+        t.at(kestovan::TEXT_NOT_A_SAVED_GAME) + "|(" + kLongestPath + ")" + t.at(kestovan::TEXT_OTHER_FILE_BUTTONS), 2,
+        -1, lang + " not a saved game + path");
     // A short path as well: the joined texts must not depend on a long one.
-    check_box(t.at(26) + "A:\\X.9" + t.at(40), 2, -1, lang + " 26+short path+40");
+    check_box(t.at(kestovan::TEXT_CANNOT_OPEN_FILE) + "A:\\X.9" + t.at(kestovan::TEXT_OTHER_FILE_BUTTONS), 2, -1,
+              lang + " cannot open + short path");
   }
 }
 
@@ -408,11 +438,12 @@ TEST_F(StringsFile, InputBoxesHoldTheirButtons) {
     int text;
     int length;
   };
-  const Prompt prompts[] = {{80, 3}, {81, 10}, {82, 10}};
+  const Prompt prompts[] = {
+      {kestovan::TEXT_LEVEL_PROMPT, 3}, {kestovan::TEXT_PLAYER1_PROMPT, 10}, {kestovan::TEXT_PLAYER2_PROMPT, 10}};
   for (size_t b = 0; b < blocks_->size(); ++b) {
     const std::vector<std::string>& t = (*blocks_)[b].texts;
-    const int ok_half = (static_cast<int>(t.at(36).size()) + 3) * 4;
-    const int cancel_half = (static_cast<int>(t.at(37).size()) + 3) * 4;
+    const int ok_half = (static_cast<int>(t.at(kestovan::TEXT_OK).size()) + 3) * 4;
+    const int cancel_half = (static_cast<int>(t.at(kestovan::TEXT_CANCEL).size()) + 3) * 4;
     EXPECT_LT(ok_half + cancel_half, 96) << kLanguages[b] << ": OK and Cancel touch";
     for (const Prompt& p : prompts) {
       const int half = (static_cast<int>(t.at(p.text).size()) + p.length + 6) * 4;
@@ -426,9 +457,9 @@ TEST_F(StringsFile, InputBoxesHoldTheirButtons) {
 TEST_F(StringsFile, AccentsAreStoredInThePcCharacterSet) {
   ASSERT_EQ(blocks_->size(), 3u);
   // "déjà" and "weiß" as code page 437 bytes.
-  EXPECT_NE((*blocks_)[1].texts.at(58).find("d\x82j\x85"), std::string::npos);
-  EXPECT_NE((*blocks_)[2].texts.at(19).find("wei\xe1"), std::string::npos);
-  EXPECT_EQ(cp437::to_utf8((*blocks_)[2].texts.at(85)), "Datei l\xc3\xb6schen");
+  EXPECT_NE((*blocks_)[1].texts.at(kestovan::TEXT_FILE_EXISTS).find("d\x82j\x85"), std::string::npos);
+  EXPECT_NE((*blocks_)[2].texts.at(kestovan::TEXT_SETUP_LEFT_BUTTON).find("wei\xe1"), std::string::npos);
+  EXPECT_EQ(cp437::to_utf8((*blocks_)[2].texts.at(kestovan::TEXT_DELETE_FILE_TITLE)), "Datei l\xc3\xb6schen");
 }
 
 TEST(StringsReader, RefusesBrokenChains) {
@@ -519,10 +550,13 @@ std::vector<std::vector<Menu>> read_menus(const std::string& file) {
 }
 
 const std::vector<unsigned> kIdOrder = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
-                                        14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26,
+                                        14, 15, 17, 18, 19, 20, 21, 22, 23, 24, 25,
                                         27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38};
 const std::set<unsigned> kSeparatorIds = {4, 6, 10, 12, 16, 22, 24, 26, 29, 35, 37};
-const std::set<unsigned> kCheckable = {13, 14, 27, 28, 30, 31, 32};
+// Every item that is not a separator carries one of the ids the command poll acts on,
+// and each of those ids is on an item.
+const std::set<unsigned> kCommandIds(std::begin(kestovan::COMMAND_IDS), std::end(kestovan::COMMAND_IDS));
+const std::set<unsigned> kCheckable(std::begin(kestovan::CHECKED_COMMAND_IDS), std::end(kestovan::CHECKED_COMMAND_IDS));
 
 TEST(MenuFile, ThreeSectionsWithinTheBarLimits) {
   const std::string file = read_run_file("KESTOVAN.MNU");
@@ -536,6 +570,7 @@ TEST(MenuFile, ThreeSectionsWithinTheBarLimits) {
     EXPECT_GE(menus.size(), 1u);
     EXPECT_LE(menus.size(), 6u);
     std::vector<unsigned> ids;
+    std::set<unsigned> command_ids;
     int column = 2;
     for (const Menu& menu : menus) {
       SCOPED_TRACE("menu \"" + cp437::to_utf8(menu.title) + "\"");
@@ -547,6 +582,11 @@ TEST(MenuFile, ThreeSectionsWithinTheBarLimits) {
       const int start_col = column, end_col = column + static_cast<int>(menu.title.size());
       EXPECT_LE(end_col * 8 + 2, 639);
       column = end_col + 2;
+      // A separator closing a pull-down would be the row the keyboard pointer reaches
+      // one Down past the last item, where Enter chooses nothing.
+      if (!menu.items.empty()) {
+        EXPECT_NE(menu.items.back().flags & kSeparator, kSeparator) << "the menu ends with a separator";
+      }
       size_t widest = 0;
       for (const MenuItem& item : menu.items) {
         SCOPED_TRACE("item " + std::to_string(item.id) + " \"" + cp437::to_utf8(item.text) + "\"");
@@ -566,6 +606,8 @@ TEST(MenuFile, ThreeSectionsWithinTheBarLimits) {
         } else {
           EXPECT_FALSE(item.text.empty());
           EXPECT_EQ(item.flags & (kSeparator | kDisabled), 0);
+          EXPECT_EQ(kCommandIds.count(item.id), 1u) << "an id the program does not carry out";
+          command_ids.insert(item.id);
           if (!kCheckable.count(item.id)) {
             EXPECT_EQ(item.flags & kChecked, 0);
           }
@@ -580,11 +622,13 @@ TEST(MenuFile, ThreeSectionsWithinTheBarLimits) {
       EXPECT_LE(left + static_cast<int>(widest) * 8 + 26, 639);
     }
     EXPECT_EQ(ids, kIdOrder);
+    EXPECT_EQ(command_ids, kCommandIds);
     // Exactly one of sound off and sound on carries the tick.
     int sound_ticks = 0;
     for (const Menu& menu : menus)
       for (const MenuItem& item : menu.items)
-        if ((item.id == 27 || item.id == 28) && (item.flags & kChecked)) ++sound_ticks;
+        if ((item.id == kestovan::CMD_SOUND_OFF || item.id == kestovan::CMD_SOUND_ON) && (item.flags & kChecked))
+          ++sound_ticks;
     EXPECT_EQ(sound_ticks, 1);
   }
 }
@@ -627,9 +671,8 @@ bool overlap(const Box& a, const Box& b) {
   return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 
-// The pixels text really sets when it is drawn centred and bottom-justified at
-// (cx, bottom) in the given font and size: drawn once on a scratch screen and measured.
-Box centred_text(const char* what, int font, int size, int cx, int bottom, const std::string& text) {
+// A VGA screen to measure text on, with the program's three stroked fonts.
+bool start_scratch_screen() {
   static const bool started = [] {
     dos::configure(std::string("D=") + BGI_DRIVER_DIR);
     int driver = bgi::VGA, mode = bgi::VGAMED;
@@ -639,7 +682,13 @@ Box centred_text(const char* what, int font, int size, int cx, int bottom, const
     bgi::registerfarbgifont(bgi::gothic_font);
     return bgi::graphresult() == bgi::grOk;
   }();
-  EXPECT_TRUE(started);
+  return started;
+}
+
+// The pixels text really sets when it is drawn centred and bottom-justified at
+// (cx, bottom) in the given font and size: drawn once on a scratch screen and measured.
+Box centred_text(const char* what, int font, int size, int cx, int bottom, const std::string& text) {
+  EXPECT_TRUE(start_scratch_screen());
   constexpr int kX = 320, kY = 200;
   bgi::cleardevice();
   bgi::setcolor(15);
@@ -658,6 +707,11 @@ Box centred_text(const char* what, int font, int size, int cx, int bottom, const
   return box;
 }
 
+Box ok_button(const std::string& label, int x, int y) {
+  const kestovan::ScreenBox b = kestovan::button_box(label.c_str(), x, y);
+  return {"OK button", b.left, b.top, b.right, b.bottom};
+}
+
 void expect_apart(const std::vector<Box>& boxes, const Box& screen) {
   for (size_t i = 0; i < boxes.size(); ++i) {
     SCOPED_TRACE(boxes[i].what);
@@ -671,31 +725,32 @@ void expect_apart(const std::vector<Box>& boxes, const Box& screen) {
 
 class Screens : public StringsFile {};
 
+// The title screen and the About box as the program lays them out, with every text
+// measured as drawn: nothing overlaps and everything stays on the screen (inside the
+// box's frame), in every language on every display.
 TEST_F(Screens, TitleScreenLayoutFitsEveryDisplay) {
   const Picture title = read_picture("KESTOVAN.IC2");
   const Picture side = read_picture("KESTOVAN.ICN");
   ASSERT_EQ(blocks_->size(), 3u);
+  ASSERT_TRUE(start_scratch_screen());
   for (const Display& d : kDisplays) {
     for (size_t b = 0; b < 3; ++b) {
       SCOPED_TRACE(std::string(d.name) + " " + kLanguages[b]);
       const std::vector<std::string>& t = (*blocks_)[b].texts;
-      const int y0 = d.max_y * 3 / 20;
+      const kestovan::TitleScreenLayout l =
+          kestovan::lay_out_title_screen(d.max_x, d.max_y, title.w, title.h, side.w, side.h);
       std::vector<Box> boxes;
-      boxes.push_back(centred_text("text 3", bgi::GOTHIC_FONT, 4, d.max_x / 2, y0, t[3]));
-      const int px = (d.max_x - title.w) / 2;
-      boxes.push_back({"title picture", px, 2 * y0, px + title.w, 2 * y0 + title.h});
-      int y = 3 * y0 + title.h;
-      // Line 6 stands one "X" height below line 5.
-      boxes.push_back(centred_text("text 5", bgi::TRIPLEX_FONT, 1, d.max_x / 2, y, t[5]));
-      bgi::settextstyle(bgi::TRIPLEX_FONT, bgi::HORIZ_DIR, 1);
-      y += bgi::textheight("X");
-      boxes.push_back(centred_text("text 6", bgi::TRIPLEX_FONT, 1, d.max_x / 2, y, t[6]));
-      boxes.push_back(centred_text("text 2", bgi::DEFAULT_FONT, 1, d.max_x / 2, d.max_y * 9 / 10, t[2]));
-      const int sy = (d.max_y - side.h) / 2;
-      boxes.push_back({"left side picture", 0, sy, side.w, sy + side.h});
-      boxes.push_back({"right side picture", d.max_x - side.w, sy, d.max_x, sy + side.h});
-      const int yb = d.max_y * 23 / 25, half = (static_cast<int>(t[36].size()) + 3) * 4;
-      boxes.push_back({"OK button", d.max_x - 50 - half - 1, yb - 1, d.max_x - 50 + half + 1, yb + 11});
+      boxes.push_back(centred_text("TEXT_TITLE", bgi::GOTHIC_FONT, 4, l.centre_x, l.title_y, t[kestovan::TEXT_TITLE]));
+      boxes.push_back({"title picture", l.picture_x, l.picture_y, l.picture_x + title.w, l.picture_y + title.h});
+      boxes.push_back(
+          centred_text("TEXT_TAGLINE", bgi::TRIPLEX_FONT, 1, l.centre_x, l.line5_y, t[kestovan::TEXT_TAGLINE]));
+      boxes.push_back(centred_text("TEXT_BOARD_SIZES_LINE", bgi::TRIPLEX_FONT, 1, l.centre_x, l.line6_y,
+                                   t[kestovan::TEXT_BOARD_SIZES_LINE]));
+      boxes.push_back(
+          centred_text("TEXT_COPYRIGHT", bgi::DEFAULT_FONT, 1, l.centre_x, l.copyright_y, t[kestovan::TEXT_COPYRIGHT]));
+      boxes.push_back({"left side picture", l.side_left_x, l.side_y, l.side_left_x + side.w, l.side_y + side.h});
+      boxes.push_back({"right side picture", l.side_right_x, l.side_y, l.side_right_x + side.w, l.side_y + side.h});
+      boxes.push_back(ok_button(t[kestovan::TEXT_OK], l.ok_x, l.ok_y));
       expect_apart(boxes, {"screen", 0, 0, d.max_x, d.max_y});
     }
   }
@@ -704,34 +759,28 @@ TEST_F(Screens, TitleScreenLayoutFitsEveryDisplay) {
 TEST_F(Screens, AboutBoxLayoutFitsEveryDisplay) {
   const Picture title = read_picture("KESTOVAN.IC2");
   ASSERT_EQ(blocks_->size(), 3u);
+  ASSERT_TRUE(start_scratch_screen());
   for (const Display& d : kDisplays) {
     for (size_t b = 0; b < 3; ++b) {
       SCOPED_TRACE(std::string(d.name) + " " + kLanguages[b]);
       const std::vector<std::string>& t = (*blocks_)[b].texts;
-      const int width = std::max(title.w + 48, 400), height = title.h + 130;
-      const int left = (d.max_x - width) / 2, top = (d.max_y - height) / 2;
-      const int right = left + width, bottom = top + height;
-      EXPECT_GE(left, 0);
-      EXPECT_GE(top, 0);
-      EXPECT_LE(right, d.max_x);
-      EXPECT_LE(bottom, d.max_y);
+      const kestovan::AboutBoxLayout l = kestovan::lay_out_about_box(d.max_x, d.max_y, title.w, title.h);
+      EXPECT_GE(l.box.left, 0);
+      EXPECT_GE(l.box.top, 0);
+      EXPECT_LE(l.box.right, d.max_x);
+      EXPECT_LE(l.box.bottom, d.max_y);
       std::vector<Box> boxes;
-      bgi::settextstyle(bgi::GOTHIC_FONT, bgi::HORIZ_DIR, 4);
-      int y = top + bgi::textheight("X") + 6;
-      boxes.push_back(centred_text("text 3", bgi::GOTHIC_FONT, 4, d.max_x / 2, y, t[3]));
-      y += 12;
-      const int px = d.max_x / 2 - title.w / 2;
-      boxes.push_back({"picture", px, y, px + title.w, y + title.h});
-      y = y + title.h + 8 + 12;
-      boxes.push_back(centred_text("text 5", bgi::DEFAULT_FONT, 1, d.max_x / 2, y, t[5]));
-      y += 8;
-      boxes.push_back(centred_text("text 6", bgi::DEFAULT_FONT, 1, d.max_x / 2, y, t[6]));
-      y += 16;
-      boxes.push_back(centred_text("text 2", bgi::DEFAULT_FONT, 1, d.max_x / 2, y, t[2]));
-      const int half = (static_cast<int>(t[36].size()) + 3) * 4;
-      boxes.push_back({"OK button", d.max_x / 2 - half - 1, bottom - 25, d.max_x / 2 + half + 1, bottom - 13});
+      boxes.push_back(centred_text("TEXT_TITLE", bgi::GOTHIC_FONT, 4, l.centre_x, l.title_y, t[kestovan::TEXT_TITLE]));
+      boxes.push_back({"picture", l.picture_x, l.picture_y, l.picture_x + title.w, l.picture_y + title.h});
+      boxes.push_back(
+          centred_text("TEXT_TAGLINE", bgi::DEFAULT_FONT, 1, l.centre_x, l.line5_y, t[kestovan::TEXT_TAGLINE]));
+      boxes.push_back(centred_text("TEXT_BOARD_SIZES_LINE", bgi::DEFAULT_FONT, 1, l.centre_x, l.line6_y,
+                                   t[kestovan::TEXT_BOARD_SIZES_LINE]));
+      boxes.push_back(
+          centred_text("TEXT_COPYRIGHT", bgi::DEFAULT_FONT, 1, l.centre_x, l.copyright_y, t[kestovan::TEXT_COPYRIGHT]));
+      boxes.push_back(ok_button(t[kestovan::TEXT_OK], l.ok_x, l.ok_y));
       // Everything inside the 3-pixel frame.
-      expect_apart(boxes, {"frame", left + 8, top + 6, right - 8, bottom - 6});
+      expect_apart(boxes, {"frame", l.box.left + 8, l.box.top + 6, l.box.right - 8, l.box.bottom - 6});
     }
   }
 }

@@ -99,6 +99,38 @@ TEST(AreaMaps, WhitePressureOnTheBlackArea) {
   EXPECT_EQ(e->area_maps.area_map[BLACK][p], 100 - 50);
 }
 
+TEST(AreaMaps, FirstLinePointBetweenTwoBlackStones) {
+  // p = (5,1) with black stones at (6,1) and (5,2). p keeps its own black strength 80
+  // (the dilation stops at the stones). The white strength 70 at the diagonal (6,2)
+  // has both shared neighbours black, so it counts to neither A nor B, only as f1; on
+  // the first line v = 70 * 50 / 100 = 35 and the black area is min(100 - 35, 80) = 65
+  // (the stones' influence at p is above 15).
+  auto e = engine_for(corner_diagram(9, {".....X", "....X"}));
+  auto& s = e->board_state.strength_map;
+  s.fill_points(0);
+  const Point p = e->point_at(5, 1);
+  s[BLACK][p] = 80;
+  s[WHITE][e->point_at(6, 2)] = 70;
+  // White area: c = 40, the strongest black stone beside p; d1 = 80 (the empty (4,1)),
+  // d2 = 40; e2 = 50, the second strongest diagonal; u = max(40, min(80, 50), 40) = 50.
+  // White influence 3 gives 30 %, plus the edge weight 50: 80 * (100 - 50) / 100 = 40.
+  s[BLACK][e->point_at(6, 1)] = 40;
+  s[BLACK][e->point_at(5, 2)] = 30;
+  s[BLACK][e->point_at(4, 1)] = 80;
+  s[BLACK][e->point_at(4, 2)] = 70;
+  s[BLACK][e->point_at(6, 2)] = 50;
+  e->board_state.stone_influence_map[WHITE][p] = 3;
+  ASSERT_GE(e->board_state.stone_influence_map[BLACK][p], 15);
+  e->eye_tables.eye_value[BLACK].fill_points(0);
+  e->compute_area_maps();
+  EXPECT_EQ(e->area_maps.dilated_strength[p], 80);
+  EXPECT_EQ(e->area_maps.area_map[BLACK][p], 65);
+  EXPECT_EQ(e->area_maps.area_map[WHITE][p], 40);
+  // On a stone each area is that colour's strength.
+  EXPECT_EQ(e->area_maps.area_map[BLACK][e->point_at(6, 1)], 40);
+  EXPECT_EQ(e->area_maps.area_map[WHITE][e->point_at(6, 1)], 0);
+}
+
 TEST(AreaMaps, DilationStopsNextToStonesWithoutAnEye) {
   auto e = engine_for(corner_diagram(9, {"", "", "", "", "....X"}));
   const Point p = e->point_at(5, 4);
@@ -281,6 +313,21 @@ TEST(AreaMaps, EdgeCorrectionShapeOne) {
     if (c.matches) {
       for (auto [x, y] : {std::pair{3, 8}, {4, 8}, {3, 9}, {4, 9}}) EXPECT_EQ(area[WHITE][e->point_at(x, y)], 99) << x << y;
     }
+  }
+  // The white stone must have status 90 or more, and white area 90 or more at (-2, 1).
+  struct Limit {
+    int status, white_area;
+    bool matches;
+  };
+  for (const Limit l : {Limit{90, 90, true}, Limit{89, 95, false}, Limit{95, 89, false}}) {
+    auto e = engine_for(cases[0].rows);
+    e->evaluation_state.stone_status.fill_points(0);
+    e->evaluation_state.stone_status[e->point_at(5, 7)] = static_cast<std::uint8_t>(l.status);
+    auto& area = e->area_maps.area_map;
+    area.fill_points(0);
+    area[WHITE][e->point_at(4, 7)] = static_cast<std::uint8_t>(l.white_area);
+    e->correct_area_at_edges();
+    EXPECT_EQ(area[WHITE][e->point_at(3, 8)], l.matches ? 99 : 0) << l.status << " " << l.white_area;
   }
 }
 

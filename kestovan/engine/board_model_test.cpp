@@ -333,6 +333,9 @@ TEST(BoardModel, KoNoteOnlyForASingleCaptureByALoneStone) {
       {"two single stones", {"XO.OX", ".X.X"}, 3, 1, false},
       {"capturer joins a string", {".XO", "XO.O", ".XX"}, 3, 2, false},
       {"capturer keeps two liberties", {".XO", "XO.O", ".X"}, 3, 2, false},
+      // The stone joins two black stones; the string of three is left with the
+      // captured point as its one liberty.
+      {"capturer's string of three in atari", {".XO", "XO.O", "OXXO", ".OO"}, 3, 2, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

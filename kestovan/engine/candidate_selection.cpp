@@ -91,6 +91,9 @@ void GoEngine::apply_simple_rules() {
     if (b.ko_point != NO_POINT) candidate[b.ko_point] = 0;
     if (excluded_by_position(p)) candidate[p] = 0;
   }
+  // The copy of the area space is only for the fuller rules; left standing, the next
+  // race count would take it for its own marks.
+  board_state.scratch_marks.fill_range(b.first_point, b.last_point, 0);
   copy_unit_reach_maps();
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kestovan/engine/go_engine.h"
+#include "kestovan/engine/analysis_test_support.h"
 #include "kestovan/engine/test_support.h"
 
 namespace go {
@@ -41,6 +42,38 @@ TEST(CandidateSelection, OwnEyeAndKoPointAreNeverCandidates) {
     EXPECT_FALSE(is_candidate(*e, 4, 2));  // the eye inside four own stones
     EXPECT_FALSE(is_candidate(*e, 6, 3));  // the ko point
   }
+}
+
+// The simple rules on an eye at (5,5) inside four black stones; a white stone near
+// gives the eye white influence, so only the own-eye rule can drop it.
+TEST(CandidateSelection, OwnEyeUnlessAStringAroundItIsInAtari) {
+  const struct {
+    const char* name;
+    std::vector<std::string> top_rows;
+    bool candidate;
+  } cases[] = {
+      {"an own eye", {"", "", "..O", "....X", "...X.X", "....X"}, false},
+      {"a stone around it with two liberties", {"", "", "....O", "...OX", "...X.X", "....X"}, false},
+      {"a stone around it in atari", {"", "", "....O", "...OXO", "...X.X", "....X"}, true},
+  };
+  for (const auto& c : cases) {
+    auto e = select_on(testing::corner_diagram(9, c.top_rows), 50);
+    ASSERT_NE(e->board_state.stone_influence_map[WHITE][e->point_at(5, 5)], 0) << c.name;
+    EXPECT_EQ(is_candidate(*e, 5, 5), c.candidate) << c.name;
+  }
+}
+
+// Far from everything: from the fifth line inwards a point needs black reach. One white
+// stone in the centre of 19 lines and no black stone: the fourth line stays, the fifth
+// goes.
+TEST(CandidateSelection, FifthLineAndInwardsNeedBlackReach) {
+  std::vector<std::string> rows(19, std::string(19, '.'));
+  rows[9][9] = 'O';
+  auto e = select_on(rows, 50);
+  EXPECT_TRUE(is_candidate(*e, 4, 10));
+  EXPECT_FALSE(is_candidate(*e, 5, 10));
+  EXPECT_FALSE(is_candidate(*e, 10, 5));
+  EXPECT_TRUE(is_candidate(*e, 10, 4));
 }
 
 TEST(CandidateSelection, FirstLineNeedsOwnInfluence) {
@@ -172,6 +205,35 @@ TEST(CandidateSelection, NineLineTwoTwoPointsNeedOpponentInfluenceAtThe33) {
       EXPECT_FALSE(is_candidate(*e, x, y)) << x << "," << y;
     }
   }
+}
+
+
+// The simple rules leave no marks behind: the race count of the first trial evaluation
+// counts every liberty, as a count on clean marks does.
+TEST(CandidateSelection, SimpleRulesLeaveNoMarksForTheRaceCount) {
+  int marked_positions = 0;
+  for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE(seed);
+    auto e = testing::random_position(9, 40, seed, 50);
+    e->set_search_budget();
+    e->evaluate_position();
+    const auto& b = e->board_state;
+    for (int p = b.first_point; p <= b.last_point; ++p) marked_positions += b.area_space[BLACK][p] != 0;
+    e->build_reach_maps();
+    e->score_opening();
+    e->select_candidates();
+    for (int p = b.first_point; p <= b.last_point; ++p) ASSERT_EQ(b.scratch_marks[p], 0) << p;
+    auto clean = std::make_unique<GoEngine>(*e);
+    e->count_race_liberties();
+    clean->board_state.scratch_marks.fill_range(b.first_point, b.last_point, 0);
+    clean->count_race_liberties();
+    for (int u = 1; u <= e->unit_table.unit_count; ++u) {
+      EXPECT_EQ(e->race_liberties_table.race_liberties[static_cast<std::size_t>(u)],
+                clean->race_liberties_table.race_liberties[static_cast<std::size_t>(u)])
+          << "unit " << u;
+    }
+  }
+  EXPECT_GT(marked_positions, 0) << "the positions have black area space to copy";
 }
 
 }  // namespace

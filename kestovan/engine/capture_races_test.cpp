@@ -72,6 +72,63 @@ TEST(CaptureRaces, DeadEnemiesAndSafeLiberties) {
   }
 }
 
+// Race liberties counted on freshly analysed positions, with no point marked as an eye.
+TEST(CaptureRaces, LibertyCountsOfFreshPositions) {
+  struct Unit {
+    int x, y;  // a stone of the unit
+    int liberties, second, weak, with_friends;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> top;
+    std::vector<Unit> units;
+  };
+  const std::vector<Case> cases = {
+      // Corner string of three: liberties (1,1) (3,1) (3,2) (2,3) (1,3); a white stone at
+      // (1,1) would have no liberty, so that one is safe and counts twice, less one for
+      // having no eye liberty: 5 + 1 - 1 = 5. Best second count: (3,2) and (2,3) each
+      // have two unmarked empty neighbours, 2 - 2 = 0. The lone stone at (7,7): 4
+      // liberties, and each has three fresh neighbours, 3 - 2 = 1; friends add 1.
+      {"corner string and a lone stone",
+       {".X", "XX", "", "", "", "", "......X"},
+       {{2, 1, 5, 0, 0, 5}, {7, 7, 4, 1, 0, 5}}},
+      // A black string of five around a white stone in atari: nine liberties, none safe;
+      // (3,5) and (5,5) have three fresh neighbours each (1). The white stone, lost when
+      // black moves first, is a weak enemy of size 1 (BIG(1) - 2 adds nothing). White has
+      // its one liberty (4,5), whose three other neighbours are fresh: 1.
+      {"string around a stone in atari",
+       {"", "", "..XXX", "..XOX"},
+       {{3, 3, 9, 1, 1, 10}, {4, 4, 1, 1, 0, 2}}},
+  };
+  for (const Case& c : cases) {
+    auto e = analysed(testing::corner_diagram(9, c.top));
+    e->eye_tables.eye_value.fill_points(0);
+    e->count_race_liberties();
+    ASSERT_EQ(e->unit_table.unit_count, static_cast<int>(c.units.size())) << c.name;
+    const auto& r = e->race_liberties_table;
+    for (const Unit& u : c.units) {
+      const int unit = e->board_state.unit_of_point[e->point_at(u.x, u.y)];
+      SCOPED_TRACE(::testing::Message() << c.name << " unit " << unit);
+      EXPECT_EQ(r.race_liberties[at(unit)], u.liberties);
+      EXPECT_EQ(r.best_second_liberties[at(unit)], u.second);
+      EXPECT_EQ(r.largest_weak_enemy[at(unit)], u.weak);
+      EXPECT_EQ(e->unit_links.friend_race_liberties[at(unit)], u.with_friends);
+    }
+    for (Point p = e->board_state.first_point; p <= e->board_state.last_point; ++p) {
+      ASSERT_EQ(e->board_state.scratch_marks[p], 0);
+    }
+  }
+  // Linked, the two black units of the first case pool their liberties, each friend
+  // bringing one less: 5 + (4 - 1) + max(0, 1) = 9 and 4 + (5 - 1) + 1 = 9.
+  auto e = analysed(testing::corner_diagram(9, cases[0].top));
+  e->eye_tables.eye_value.fill_points(0);
+  e->add_unit_link(1, 2, 50);
+  e->add_unit_link(2, 1, 50);
+  e->count_race_liberties();
+  EXPECT_EQ(e->unit_links.friend_race_liberties[1], 9);
+  EXPECT_EQ(e->unit_links.friend_race_liberties[2], 9);
+}
+
 TEST(CaptureRaces, EnemyListsAcrossOneEmptyPoint) {
   // White at a one-point jump and diagonally: both are enemies; the far one is not.
   auto e = analysed(testing::corner_diagram(9, {"", "", "", "....X.O", "...O", "", "", "....O"}));
@@ -114,6 +171,35 @@ TEST(CaptureRaces, SingleEnemiesAndPairs) {
   EXPECT_EQ(e->race_work.unit_life_own_copy[1], 27);
   // All-regions life: unit 3 alone, 93 * (70 * 98 / 100) / 100 = 63.
   EXPECT_EQ(e->race_work.unit_life_all_copy[1], 63);
+}
+
+TEST(CaptureRaces, NeighboursOfAUnitRiseFromItsRaces) {
+  // Black unit 1 (3 race liberties) against white 2 (3) and 3 (5). Table A: (m 3, d 0)
+  // 10 and (m 3, d -2) 0, so MA = 10; table B likewise 70 and 0, MB = 70.
+  // vAll = (100 - 10) * ((100 - own 20) * best all 70 / 100) / 100 = 90 * 56 / 100 = 50;
+  // vOwn = (100 - 70) * ((100 - all 60) * best own 50 / 100) / 100 = 30 * 20 / 100 = 6.
+  auto e = testing::make_engine(9);
+  auto& r = e->race_liberties_table;
+  auto& ev = e->evaluation_state;
+  e->unit_table.unit_count = 3;
+  e->unit_table.black_unit_count = 1;
+  const std::vector<std::int16_t> list = {-1, 1, 2, 3, -1, 2, 1, -1, 3, 1, -1};
+  std::copy(list.begin(), list.end(), r.enemy_neighbour_list.begin());
+  r.enemy_list_fill = static_cast<std::int16_t>(list.size() - 1);
+  const int liberties[] = {0, 3, 3, 5};
+  const int own[] = {0, 20, 50, 0}, all[] = {0, 60, 40, 70};
+  for (int u = 1; u <= 3; ++u) {
+    r.race_liberties[at(u)] = e->unit_links.friend_race_liberties[at(u)] = static_cast<std::int16_t>(liberties[u]);
+    ev.unit_life_own[at(u)] = e->race_work.unit_life_own_copy[at(u)] = static_cast<std::uint8_t>(own[u]);
+    ev.unit_life_all[at(u)] = e->race_work.unit_life_all_copy[at(u)] = static_cast<std::uint8_t>(all[u]);
+  }
+  e->rate_races_of_neighbours(1);
+  const auto& w = e->race_work;
+  EXPECT_EQ(w.unit_life_all_copy[2], 50);  // raised from 40
+  EXPECT_EQ(w.unit_life_all_copy[3], 70);
+  EXPECT_EQ(w.unit_life_own_copy[2], 50);
+  EXPECT_EQ(w.unit_life_own_copy[3], 6);  // raised from 0
+  EXPECT_EQ(w.unit_life_own_copy[1], 20);  // the unit itself is not touched
 }
 
 TEST(CaptureRaces, TacticalResults) {

@@ -116,6 +116,31 @@ TEST(SearchBudget, FollowsTheLevel) {
   }
 }
 
+// Material by hand: +100 a black stone, -100 a white one, and by its string's
+// liberties 1..4: black -101, -51, -11, -1; white +100, +50, +10, +1.
+TEST(MoveSearch, MaterialBalanceByLiberties) {
+  const struct {
+    const char* name;
+    std::vector<std::string> top_rows;
+    int expected;
+  } cases[] = {
+      {"empty board", {}, 0},
+      {"black in atari beside white of two liberties", {"XO"}, (100 - 101) + (-100 + 50)},
+      {"black stone of two liberties", {"X"}, 100 - 51},
+      {"black pair of three liberties", {"XX"}, 2 * (100 - 11)},
+      {"black stone of four liberties", {"", ".X"}, 100 - 1},
+      {"white stone of three liberties", {".O"}, -100 + 10},
+      {"white stone of four liberties", {"", ".O"}, -100 + 1},
+      {"white pair of six liberties", {"", ".OO"}, -200},
+      {"white stone in atari beside black of two liberties", {"OX"}, (-100 + 100) + (100 - 51)},
+  };
+  for (const auto& c : cases) {
+    auto e = make_engine(9);
+    setup_position(*e, testing::corner_diagram(9, c.top_rows));
+    EXPECT_EQ(e->compute_material_balance(), c.expected) << c.name;
+  }
+}
+
 TEST(ComputerMove, PassesWhenNothingIsWorthTwo) {
   const Point valued = tried_points(SMALL_13, 50).at(3);
   for (int value : {0, 1, 2}) {
@@ -182,25 +207,29 @@ TEST(ComputerMove, BudgetThreeTriesMoreWhileNothingIsWorthTwo) {
   }
 }
 
-TEST(ComputerMove, PressureTermIsWeightedByTheTrialStonesLiberties) {
-  // Black strings of several sizes near the top; a weak white stone at (7, 1) that the
-  // stand-in marks as capturable in every trial, so every trial stone presses.
-  const std::vector<std::string> rows = testing::corner_diagram(13, {
-      "......O......",
-      ".XX..........",
-      ".XX.....X....",
-      "......X......",
-  });
-  Fixture f(rows, 99);
-  auto& e = *f.engine;
+// Black strings of several sizes near the top; a weak white stone at (7, 1) that the
+// stand-in marks as capturable in every trial, so every trial stone presses. Every
+// trial is worth value.
+std::unique_ptr<Fixture> pressing_search(int value) {
+  const std::vector<std::string> rows =
+      testing::corner_diagram(13, {"......O......", ".XX..........", ".XX.....X....", "......X......"});
+  auto f = std::make_unique<Fixture>(rows, 99);
+  auto& e = *f->engine;
   const Point weak = e.point_at(7, 1);
-  f.score_by([&](Point t) {
+  f->score_by([&e, weak, value](Point t) {
     e.board_state.string_status_opp[weak] = t != 0 ? STATUS_DIES : STATUS_OPEN;
     e.evaluation_state.point_life_all[weak] = t != 0 ? 60 : 0;
     if (t != 0) e.evaluation_state.stone_status[t] = 100;
-    return t != 0 ? 10 : 0;
+    return t != 0 ? value : 0;
   });
   e.choose_computer_move(BLACK);
+  return f;
+}
+
+TEST(ComputerMove, PressureTermIsWeightedByTheTrialStonesLiberties) {
+  const auto search = pressing_search(10);
+  auto& f = *search;
+  auto& e = *f.engine;
   const int weights[7] = {0, 0, 1, 15, 40, 90, 3600};
   std::set<int> seen;
   for (Point t : f.trials) {
@@ -214,6 +243,29 @@ TEST(ComputerMove, PressureTermIsWeightedByTheTrialStonesLiberties) {
     }
   }
   EXPECT_GE(seen.size(), 3u);
+}
+
+// The pressure term is added only where it exceeds two thirds of the best value. The
+// terms here are 16 to 24 (by the trial stones' liberties); with every trial worth 10
+// each term is added, with every trial worth 40 (threshold 26) none is. A point may
+// also carry the tie-break's +1.
+TEST(ComputerMove, PressureTermCountsAboveTwoThirdsOfTheBest) {
+  for (const int value : {10, 40}) {
+    SCOPED_TRACE(value);
+    const auto search = pressing_search(value);
+    auto& f = *search;
+    auto& e = *f.engine;
+    ASSERT_FALSE(f.trials.empty());
+    for (Point t : f.trials) {
+      const int term = e.search_state.pressure_term[t];
+      ASSERT_GE(term, 16) << t;
+      ASSERT_LE(term, 24) << t;
+      ASSERT_EQ(e.game_state.static_value[t], 0) << t;
+      const int added = e.search_state.move_value[t] - value;
+      const int expected = value == 10 ? term : 0;
+      EXPECT_TRUE(added == expected || added == expected + 1) << t << ": " << added;
+    }
+  }
 }
 
 // Hooks that check the show-thinking marks on the displayed board after every drawing.

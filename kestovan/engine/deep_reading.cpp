@@ -287,11 +287,9 @@ void GoEngine::order_defence_moves() {
   auto& rk = reading_stack;
   const auto& g = game_state;
   rk.list_branching = 0;
-  if (rk.move_list_count <= 1) {
-    // Neither scored, sorted nor given a pass, but it still counts its one move.
-    rk.list_branching = rk.move_list_count;
-    return;
-  }
+  // A list of one move is neither scored, sorted nor given a pass, and adds nothing
+  // to the defender's branching.
+  if (rk.move_list_count <= 1) return;
   const Point target = rk.target_point;
   const Colour defender = static_cast<Colour>(rk.target_colour);
   const std::uint8_t attacker = static_cast<std::uint8_t>(rk.attacker_colour);

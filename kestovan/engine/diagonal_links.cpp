@@ -4,6 +4,28 @@
 
 namespace go {
 
+namespace {
+// The enemy strings on the two cross points, each counted once: one string may stand
+// on both.
+struct CuttingStrings {
+  int liberty_sum = 0;         // liberties of the strings, added
+  int strings = 0;             // how many strings
+  int with_two_liberties = 0;  // how many of them have exactly two liberties
+};
+
+CuttingStrings cutting_strings(const GameState& g, Point x, Point y) {
+  CuttingStrings cut;
+  for (const Point p : {x, y}) {
+    if (p == y && g.string_head[y] == g.string_head[x]) break;
+    const int liberties = g.string_liberties[g.string_head[p]];
+    cut.liberty_sum += liberties;
+    ++cut.strings;
+    if (liberties == 2) ++cut.with_two_liberties;
+  }
+  return cut;
+}
+}  // namespace
+
 std::int16_t GoEngine::rate_diagonal_link(Point a, Point b, Point c, Point d) {
   auto& bs = board_state;
   const auto& g = game_state;
@@ -29,8 +51,9 @@ std::int16_t GoEngine::rate_diagonal_link(Point a, Point b, Point c, Point d) {
     }
     if (read_capture_answer(c, m) == STATUS_DIES || read_capture_answer(d, m) == STATUS_DIES) return 100;
     const bool pair_free = libs(a) >= 2 && libs(b) >= 2;
-    if (libs(c) + libs(d) == 3 && pair_free) return 20;
-    if (libs(c) == 2 && libs(d) == 2 && pair_free) return 8;
+    const CuttingStrings cutters = cutting_strings(g, c, d);
+    if (cutters.liberty_sum == 3 && pair_free) return 20;
+    if (cutters.with_two_liberties == cutters.strings && pair_free) return 8;
     return 0;
   }
   const bool c_cuts = bs.board[c] == m && bs.board[d] == EMPTY;
@@ -48,8 +71,7 @@ std::int16_t GoEngine::rate_diagonal_link(Point a, Point b, Point c, Point d) {
     if (read_capture_answer(x, e) == STATUS_DIES) value = ko ? 10 : 100;
     if (value != 100 && read_capture_answer(y, e) == STATUS_DIES) value = 100;
     if (value != 100) {
-      const bool same = g.string_head[x] == g.string_head[y];
-      const int two = (libs(x) == 2) + (!same && libs(y) == 2);
+      const int two = cutting_strings(g, x, y).with_two_liberties;
       const bool pair_free = libs(a) >= 2 && libs(b) >= 2;
       if (two == 1) value = pair_free ? 25 : 20;
       if (two == 2) value = pair_free ? 50 : 40;

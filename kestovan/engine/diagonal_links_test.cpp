@@ -31,6 +31,13 @@ const std::vector<DiagonalCase> kDiagonalCases = {
     {"a cutting stone that dies even moving first", {"", "..X", ".XXO", "..OX", "..X"}, false, false, 100},
     {"one white stone, the other cross point marked", {"", "", "..X", "..OX"}, false, true, 10},
     {"one white stone that cannot escape", {"", "", "..X", ".XOX", "..X"}, false, false, 100},
+    // White cuts at (3,4): that stone has two liberties and escapes by (2,5); the white
+    // pair on (4,3) has four. One cutting string of two liberties, the pair keeps two
+    // each: 25.
+    {"a cut with one cutting string of two liberties", {"", "", "..XOO", "...X", ".O"}, false, false, 25},
+    // One white string of three liberties on both cross points, ringed around (3,3):
+    // its liberties count once, 3, not 6.
+    {"one ring string on both cross points", {".OOOX", "OO.OX", "O.XOX", "OOOX", "XXX"}, false, false, 20},
 };
 
 TEST(DiagonalLinks, CrossPointCases) {

@@ -146,6 +146,97 @@ TEST(EvaluationPipeline, AbortAtEachPollStopsAtOnce) {
   }
 }
 
+// Sets chosen life values at every in-pass poll (after the claims, before the friends
+// and the races), so that the accumulation over the passes can be worked out by hand.
+struct LifeSetter : ScriptedHooks {
+  LifeSetter(GoEngine& e, int passes) : ScriptedHooks(e), engine(e), passes(passes) {}
+  void handle_input(std::int16_t y) override {
+    ScriptedHooks::handle_input(y);
+    if (polls < 2 || polls > passes + 1) return;
+    auto& ev = engine.evaluation_state;
+    thresholds.emplace_back(ev.pass_threshold[BLACK], ev.pass_threshold[WHITE]);
+    weights.push_back(ev.size_blend_weight);
+    ev.unit_life_own[1] = 100;  // black: own 100, all 50
+    ev.unit_life_all[1] = 50;
+    ev.unit_life_own[2] = 100;  // white: both 100
+    ev.unit_life_all[2] = 100;
+  }
+  GoEngine& engine;
+  int passes;
+  std::vector<std::pair<int, int>> thresholds;
+  std::vector<int> weights;
+};
+
+TEST(EvaluationPipeline, PassWeightsAccumulateToAHundred) {
+  // Two lone stones far apart: no links, no races, no friends to raise a unit of own
+  // life 100. Five passes: black own 0+30+25+20+25 = 100, black all 5 x 50 * 20 / 100 =
+  // 50; white own 5 x 20 = 100, white all 10+20+20+30+20 = 100. One pass keeps its values.
+  // Status: black 100 * 95 / 100 + 50 * 5 / 100 = 97; white 100 * 5 / 100 + 100 * 95 / 100.
+  for (const int level : {100, 80}) {
+    const int passes = level > 80 ? 5 : 1;
+    auto e = engine_for(corner_diagram(9, {"", "", "....X", "", "", "", "....O"}), level);
+    LifeSetter hooks(*e, passes);
+    e->set_hooks(hooks);
+    e->evaluate_position();
+    SCOPED_TRACE(level);
+    ASSERT_EQ(e->unit_table.unit_count, 2);
+    ASSERT_EQ(hooks.polls, passes + 2);
+    const auto& ev = e->evaluation_state;
+    if (passes == 5) {
+      EXPECT_EQ(ev.acc_life_own[1], 100);
+      EXPECT_EQ(ev.acc_life_all[1], 50);
+      EXPECT_EQ(ev.acc_life_own[2], 100);
+      EXPECT_EQ(ev.acc_life_all[2], 100);
+      // Thresholds (black, white) and weights of the kinds 5 down to 1.
+      EXPECT_EQ(hooks.thresholds,
+                (std::vector<std::pair<int, int>>{{100, 40}, {40, 100}, {60, 100}, {100, 80}, {80, 100}}));
+      EXPECT_EQ(hooks.weights, (std::vector<int>{100, 10, 30, 60, 100}));
+    }
+    EXPECT_EQ(ev.unit_life_own[1], 100);
+    EXPECT_EQ(ev.unit_life_all[1], 50);
+    EXPECT_EQ(ev.stone_status[e->point_at(5, 3)], 97);
+    EXPECT_EQ(ev.stone_status[e->point_at(5, 7)], 100);
+    EXPECT_EQ(ev.point_life_own[e->point_at(5, 3)], 100);
+    EXPECT_EQ(ev.point_life_all[e->point_at(5, 3)], 50);
+  }
+}
+
+TEST(EvaluationPipeline, PassThresholdsMarkTheSpacesFromTheEyeTables) {
+  // Eye values and potentials of 39, 40, 60, 80 and 100 at five points: a point is in a
+  // colour's space when its value reaches that colour's threshold of the pass kind.
+  auto e = engine_for(corner_diagram(9, {}));
+  const int values[] = {39, 40, 60, 80, 100};
+  auto& et = e->eye_tables;
+  et.eye_value.fill_points(0);
+  et.eye_potential.fill_points(0);
+  for (int i = 0; i < 5; ++i) {
+    const Point p = e->point_at(i + 1, 1);
+    et.eye_value[BLACK][p] = et.eye_value[WHITE][p] = static_cast<std::uint8_t>(values[i]);
+    const Point q = e->point_at(i + 1, 2);
+    et.eye_potential[BLACK][q] = et.eye_potential[WHITE][q] = static_cast<std::uint8_t>(values[i]);
+  }
+  struct Case {
+    int kind;
+    int black_in, white_in;  // how many of the five values reach the threshold
+  };
+  // Thresholds (black, white): 5 (100, 40), 4 (40, 100), 3 (60, 100), 2 (100, 80), 1 (80, 100).
+  const std::vector<Case> cases = {{5, 1, 4}, {4, 4, 1}, {3, 3, 1}, {2, 1, 2}, {1, 2, 1}};
+  for (const Case& c : cases) {
+    e->set_pass_thresholds(static_cast<std::int16_t>(c.kind));
+    const auto& b = e->board_state;
+    for (int i = 0; i < 5; ++i) {
+      const Point eye = e->point_at(i + 1, 1), area = e->point_at(i + 1, 2);
+      const bool black_in = i >= 5 - c.black_in, white_in = i >= 5 - c.white_in;
+      EXPECT_EQ(b.eye_space[BLACK][eye], black_in ? 20 : 0) << c.kind << " " << values[i];
+      EXPECT_EQ(b.eye_space[WHITE][eye], white_in ? 20 : 0) << c.kind << " " << values[i];
+      EXPECT_EQ(b.area_space[BLACK][area], black_in ? 20 : 0) << c.kind << " " << values[i];
+      EXPECT_EQ(b.area_space[WHITE][area], white_in ? 20 : 0) << c.kind << " " << values[i];
+      EXPECT_EQ(b.area_space[BLACK][eye], 0);
+      EXPECT_EQ(b.eye_space[WHITE][area], 0);
+    }
+  }
+}
+
 TEST(EvaluationPipeline, KoStringMarks) {
   auto e = engine_for(corner_diagram(9, {"", "..XO", ".X.XO", "..XO", "", "", "...X", "...XX"}));
   e->search_state.trial_ko_point = e->point_at(3, 3);
@@ -176,6 +267,8 @@ TEST(EvaluationPipeline, ThreeThreeStoneInAnEmptyCorner) {
       {{"", "", "..X...", "", "", "..O"}, true},
       {{"", "", "..X..O", "", "", "..O"}, false},               // (0, +3) and (+3, 0)
       {{"", "O", "..X"}, false},                                // (-1, -1)
+      {{"", "", "..X", "", "", ".O"}, false},                   // (-1, +3)
+      {{"", "", "..X", "", ".O"}, false},                       // (-1, +2)
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
     for (int k = 0; k < 8; ++k) {

@@ -133,6 +133,10 @@ const std::vector<LinkCase> kLinkCases = {
     {"the simple rating gives it only its self cell", corner_diagram(9, {".OO", ".XXO", ".OO"}), 30, 2, 2, 3, 2,
      BLACK, 0},
     {"no jump from a one-liberty stone", corner_diagram(9, {"", "", "..O", ".OX.X", "..O"}), 100, 3, 4, 5, 4, BLACK, 0},
+    // Rated last, the stone at (5,6) sees the stone on (3,6) beside the knight's move
+    // (its T point): 100 scaled by 4 and 6 liberties, halved.
+    {"knight's move with an own stone beside, halved", corner_diagram(9, {"", "", "", "", "..X", "..X.X"}), 100, 3,
+     5, 5, 6, BLACK, 50},
     {"simple rating: open one-space jump", corner_diagram(9, {"", "", "", "", "..X.X"}), 30, 3, 5, 5, 5, BLACK, 100},
     {"simple rating: knight's move with enemy beside", corner_diagram(9, {"", "", "", "", "..X", "....X", "...O"}), 30,
      3, 5, 5, 6, BLACK, 100},

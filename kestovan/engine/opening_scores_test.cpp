@@ -623,6 +623,26 @@ TEST(OpeningRules19, ExtensionFromOwnCornerAndApproachToOpponentCorner) {
   EXPECT_GE(s[e->point_at(17, 12)], 120);
 }
 
+TEST(OpeningRules19, ApproachWhenTheNearPointIsUnderWhiteInfluence) {
+  // White at (4, 4) and (5, 3): (8, 3) is under white influence (three points from
+  // (5, 3)) and (10, 3) is not, so the approach takes its second form, +110 at (9, 3) and
+  // (10, 3). The two readings of that side add: (9, 3) +15 (A(9) = (8, 3) not free, A(10)
+  // free) and +25 (A(9) = (10, 3) and A(10) free); (10, 3) +25 twice. Two white stones and
+  // no black one are no fixed first move.
+  auto e = make_engine(19);
+  place(*e, {{WHITE, 4, 4}, {WHITE, 5, 3}});
+  const auto& influence = e->board_state.stone_influence_map[WHITE];
+  ASSERT_NE(influence[e->point_at(8, 3)], 0);
+  ASSERT_EQ(influence[e->point_at(9, 3)], 0);
+  e->opening_scores.opening_rule_score.fill_points(0);
+  EXPECT_EQ(e->apply_opening_rules_19(0, 2), 0);
+  const auto& s = e->opening_scores.opening_rule_score;
+  EXPECT_EQ(s[e->point_at(8, 3)], 0);
+  EXPECT_EQ(s[e->point_at(9, 3)], 110 + 15 + 25);
+  EXPECT_EQ(s[e->point_at(10, 3)], 110 + 25 + 25);
+  EXPECT_EQ(s[e->point_at(11, 3)], 25 + 25);
+}
+
 TEST(OpeningRules19, MapsAreRestoredWhetherOrNotARuleScored) {
   auto e = make_engine(19);
   place(*e, {{BLACK, 17, 10}, {BLACK, 17, 13}, {WHITE, 16, 8}, {WHITE, 16, 15}, {BLACK, 4, 4},

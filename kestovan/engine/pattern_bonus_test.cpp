@@ -57,6 +57,53 @@ TEST(PatternBonus, StrengthDropIsLargestWhereStrengthHalved) {
   }
 }
 
+TEST(PatternBonus, DropsBesideTwoEyeSpacePoints) {
+  // Black at (5, 5): strength 80 before, 40 now, a drop of 2 * (80 * 40 / 100) = 64, with
+  // black eye space above and below: 2 * 64 + 5 * 2 = 138. White at (2, 5): 60 before, 30
+  // now, a drop of 36, eye space above and below: 36 + 5 * 2 = 46, but only while its white
+  // eye region is worth less than 35.
+  auto e = make_engine(9);
+  auto& b = e->board_state;
+  auto& eyes = e->eye_tables;
+  const Point p = e->point_at(5, 5), q = e->point_at(2, 5);
+  eyes.eye_strength_black[p] = 80;
+  b.strength_map[BLACK][p] = 40;
+  b.eye_space[BLACK][e->point_at(5, 4)] = b.eye_space[BLACK][e->point_at(5, 6)] = 20;
+  eyes.eye_strength_white[q] = 60;
+  b.strength_map[WHITE][q] = 30;
+  b.eye_space[WHITE][e->point_at(2, 4)] = b.eye_space[WHITE][e->point_at(2, 6)] = 20;
+  e->compute_pattern_bonus();
+  EXPECT_EQ(e->pattern_bonus.pattern_bonus[p], 138);
+  EXPECT_EQ(e->pattern_bonus.pattern_bonus[q], 46);
+  b.eye_region_id[WHITE][q] = 1;
+  e->region_claims.region_value[1] = 34;
+  e->compute_pattern_bonus();
+  EXPECT_EQ(e->pattern_bonus.pattern_bonus[q], 46);
+  e->region_claims.region_value[1] = 35;
+  e->compute_pattern_bonus();
+  EXPECT_EQ(e->pattern_bonus.pattern_bonus[q], 0);
+  // One eye-space neighbour is not enough.
+  b.eye_space[BLACK][e->point_at(5, 6)] = 0;
+  e->compute_pattern_bonus();
+  EXPECT_EQ(e->pattern_bonus.pattern_bonus[p], 0);
+}
+
+TEST(PatternBonus, FirstLinePointUnderABlackStoneBesideWhite) {
+  // S1 at (5, 1): black (4, 2) and white (4, 1), (6, 1) free of white neighbours, both
+  // strengths above 50: +201. Everything else at the point is the same when the black
+  // strength is exactly 50, which is not above 50.
+  auto e = std::make_unique<GoEngine>();
+  setup_position(*e, testing::corner_diagram(9, {"...O", "...X"}));
+  const Point p = e->point_at(5, 1);
+  auto bonus_with = [&](int black_strength) {
+    e->board_state.strength_map[BLACK][p] = static_cast<std::uint8_t>(black_strength);
+    e->board_state.strength_map[WHITE][p] = 60;
+    e->compute_pattern_bonus();
+    return e->pattern_bonus.pattern_bonus[p];
+  };
+  EXPECT_EQ(bonus_with(60) - bonus_with(50), 201);
+}
+
 TEST(PatternBonus, ImmediateCaptureEarnsTheMaterialRiseLessOneStone) {
   // (2, 3) captures (2, 2) and stands with four liberties: the material balance rises
   // by 189 (the three capturers gain liberties, the new stone counts 99), so 89.

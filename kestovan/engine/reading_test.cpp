@@ -148,16 +148,50 @@ TEST(TacticalReading, DefenderPassesWhenBothExtensionsAreSelfAtari) {
   EXPECT_EQ(e->reading_stack.node_move[1], PASS_MOVE) << "the pass, scored 99, is tried first";
 }
 
-// A defender list of one move is not scored, but its move still counts towards the
-// branching limit.
-TEST(TacticalReading, DefenderListOfOneMoveCountsOneBranch) {
+// White's one way out is the ko capture at (1,9) after black's (1,5) and (3,7); read
+// on, black ataris from (3,8) and white cannot connect at (1,8). (Only in this
+// orientation: in others the ordered lists try a line that lets white live.)
+TEST(TacticalReading, DeepReaderReadsOnAfterAWhiteDefendersKoCapture) {
+  auto e = std::make_unique<GoEngine>();
+  setup_position(*e, corner_diagram(9, {"", "", "", "", "..X", "OX", ".O", "XO", ".X"}));
+  const auto before = std::make_unique<GoEngine>(*e);
+  EXPECT_EQ(e->read_string_status(e->point_at(1, 6), BLACK), STATUS_DIES);
+  EXPECT_EQ(position_difference(*e, *before), "");
+}
+
+// The root's two replies: the liberty with more empty neighbours first ((5,3) has
+// three, (4,4) two); with equal room the listed order stands.
+TEST(TacticalReading, RootRepliesPutTheRoomierLibertyFirst) {
+  for (int k = 0; k < 8; ++k) {
+    SCOPED_TRACE("symmetry " + std::to_string(k));
+    auto e = std::make_unique<GoEngine>();
+    setup_position(*e, transform_diagram(corner_diagram(9, kLadder), k));
+    auto at = [&](int x, int y) {
+      const auto [tx, ty] = transform_xy(9, x, y, k);
+      return e->point_at(tx, ty);
+    };
+    e->read_capture(at(3, 3), WHITE);
+    EXPECT_EQ(e->reader_state.node_move[1], at(5, 3));
+    EXPECT_EQ(e->reader_state.node_move[2], at(4, 4));
+
+    setup_position(*e, transform_diagram(corner_diagram(9, {"", "", "", "....O", "...OX"}), k));
+    e->read_capture(at(5, 5), WHITE);
+    e->list_string_liberties(at(5, 5));
+    EXPECT_EQ(e->reader_state.node_move[1], e->liberty_lists.liberty_list[1]);
+    EXPECT_EQ(e->reader_state.node_move[2], e->liberty_lists.liberty_list[2]);
+  }
+}
+
+// A defender list of one move is neither scored nor sorted, and adds nothing to the
+// branching sum.
+TEST(TacticalReading, DefenderListOfOneMoveAddsNoBranch) {
   auto e = std::make_unique<GoEngine>();
   setup_position(*e, corner_diagram(9, {"XO"}));
   e->read_string_status(e->point_at(1, 1), BLACK);
   const auto& rk = e->reading_stack;
   ASSERT_EQ(rk.level_last[1], 1) << "the only move is the extension";
   EXPECT_EQ(rk.node_move[1], e->point_at(1, 2));
-  EXPECT_EQ(rk.branch_value[1], 1);
+  EXPECT_EQ(rk.branch_value[1], 0);
 }
 
 // The defender passes; every attacker reply is suicide, yet the list is not left
@@ -186,8 +220,8 @@ TEST(TacticalReading, StampWrapClearsEveryPointStamp) {
 }
 
 // A ladder across the 19x19 board fits the shallow reader's stack. The deep reader
-// lets the string live: along so many defender moves the summed branching reaches its
-// limit.
+// lets the string live: the attacker's line reaches slot 100, where an attacker move
+// fails.
 TEST(TacticalReading, LongLadderOnTheLargeBoard) {
   auto e = std::make_unique<GoEngine>();
   setup_position(*e, corner_diagram(19, kLadder));
@@ -253,6 +287,8 @@ TEST(AssessAllStrings, DoubleThreatPassMarksBothStringsOnlyUnderItsConditions) {
       {"the cutting stone would be in atari", {"..O", ".OX", ".X.XXX"}, false},
       {"the second string has liberties to spare", {"..O", ".OX", ".X", "OX"}, false},
       {"both strings touch one white string in atari", {".XO", "OOX", "XX"}, false, true},
+      // Black's escape at (4,2) joins the stone at (5,2): it is lost with the rest.
+      {"the escape joins a third string", {"..O", ".OX.X", ".X"}, true},
   };
   for (const StatusCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -273,6 +309,10 @@ TEST(AssessAllStrings, DoubleThreatPassMarksBothStringsOnlyUnderItsConditions) {
     const std::uint8_t dies = STATUS_DIES;
     EXPECT_EQ(b.string_status_opp[first] == dies && b.string_status_opp[second] == dies, c.both_die)
         << testing::board_diagram(*e);
+    const Point third = e->point_at(5, 2);
+    if (b.board[third] == BLACK) {
+      EXPECT_EQ(b.string_status_opp[third] == dies, c.both_die);
+    }
     e->put_stone(WHITE, e->point_at(3, 3));
     EXPECT_EQ(e->has_shared_atari_neighbour(e->game_state.string_head[first], e->game_state.string_head[second]),
               c.shared_atari ? 1 : 0);

@@ -52,25 +52,24 @@ TEST(Regions, NumberingOrderAndCounts) {
 TEST(Regions, TouchingEyeRegionsAreCapped) {
   struct Case {
     std::vector<std::pair<int, int>> points;  // black eye space, around (5, 5)
-    int cap;
+    int value;                                // of every region after the caps
   };
+  // On the empty board every region has a point with four empty neighbours (-2): single
+  // points are worth 18, pairs 19, triples 20, before the caps.
   const std::vector<Case> cases = {
-      {{{4, 5}, {6, 5}}, 9},                          // two single points: T = 2
-      {{{4, 5}, {3, 5}, {6, 5}, {7, 5}}, 18},         // two pairs: T = 4
-      {{{4, 5}, {6, 5}, {5, 4}}, 6},                  // three single points: T = 3
-      {{{4, 5}, {3, 5}, {2, 5}, {6, 5}, {7, 5}, {8, 5}}, -1},  // T = 6: no cap
+      {{{4, 5}, {6, 5}}, 9},                                   // two single points: T = 2
+      {{{4, 5}, {3, 5}, {6, 5}, {7, 5}}, 18},                  // two pairs: T = 4
+      {{{4, 5}, {6, 5}, {5, 4}}, 6},                           // three single points: T = 3
+      {{{4, 5}, {3, 5}, {2, 5}, {6, 5}, {7, 5}, {8, 5}}, 20},  // T = 6: no cap
   };
   for (const Case& c : cases) {
     auto e = testing::make_engine(9);
     for (const auto& [x, y] : c.points) e->board_state.eye_space[BLACK][e->point_at(x, y)] = 20;
     e->evaluation_state.shape_penalty_weight = 0;  // keep the open shapes' values high
     e->number_regions();
+    ASSERT_GE(e->region_claims.eye_region_count, 2);
     for (int r = 1; r <= e->region_claims.eye_region_count; ++r) {
-      if (c.cap < 0) {
-        EXPECT_GT(e->region_claims.region_value[at(r)], 19);
-      } else {
-        EXPECT_LE(e->region_claims.region_value[at(r)], c.cap);
-      }
+      EXPECT_EQ(e->region_claims.region_value[at(r)], c.value) << c.points.size() << " points, region " << r;
     }
   }
 }
@@ -154,6 +153,48 @@ TEST(Regions, ShortOfLibertiesClaimsThroughLiberties) {
     const int expected = (liberties <= 3 ? 100 : 0) + link;
     EXPECT_EQ(e->region_claims.claim_matrix[1][1], std::min(expected, 32767)) << liberties;
   }
+}
+
+TEST(Regions, RingWeightsOfTheTemplateClaims) {
+  // A lone black stone at (5,5) whose template is 50 at one point of each ring and 0
+  // elsewhere; each of those points is a one-point eye region and area region of its own.
+  // Claims (area, eye) = weight * 50 / 100: ring 1 (100, 100), ring 2 (90, 60), ring 3
+  // (80, 30), ring 4 (70, 15). Four liberties claim nothing directly, and a string that
+  // does not live with white to move takes no extra step.
+  auto e = testing::engine_for(testing::corner_diagram(9, {"", "", "", "", "....X"}));
+  analyse_to_regions(*e);
+  auto& b = e->board_state;
+  const Point stone = e->point_at(5, 5);
+  b.string_status_opp[stone] = STATUS_OPEN;
+  e->link_templates.template_area.fill(0);
+  struct Ring {
+    int x, y;
+    int eye_region, area_claim, eye_claim;
+  };
+  // Regions are numbered in point order: (5,4), (3,5), (6,6), (5,8).
+  const Ring rings[] = {{5, 4, 1, 50, 50}, {6, 6, 3, 45, 30}, {3, 5, 2, 40, 15}, {5, 8, 4, 35, 7}};
+  for (auto* space : {&b.eye_space, &b.area_space}) space->fill_points(0);
+  for (const Ring& r : rings) {
+    const Point q = e->point_at(r.x, r.y);
+    const int dx = r.x - 5, dy = r.y - 5;
+    e->link_templates.template_area[at(e->link_templates.template_offset[BLACK][stone] + (dx + 3) + 7 * (dy + 3))] = 50;
+    b.eye_space[BLACK][q] = b.area_space[BLACK][q] = 20;
+  }
+  e->number_regions();
+  e->share_regions_among_units();
+  const auto& rc = e->region_claims;
+  ASSERT_EQ(rc.eye_region_count, 4);
+  ASSERT_EQ(rc.region_count, 8);
+  for (const Ring& r : rings) {
+    SCOPED_TRACE(r.eye_region);
+    EXPECT_EQ(b.eye_region_id[BLACK][e->point_at(r.x, r.y)], r.eye_region);
+    EXPECT_EQ(rc.claim_matrix[1][at(r.eye_region)], r.eye_claim);
+    EXPECT_EQ(rc.claim_matrix[1][at(r.eye_region + 4)], r.area_claim);
+  }
+  // One-point eye regions are worth 20, less 2 where all four neighbours are empty (all
+  // but (5,4)): 20 + 3 * 18 = 74. Each area region holds one of them: 20 - 20 and 3 x 2.
+  EXPECT_EQ(e->evaluation_state.unit_eye_value_sum[1], 74);
+  EXPECT_EQ(e->evaluation_state.unit_area_value_sum[1], 6);
 }
 
 TEST(Regions, OnlyLivingOrJoinedUnitsGrowTheExtraStep) {

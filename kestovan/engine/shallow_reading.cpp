@@ -1,6 +1,8 @@
 // The shallow tactical reader: can the string at a point be captured when a given side
 // moves first, following only lines where it keeps at most two liberties. Around it,
 // the per-string assessment of a position and its copy to the units.
+#include <array>
+
 #include "kestovan/engine/go_engine.h"
 
 namespace go {
@@ -348,7 +350,10 @@ void GoEngine::double_threat_pass() {
     if (found != 2 || (liberties[0] >= 3 && liberties[1] >= 3)) continue;
 
     const Point cut = static_cast<Point>(p);
-    bool both_die = false;
+    // The stones to mark, gathered while the trial stones stand: the saved string
+    // with every string its escaping stone joined, and the second target.
+    std::array<Point, BOARD_POINTS> doomed{};
+    std::size_t doomed_count = 0;
     put_stone(WHITE, cut);
     if (g.string_liberties[g.string_head[cut]] > 1 && has_shared_atari_neighbour(heads[0], heads[1]) == 0) {
       const int threatened = liberties[0] == 2 ? 0 : 1;
@@ -356,18 +361,23 @@ void GoEngine::double_threat_pass() {
       list_string_liberties(heads[threatened]);
       const Point escape = liberty_lists.liberty_list[1];
       put_stone(BLACK, escape);
-      if (g.string_liberties[g.string_head[escape]] >= 2) {
-        both_die = read_capture(points[second], WHITE) == STATUS_DIES ||
-                   read_string_status(points[second], WHITE) == STATUS_DIES;
+      if (g.string_liberties[g.string_head[escape]] >= 2 &&
+          (read_capture(points[second], WHITE) == STATUS_DIES ||
+           read_string_status(points[second], WHITE) == STATUS_DIES)) {
+        const Point saved = g.string_head[escape];
+        const Point other = g.string_head[points[second]];
+        for (Point s = saved; s != 0; s = g.string_next[s]) doomed[doomed_count++] = s;
+        if (other != saved) {
+          for (Point s = other; s != 0; s = g.string_next[s]) doomed[doomed_count++] = s;
+        }
       }
       take_back_stone();
     }
     take_back_stone();
-    // Marked once the trial stones are gone, so that no mark lands on an empty point.
-    if (both_die) {
-      for (const Point h : heads) {
-        for (Point s = h; s != 0; s = g.string_next[s]) b.string_status_opp[s] = STATUS_DIES;
-      }
+    // Marked once the trial stones are gone, on the stones that remain, so that no
+    // mark lands on an empty point.
+    for (std::size_t i = 0; i < doomed_count; ++i) {
+      if (b.board[doomed[i]] == BLACK) b.string_status_opp[doomed[i]] = STATUS_DIES;
     }
   }
 }

@@ -58,6 +58,8 @@ TEST(UnitLife, LifePercentOfClaimRows) {
       {"two eyes, weaker claim wins with both", {20, 20}, {}, {100, 50}, 50 * 93 / 100, 50 * 93 / 100, 40},
       {"area counts only for all", {20}, {40}, {100, 100}, 3, 100, 60},
       {"claims under 20 are not summed", {20}, {40}, {100, 19}, 3, 19, 20},
+      // Level 20 sums 20 + 40 = 60, life 100, capped by the level at 20.
+      {"a claim of exactly 20 is summed", {20}, {40}, {100, 20}, 3, 20, 60},
       {"negative area value", {40}, {-30}, {100, 100}, 93, 0, 10},
       {"nothing claimed", {40}, {40}, {0, 0}, 0, 0, 0},
   };
@@ -127,6 +129,27 @@ TEST(UnitLife, FriendsAddTheirClaims) {
   ev.unit_life_own[1] = ev.unit_life_all[1] = 3;
   e->rate_life_with_friends(1, 3);
   EXPECT_EQ(ev.unit_life_own[1], 93 * 50 / 100);
+}
+
+TEST(UnitLife, FriendsAreAddedStrongestFirst) {
+  // Unit 1 has friends 2 (strength 30) and 3 (90), listed in that order; each unit claims
+  // its own eye region worth 20. Sorted, the base sets are {1}: 3; {1, 3}: value 40, life
+  // 93 * 90 / 100 = 83; {1, 3, 2}: value 60, life 100 * 30 / 100 = 30. Best: 83.
+  auto e = regions_engine({20, 20, 20}, {});
+  e->unit_table.unit_count = e->unit_table.black_unit_count = 3;
+  auto& rc = e->region_claims;
+  for (int u = 1; u <= 3; ++u) rc.claim_matrix[at(u)][at(u)] = 100;
+  const std::vector<std::int16_t> list = {0, 1, 2, 30, 3, 90, 0, 2, 0, 3, 0};
+  std::copy(list.begin(), list.end(), e->area_maps.unit_proximity_list.begin());
+  e->area_maps.proximity_length = static_cast<std::int16_t>(list.size() - 1);
+  e->init_link_lists();
+  e->index_proximity_list();
+  auto& ev = e->evaluation_state;
+  ev.unit_life_own[1] = ev.unit_life_all[1] = 3;
+  e->rate_life_with_friends(1, 3);
+  EXPECT_EQ(ev.unit_life_own[1], 83);
+  EXPECT_EQ(ev.unit_life_all[1], 83);
+  EXPECT_EQ(e->friend_sets.unit_claimed_value_sum[1], 60);
 }
 
 TEST(UnitLife, TwoFriendSetsOfDifferentClassesGiveHalfTheSecond) {

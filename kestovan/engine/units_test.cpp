@@ -30,6 +30,16 @@ void set_link(GoEngine& e, Colour colour, Point from, Point to, std::uint8_t val
                                                           7 * (dy + 3))] = value;
 }
 
+struct Link {
+  Point from, to;
+  std::uint8_t value;
+};
+// Black templates that reach nowhere but the listed links.
+void set_only_links(GoEngine& e, const std::vector<Link>& links) {
+  e.link_templates.template_area.fill(0);
+  for (const Link& l : links) set_link(e, BLACK, l.from, l.to, l.value);
+}
+
 // The stones of unit u, as (x, y) pairs in listed order.
 std::vector<std::pair<int, int>> unit_stones(const GoEngine& e, int u) {
   std::vector<std::pair<int, int>> stones;
@@ -162,6 +172,56 @@ TEST(UnitLinks, LinksMetAtSeparatePointsKeepTheirClasses) {
   EXPECT_EQ(l.link_class[static_cast<std::size_t>(head + 1)], 1);
   EXPECT_EQ(l.link_class[static_cast<std::size_t>(head + 2)], 2);
   EXPECT_EQ(l.link_unit[static_cast<std::size_t>(head + 3)], -1);
+}
+
+// Link strengths from hand-set templates: every other template entry is 0, so each
+// string is a unit of its own and only the two points below are reached by both units.
+TEST(UnitLinks, StrengthIsTheProductOfTheCappedSumsAndTheBestPointWins) {
+  auto e = analysed_to_templates(corner_diagram(9, {"", "", "", "..X", "..X...X"}));
+  const Point a1 = e->point_at(3, 4), a2 = e->point_at(3, 5), b = e->point_at(7, 5);
+  const Point q = e->point_at(5, 4), p = e->point_at(5, 5);  // q comes first in point order
+  set_only_links(*e, {{a1, q, 1}, {b, q, 1}, {a1, p, 1}, {b, p, 1},
+                      // At q unit A is met through both its stones: 70 + 60 capped at
+                      // 100; B 80: 100 * 80 / 100.
+                      {q, a1, 70}, {q, a2, 60}, {q, b, 80},
+                      // At p: 50 * 40 / 100 = 20, weaker than q's link, so q's 80 stays.
+                      {p, a2, 50}, {p, b, 40}});
+  e->build_units();
+  ASSERT_EQ(e->unit_table.unit_count, 2);
+  e->build_unit_proximity_list();
+  e->build_unit_links();
+  const auto& l = e->unit_links;
+  ASSERT_EQ(l.link_count, 6);
+  const std::vector<int> units(l.link_unit.begin(), l.link_unit.begin() + 7);
+  const std::vector<int> strengths(l.link_strength.begin(), l.link_strength.begin() + 7);
+  const std::vector<int> classes(l.link_class.begin(), l.link_class.begin() + 7);
+  EXPECT_EQ(units, (std::vector<int>{-1, 1, 2, -1, 2, 1, -1}));
+  EXPECT_EQ(strengths, (std::vector<int>{0, 0, 80, 0, 0, 80, 0}));
+  EXPECT_EQ(classes, (std::vector<int>{-1, -1, 1, -1, -1, 1, -1}));
+
+  // The spread hands on 65 % of link strength times life: (80 * 90 / 100) * 65 / 100 =
+  // 46 to unit 2; unit 1 keeps 90 against (80 * 10 / 100) * 65 / 100 = 5.
+  e->evaluation_state.unit_life_all[1] = 90;
+  e->evaluation_state.unit_life_all[2] = 10;
+  e->spread_life_along_links();
+  EXPECT_EQ(e->evaluation_state.unit_life_all[1], 90);
+  EXPECT_EQ(e->evaluation_state.unit_life_all[2], 46);
+}
+
+TEST(UnitProximity, ClosenessSumsOverTheOtherUnitsStonesUpToAHundred) {
+  // Hand-set templates: (6,5) reaches (7,6) at 100, so those two strings are one unit;
+  // (4,5) reaches them at 70 and 60, each string below 100, so it stays a unit alone.
+  auto e = analysed_to_templates(corner_diagram(9, {"", "", "", "", "...X.X", "......X"}));
+  const Point a = e->point_at(4, 5), b1 = e->point_at(6, 5), b2 = e->point_at(7, 6);
+  set_only_links(*e, {{b1, b2, 100}, {a, b1, 70}, {a, b2, 60}, {b1, a, 30}, {b2, a, 20}});
+  e->build_units();
+  ASSERT_EQ(e->unit_table.unit_count, 2);
+  EXPECT_EQ(unit_stones(*e, 2), (std::vector<std::pair<int, int>>{{6, 5}, {7, 6}}));
+  e->build_unit_proximity_list();
+  const auto& l = e->area_maps;
+  const std::vector<int> list(l.unit_proximity_list.begin(), l.unit_proximity_list.begin() + l.proximity_length + 1);
+  // Unit 1 toward unit 2: 70 + 60 capped at 100; unit 2 toward unit 1: 30 + 20.
+  EXPECT_EQ(list, (std::vector<int>{0, 1, 2, 100, 0, 2, 1, 50, 0}));
 }
 
 TEST(UnitProximity, CloseUnitsOfOneColourArePaired) {

@@ -30,7 +30,7 @@ void Kestovan::format_clock_time(std::int32_t s, ClockHms* hms, char* text) {
 }
 
 void Kestovan::update_clock_display() {
-  bgi::settextstyle(bgi::SMALL_FONT, bgi::HORIZ_DIR, 4);
+  set_panel_font();
   bgi::settextjustify(bgi::CENTER_TEXT, bgi::BOTTOM_TEXT);
   bgi::setcolor(display.text_colour);
   bgi::setfillstyle(bgi::SOLID_FILL, display.background_colour);

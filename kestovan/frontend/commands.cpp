@@ -18,28 +18,28 @@ std::int32_t clock_second() { return static_cast<std::int32_t>(dos::clock() / 18
 
 void Kestovan::set_menu_item_states() {
   if (gss().kind_to_move == KIND_COMPUTER || hint_search_running) {
-    for (std::uint8_t id : {8, 9, 2, 33, 23}) disable_menu_item(id);
+    for (std::uint8_t id : {CMD_PASS, CMD_HINT, CMD_SAVE_GAME, CMD_LEVEL, CMD_SET_UP}) disable_menu_item(id);
   } else {
-    for (std::uint8_t id : {2, 23, 33}) enable_menu_item(id);
+    for (std::uint8_t id : {CMD_SAVE_GAME, CMD_SET_UP, CMD_LEVEL}) enable_menu_item(id);
     if (gss().result_shown == 0) {
-      enable_menu_item(8);
-      enable_menu_item(9);
+      enable_menu_item(CMD_PASS);
+      enable_menu_item(CMD_HINT);
     }
   }
   if (bs().current_move > gs().first_game_move + 1) {
-    enable_menu_item(17);
-    enable_menu_item(19);
-    if (gss().result_shown == 0) enable_menu_item(15);
+    enable_menu_item(CMD_TAKE_BACK);
+    enable_menu_item(CMD_TO_START);
+    if (gss().result_shown == 0) enable_menu_item(CMD_LAST_MOVE);
   } else {
-    for (std::uint8_t id : {17, 19, 15}) disable_menu_item(id);
+    for (std::uint8_t id : {CMD_TAKE_BACK, CMD_TO_START, CMD_LAST_MOVE}) disable_menu_item(id);
   }
   // Replaying a move inside a search would change the board under it.
   if (bs().current_move - 1 < bs().last_move() && !search_running()) {
-    enable_menu_item(18);
-    enable_menu_item(20);
+    enable_menu_item(CMD_FORWARD);
+    enable_menu_item(CMD_TO_END);
   } else {
-    disable_menu_item(18);
-    disable_menu_item(20);
+    disable_menu_item(CMD_FORWARD);
+    disable_menu_item(CMD_TO_END);
   }
 }
 
@@ -118,8 +118,8 @@ void Kestovan::follow_side_to_move() {
 }
 
 void Kestovan::set_player_mode_marks() {
-  set_menu_item_check(13, gs().computer_both_sides ? MENU_CHECK : MENU_UNCHECK);
-  set_menu_item_check(14, bs().two_humans ? MENU_CHECK : MENU_UNCHECK);
+  set_menu_item_check(CMD_COMPUTER_BOTH, gs().computer_both_sides ? MENU_CHECK : MENU_UNCHECK);
+  set_menu_item_check(CMD_TWO_HUMANS, bs().two_humans ? MENU_CHECK : MENU_UNCHECK);
 }
 
 std::string Kestovan::shorten_path(const char* path) {
@@ -130,7 +130,7 @@ std::string Kestovan::shorten_path(const char* path) {
 
 void Kestovan::command_load_game() {
   ui.menu_bar_enabled = 0;
-  if (bs().last_move() > gs().first_game_move && show_message_box(get_text(52), 0) == 1) {
+  if (bs().last_move() > gs().first_game_move && show_message_box(get_text(TEXT_LOAD_OVER_GAME), 0) == 1) {
     ui.menu_bar_enabled = 1;
     return;
   }
@@ -154,9 +154,9 @@ void Kestovan::command_load_game() {
   draw_side_panel();
   load_game_file();
   ui.menu_bar_enabled = 1;
-  set_menu_item_check(13, MENU_UNCHECK);
-  set_menu_item_check(14, bs().two_humans ? MENU_CHECK : MENU_UNCHECK);
-  set_menu_item_check(31, gos().show_thinking ? MENU_CHECK : MENU_UNCHECK);
+  set_menu_item_check(CMD_COMPUTER_BOTH, MENU_UNCHECK);
+  set_menu_item_check(CMD_TWO_HUMANS, bs().two_humans ? MENU_CHECK : MENU_UNCHECK);
+  set_menu_item_check(CMD_SHOW_THINKING, gos().show_thinking ? MENU_CHECK : MENU_UNCHECK);
   if (ended_with_two_passes()) show_result_or_defer();
   else gss().abort_flag = 1;
 }
@@ -164,14 +164,15 @@ void Kestovan::command_load_game() {
 void Kestovan::command_delete_file() {
   std::snprintf(record.game_file_path, sizeof record.game_file_path, "*.??");
   char chosen[96];
-  std::snprintf(chosen, sizeof chosen, "%s", select_file(85, record.game_file_path));
+  std::snprintf(chosen, sizeof chosen, "%s", select_file(TEXT_DELETE_FILE_TITLE, record.game_file_path));
   // Cancel, or OK with no name (the answer is then the extension alone).
   if (chosen[0] != '\x1B' && chosen[0] != '.') {
     char message[200];
-    std::snprintf(message, sizeof message, "%s%s%s", get_text(53), shorten_path(chosen).c_str(), get_text(41));
+    std::snprintf(message, sizeof message, "%s%s%s", get_text(TEXT_DELETE_FILE_QUESTION), shorten_path(chosen).c_str(),
+                  get_text(TEXT_KEEP_OR_DELETE_BUTTONS));
     if (show_message_box(message, 0) == 1 && dos::unlink(chosen) != 0) {
       display.critical_error_flag = 0;
-      show_message_box(get_text(73), 0);
+      show_message_box(get_text(TEXT_DELETE_FAILED), 0);
     }
   }
   ui.menu_bar_enabled = 1;
@@ -183,7 +184,7 @@ void Kestovan::command_hint() {
   hint_search_running = false;
   if (gss().abort_flag) return;
   if (p == 0) {
-    show_message_box(get_text(74), 1);
+    show_message_box(get_text(TEXT_NO_HINT), 1);
     return;
   }
   bs().board[p] = static_cast<std::uint8_t>(gs().human_colour);
@@ -193,8 +194,8 @@ void Kestovan::command_hint() {
 }
 
 void Kestovan::command_swap_sides() {
-  set_menu_item_check(13, MENU_UNCHECK);
-  set_menu_item_check(14, MENU_UNCHECK);
+  set_menu_item_check(CMD_COMPUTER_BOTH, MENU_UNCHECK);
+  set_menu_item_check(CMD_TWO_HUMANS, MENU_UNCHECK);
   assign_player_kinds();
   bs().two_humans = 0;
   gs().computer_both_sides = 0;
@@ -207,8 +208,8 @@ void Kestovan::command_player_mode(bool computer_both) {
     command_swap_sides();
     return;
   }
-  set_menu_item_check(13, computer_both ? MENU_CHECK : MENU_UNCHECK);
-  set_menu_item_check(14, computer_both ? MENU_UNCHECK : MENU_CHECK);
+  set_menu_item_check(CMD_COMPUTER_BOTH, computer_both ? MENU_CHECK : MENU_UNCHECK);
+  set_menu_item_check(CMD_TWO_HUMANS, computer_both ? MENU_UNCHECK : MENU_CHECK);
   std::uint8_t kind = computer_both ? KIND_COMPUTER : KIND_HUMAN;
   gs().black_player_kind = gs().white_player_kind = kind;
   if (computer_both) {
@@ -229,7 +230,7 @@ void Kestovan::command_restart() {
   const go::BoardState& b = bs();
   int c = b.current_move;
   bool ended = c - 2 >= gs().first_game_move && b.move_point[c - 1] == 0 && b.move_point[c - 2] == 0;
-  if (!ended && show_message_box(get_text(56), 0) != 0) return;
+  if (!ended && show_message_box(get_text(TEXT_RESTART_QUESTION), 0) != 0) return;
   if ((gs().black_player_kind ^ gs().white_player_kind) == 3) {
     if (options.last_winner_kind == KIND_HUMAN && options.opponent_strength < 2) ++options.opponent_strength;
     if (options.last_winner_kind == KIND_COMPUTER && options.opponent_strength > 0) --options.opponent_strength;
@@ -237,8 +238,8 @@ void Kestovan::command_restart() {
   }
   if (gs().computer_both_sides || bs().two_humans) {
     // Back to the person (black) against the computer, flags and marks with it.
-    set_menu_item_check(13, MENU_UNCHECK);
-    set_menu_item_check(14, MENU_UNCHECK);
+    set_menu_item_check(CMD_COMPUTER_BOTH, MENU_UNCHECK);
+    set_menu_item_check(CMD_TWO_HUMANS, MENU_UNCHECK);
     gs().computer_both_sides = 0;
     bs().two_humans = 0;
     gss().kind_to_move = KIND_HUMAN;
@@ -267,7 +268,7 @@ void Kestovan::command_set_up() {
 
 void Kestovan::command_coordinates() {
   screen.show_coordinates = screen.show_coordinates ? 0 : 1;
-  set_menu_item_check(30, screen.show_coordinates ? MENU_CHECK : MENU_UNCHECK);
+  set_menu_item_check(CMD_COORDINATES, screen.show_coordinates ? MENU_CHECK : MENU_UNCHECK);
   gss().move_list_shown_count = 0;
   draw_game_screen();
   for (Point p = bs().first_point; p <= bs().last_point; ++p) {
@@ -278,13 +279,13 @@ void Kestovan::command_coordinates() {
 
 void Kestovan::command_show_thinking() {
   if (gos().show_thinking) {
-    set_menu_item_check(31, MENU_UNCHECK);
+    set_menu_item_check(CMD_SHOW_THINKING, MENU_UNCHECK);
     gos().show_thinking = 0;
     for (std::int16_t p : {gos().thinking_best_point, gos().thinking_trial_point}) {
       if (p != -1) draw_board_point(p);
     }
   } else {
-    set_menu_item_check(31, MENU_CHECK);
+    set_menu_item_check(CMD_SHOW_THINKING, MENU_CHECK);
     gos().show_thinking = 1;
   }
 }
@@ -293,17 +294,17 @@ void Kestovan::command_level() {
   for (;;) {
     char buffer[8];
     std::snprintf(buffer, sizeof buffer, "%d", gs().play_level);
-    ask_text_line(get_text(80), buffer, 3, INPUT_DIGITS);
+    ask_text_line(get_text(TEXT_LEVEL_PROMPT), buffer, 3, INPUT_DIGITS);
     int level = std::atoi(buffer);
     gs().play_level = static_cast<std::int16_t>(level);
     if (level >= 0 && level <= 100) break;
-    show_message_box(get_text(67), 0);
+    show_message_box(get_text(TEXT_LEVEL_OUT_OF_RANGE), 0);
   }
   set_search_budget();
 }
 
 void Kestovan::command_new_game() {
-  if (bs().current_move > gs().first_game_move && show_message_box(get_text(55), 0) == 1) return;
+  if (bs().current_move > gs().first_game_move && show_message_box(get_text(TEXT_NEW_GAME_QUESTION), 0) == 1) return;
   if (gs().handicap == 1) gs().handicap = 0;
   run_new_game_dialog();
   gss().abort_flag = 1;
@@ -311,104 +312,105 @@ void Kestovan::command_new_game() {
 
 void Kestovan::carry_out_command(std::uint8_t id) {
   switch (id) {
-    case 1:
+    case CMD_ABOUT:
       show_about_box();
       break;
-    case 2:
+    case CMD_SAVE_GAME:
       ui.menu_bar_enabled = 0;
       save_game_file();
       ui.menu_bar_enabled = 1;
       break;
-    case 3:
+    case CMD_LOAD_GAME:
       command_load_game();
       break;
-    case 5:
+    case CMD_DELETE_FILE:
       command_delete_file();
       break;
-    case 7:
-      if (show_message_box(get_text(54), 0) == 0) exit_program(0);
+    case CMD_QUIT:
+      if (show_message_box(get_text(TEXT_QUIT_QUESTION), 0) == 0) exit_program(0);
       break;
-    case 8:
+    case CMD_PASS:
       play_human_move(0);
       break;
-    case 9:
+    case CMD_HINT:
       command_hint();
       break;
-    case 11:
+    case CMD_SWAP_SIDES:
       command_swap_sides();
       break;
-    case 13:
-    case 14:
-      command_player_mode(id == 13);
+    case CMD_COMPUTER_BOTH:
+    case CMD_TWO_HUMANS:
+      command_player_mode(id == CMD_COMPUTER_BOTH);
       break;
-    case 15: {
+    case CMD_LAST_MOVE: {
       Point p = bs().move_point[bs().current_move - 1];
-      if (p == 0) show_message_box(get_text(70), 1);
+      if (p == 0)
+        show_message_box(get_text(TEXT_LAST_MOVE_WAS_PASS), 1);
       else flash_point(p);
       break;
     }
-    case 17:
+    case CMD_TAKE_BACK:
       take_back_move();
       refresh_after_history_move();
       gss().abort_flag = 1;
       break;
-    case 18:
+    case CMD_FORWARD:
       replay_next_move();
       refresh_after_history_move();
       if (ended_with_two_passes()) show_result_or_defer();
       gss().abort_flag = 1;
       break;
-    case 19:
+    case CMD_TO_START:
       go_to_move(1);
       refresh_after_history_move();
       gss().abort_flag = 1;
       break;
-    case 20:
+    case CMD_TO_END:
       go_to_move(static_cast<std::int16_t>(bs().last_move() - gs().first_game_move + 1));
       refresh_after_history_move();
       gss().abort_flag = 1;
       break;
-    case 21:
+    case CMD_RESTART:
       command_restart();
       break;
-    case 23:
+    case CMD_SET_UP:
       command_set_up();
       break;
-    case 25:
-      show_message_box(get_text(57), 0);
+    case CMD_INFO_MESSAGE:
+      show_message_box(get_text(TEXT_INFO_MESSAGE), 0);
       break;
-    case 27:
+    case CMD_SOUND_OFF:
       gss().sound_enabled = 0;
-      set_menu_item_check(27, MENU_CHECK);
-      set_menu_item_check(28, MENU_UNCHECK);
+      set_menu_item_check(CMD_SOUND_OFF, MENU_CHECK);
+      set_menu_item_check(CMD_SOUND_ON, MENU_UNCHECK);
       break;
-    case 28:
+    case CMD_SOUND_ON:
       gss().sound_enabled = 1;
-      set_menu_item_check(27, MENU_UNCHECK);
-      set_menu_item_check(28, MENU_CHECK);
+      set_menu_item_check(CMD_SOUND_OFF, MENU_UNCHECK);
+      set_menu_item_check(CMD_SOUND_ON, MENU_CHECK);
       break;
-    case 30:
+    case CMD_COORDINATES:
       command_coordinates();
       break;
-    case 31:
+    case CMD_SHOW_THINKING:
       command_show_thinking();
       break;
-    case 32:
+    case CMD_FLASH_MOVE:
       gos().flash_computer_move = gos().flash_computer_move ? 0 : 1;
-      set_menu_item_check(32, gos().flash_computer_move ? MENU_CHECK : MENU_UNCHECK);
+      set_menu_item_check(CMD_FLASH_MOVE, gos().flash_computer_move ? MENU_CHECK : MENU_UNCHECK);
       break;
-    case 33:
+    case CMD_LEVEL:
       command_level();
       break;
-    case 34:
-      ask_text_line(get_text(81), screen.player1_name, 10, INPUT_ANY | INPUT_UPPER_CASE);
-      ask_text_line(get_text(82), screen.player2_name, 10, INPUT_ANY | INPUT_UPPER_CASE);
+    case CMD_NAMES:
+      ask_text_line(get_text(TEXT_PLAYER1_PROMPT), screen.player1_name, 10, INPUT_ANY | INPUT_UPPER_CASE);
+      ask_text_line(get_text(TEXT_PLAYER2_PROMPT), screen.player2_name, 10, INPUT_ANY | INPUT_UPPER_CASE);
       draw_side_panel();
       break;
-    case 36:
+    case CMD_NEW_GAME:
       command_new_game();
       break;
-    case 38:
+    case CMD_SAVE_PREFERENCES:
       save_preferences();
       break;
     default:
@@ -436,8 +438,8 @@ void Kestovan::refresh_after_history_move() {
     }
     draw_side_panel();
   }
-  set_menu_item_check(13, MENU_UNCHECK);
-  set_menu_item_check(14, bs().two_humans ? MENU_CHECK : MENU_UNCHECK);
+  set_menu_item_check(CMD_COMPUTER_BOTH, MENU_UNCHECK);
+  set_menu_item_check(CMD_TWO_HUMANS, bs().two_humans ? MENU_CHECK : MENU_UNCHECK);
   redraw_changed_points();
 }
 

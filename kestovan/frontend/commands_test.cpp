@@ -51,8 +51,8 @@ TEST_F(CommandsTest, ItemStatesFollowTheGame) {
     std::uint8_t kind_to_move;
     bool hint;
     std::uint8_t result_shown;
-    bool game_ids;  // 2, 8, 9, 23, 33
-    bool forward;   // 18, 20
+    bool game_ids;  // save, pass, hint, set up, level
+    bool forward;   // forward, to end
   };
   const Case cases[] = {
       {"person to move", KIND_HUMAN, false, 0, true, true},
@@ -64,107 +64,110 @@ TEST_F(CommandsTest, ItemStatesFollowTheGame) {
     program->hint_search_running = c.hint;
     program->gss().result_shown = c.result_shown;
     program->set_menu_item_states();
-    for (std::uint8_t id : {2, 8, 9, 23, 33}) EXPECT_EQ(enabled(id), c.game_ids) << c.state << " " << int(id);
-    for (std::uint8_t id : {18, 20}) EXPECT_EQ(enabled(id), c.forward) << c.state << " " << int(id);
-    for (std::uint8_t id : {17, 19, 15}) EXPECT_TRUE(enabled(id)) << c.state << " " << int(id);
+    for (std::uint8_t id : {CMD_SAVE_GAME, CMD_PASS, CMD_HINT, CMD_SET_UP, CMD_LEVEL})
+      EXPECT_EQ(enabled(id), c.game_ids) << c.state << " " << int(id);
+    for (std::uint8_t id : {CMD_FORWARD, CMD_TO_END}) EXPECT_EQ(enabled(id), c.forward) << c.state << " " << int(id);
+    for (std::uint8_t id : {CMD_TAKE_BACK, CMD_TO_START, CMD_LAST_MOVE})
+      EXPECT_TRUE(enabled(id)) << c.state << " " << int(id);
   }
   program->hint_search_running = false;
   // At the first game move nothing can be taken back.
   program->go_to_move(0);
   program->gss().kind_to_move = KIND_HUMAN;
   program->set_menu_item_states();
-  for (std::uint8_t id : {17, 19, 15}) EXPECT_FALSE(enabled(id)) << int(id);
+  for (std::uint8_t id : {CMD_TAKE_BACK, CMD_TO_START, CMD_LAST_MOVE}) EXPECT_FALSE(enabled(id)) << int(id);
   // The result display disables pass and hint, and the rule leaves them so.
-  program->disable_menu_item(8);
+  program->disable_menu_item(CMD_PASS);
   program->gss().result_shown = 1;
   program->set_menu_item_states();
-  EXPECT_FALSE(enabled(8));
-  EXPECT_TRUE(enabled(2));
+  EXPECT_FALSE(enabled(CMD_PASS));
+  EXPECT_TRUE(enabled(CMD_SAVE_GAME));
 }
 
 TEST_F(CommandsTest, PlayerModes) {
   play(3, 3);  // white to move now
-  command(14);
+  command(CMD_TWO_HUMANS);
   EXPECT_EQ(program->bs().two_humans, 1);
   EXPECT_EQ(program->gs().human_colour, go::WHITE);
-  EXPECT_EQ(flags(14), MENU_ITEM_CHECKED);
+  EXPECT_EQ(flags(CMD_TWO_HUMANS), MENU_ITEM_CHECKED);
   // Take back in two-players mode keeps the mode.
-  command(17);
-  EXPECT_EQ(flags(14), MENU_ITEM_CHECKED);
-  EXPECT_EQ(flags(13), 0);
+  command(CMD_TAKE_BACK);
+  EXPECT_EQ(flags(CMD_TWO_HUMANS), MENU_ITEM_CHECKED);
+  EXPECT_EQ(flags(CMD_COMPUTER_BOTH), 0);
   EXPECT_EQ(program->gs().human_colour, go::BLACK);
   // A second choice of two players acts as swap sides.
-  command(14);
+  command(CMD_TWO_HUMANS);
   EXPECT_EQ(program->bs().two_humans, 0);
-  EXPECT_EQ(flags(14), 0);
-  command(13);
+  EXPECT_EQ(flags(CMD_TWO_HUMANS), 0);
+  command(CMD_COMPUTER_BOTH);
   EXPECT_EQ(program->gs().computer_both_sides, 1);
   EXPECT_EQ(program->gss().kind_to_move, KIND_COMPUTER);
-  EXPECT_EQ(flags(13), MENU_ITEM_CHECKED);
+  EXPECT_EQ(flags(CMD_COMPUTER_BOTH), MENU_ITEM_CHECKED);
   // Take back with the computer playing both: the person takes the side to move.
   play(3, 3);
-  command(17);
+  command(CMD_TAKE_BACK);
   EXPECT_EQ(program->gs().computer_both_sides, 0);
-  EXPECT_EQ(flags(13), 0);
-  EXPECT_EQ(flags(14), 0);
+  EXPECT_EQ(flags(CMD_COMPUTER_BOTH), 0);
+  EXPECT_EQ(flags(CMD_TWO_HUMANS), 0);
   EXPECT_EQ(program->gss().kind_to_move, KIND_HUMAN);
   EXPECT_EQ(program->gs().black_player_kind, KIND_HUMAN);
   // Swap sides: the person plays white.
-  command(11);
+  command(CMD_SWAP_SIDES);
   EXPECT_EQ(program->gs().human_colour, go::WHITE);
   EXPECT_EQ(program->gs().black_player_kind, KIND_COMPUTER);
   EXPECT_EQ(program->gss().kind_to_move, KIND_COMPUTER);
 }
 
 TEST_F(CommandsTest, LevelNamesAndOptions) {
-  command(33, "key Backspace\ntype 250\nkey Enter\nidle\nkey Enter\nidle\nkey Backspace\nkey Backspace\n"
-              "key Backspace\ntype 100\nkey Enter\n");
-  EXPECT_TRUE(shown(67));
+  command(CMD_LEVEL,
+          "key Backspace\ntype 250\nkey Enter\nidle\nkey Enter\nidle\nkey Backspace\nkey Backspace\n"
+          "key Backspace\ntype 100\nkey Enter\n");
+  EXPECT_TRUE(shown(TEXT_LEVEL_OUT_OF_RANGE));
   EXPECT_EQ(program->gs().play_level, 100);
-  command(33, "key Backspace\nkey Backspace\nkey Backspace\ntype 0\nkey Enter\n");
+  command(CMD_LEVEL, "key Backspace\nkey Backspace\nkey Backspace\ntype 0\nkey Enter\n");
   EXPECT_EQ(program->gs().play_level, 0);
-  command(34, "type x\nkey Enter\nidle\nkey Enter\n");
+  command(CMD_NAMES, "type x\nkey Enter\nidle\nkey Enter\n");
   EXPECT_STREQ(program->screen.player1_name, "PLAYER 1X");
-  command(27);
+  command(CMD_SOUND_OFF);
   EXPECT_EQ(program->gss().sound_enabled, 0);
-  EXPECT_EQ(flags(27), MENU_ITEM_CHECKED);
-  EXPECT_EQ(flags(28), 0);
-  command(32);
+  EXPECT_EQ(flags(CMD_SOUND_OFF), MENU_ITEM_CHECKED);
+  EXPECT_EQ(flags(CMD_SOUND_ON), 0);
+  command(CMD_FLASH_MOVE);
   EXPECT_EQ(program->gos().flash_computer_move, 1);
-  EXPECT_EQ(flags(32), MENU_ITEM_CHECKED);
-  command(31);
+  EXPECT_EQ(flags(CMD_FLASH_MOVE), MENU_ITEM_CHECKED);
+  command(CMD_SHOW_THINKING);
   EXPECT_EQ(program->gos().show_thinking, 1);
-  command(31);
-  EXPECT_EQ(flags(31), 0);
-  command(30);
+  command(CMD_SHOW_THINKING);
+  EXPECT_EQ(flags(CMD_SHOW_THINKING), 0);
+  command(CMD_COORDINATES);
   EXPECT_EQ(program->screen.show_coordinates, 0);
-  EXPECT_EQ(flags(30), 0);
+  EXPECT_EQ(flags(CMD_COORDINATES), 0);
 }
 
 TEST_F(CommandsTest, RestartLastMoveAndQuit) {
   two_players();
-  command(21, "key Tab\nkey Enter\n");  // no moves: text 56, Cancel
-  EXPECT_TRUE(shown(56));
+  command(CMD_RESTART, "key Tab\nkey Enter\n");  // no moves: the question, Cancel
+  EXPECT_TRUE(shown(TEXT_RESTART_QUESTION));
   play(3, 3);
   program->messages.clear();
   script("wait 60\n");
   play(0, 0);
-  command(15);
-  EXPECT_TRUE(shown(70));  // the last move was a pass
+  command(CMD_LAST_MOVE);
+  EXPECT_TRUE(shown(TEXT_LAST_MOVE_WAS_PASS));
   script("wait 60\nidle\nkey Enter\nidle\nkey Enter\n");  // the pass, then the result
   program->on_poll = [&](int) { program->gss().abort_flag = 1; };
   play(0, 0);
   program->on_poll = nullptr;
   program->messages.clear();
   program->gss().abort_flag = 0;
-  command(21);  // right after two passes: no question
-  EXPECT_FALSE(shown(56));
+  command(CMD_RESTART);  // right after two passes: no question
+  EXPECT_FALSE(shown(TEXT_RESTART_QUESTION));
   EXPECT_EQ(program->bs().current_move, 1);
   EXPECT_EQ(program->bs().two_humans, 0);
-  EXPECT_EQ(flags(14), 0);
+  EXPECT_EQ(flags(CMD_TWO_HUMANS), 0);
   script("idle\nkey Tab\nkey Tab\nkey Enter\n");
   try {
-    program->carry_out_command(7);
+    program->carry_out_command(CMD_QUIT);
     ADD_FAILURE() << "quit did not end the program";
   } catch (const platform::ProcessExit& e) {
     EXPECT_EQ(e.code, 0);
@@ -174,12 +177,12 @@ TEST_F(CommandsTest, RestartLastMoveAndQuit) {
 TEST_F(CommandsTest, DeleteAFile) {
   write_file("GONE.9", "x");
   write_file("KEPT.9", "x");
-  command(5, "type gone.9\nkey Enter\nidle\nkey Tab\nkey Enter\n");  // Delete
+  command(CMD_DELETE_FILE, "type gone.9\nkey Enter\nidle\nkey Tab\nkey Enter\n");  // Delete
   EXPECT_FALSE(std::filesystem::exists("GONE.9"));
-  command(5, "type kept.9\nkey Enter\nidle\nkey Enter\n");  // Keep
+  command(CMD_DELETE_FILE, "type kept.9\nkey Enter\nidle\nkey Enter\n");  // Keep
   EXPECT_TRUE(std::filesystem::exists("KEPT.9"));
   program->messages.clear();
-  command(5, "key Enter\n");  // no name: nothing to ask
+  command(CMD_DELETE_FILE, "key Enter\n");  // no name: nothing to ask
   EXPECT_TRUE(program->messages.empty());
   EXPECT_STREQ(program->record.game_file_path, "C:\\*.??");
 }
@@ -191,7 +194,7 @@ TEST_F(CommandsTest, DisplayCommandInsideASearchLeavesItsBoard) {
   program->swap_colours_for_command();
   const go::BoardMap board = program->bs().board;
   program->gss().kind_to_move = KIND_COMPUTER;
-  script(menu_by_mouse(27));
+  script(menu_by_mouse(CMD_SOUND_OFF));
   poll_until_script_ends();
   EXPECT_EQ(program->gss().sound_enabled, 0);
   EXPECT_EQ(program->gos().colours_swapped, 1);
@@ -205,7 +208,7 @@ TEST_F(CommandsTest, TakeBackAndNewGameInsideASearchKeepTheirPosition) {
   // Take back chosen while the computer answers the person's move.
   program->on_poll = [&](int n) {
     if (n == 1 && program->gss().kind_to_move == KIND_COMPUTER) {
-      program->carry_out_command(17);
+      program->carry_out_command(CMD_TAKE_BACK);
     }
   };
   click_at(px, py);
@@ -218,7 +221,7 @@ TEST_F(CommandsTest, TakeBackAndNewGameInsideASearchKeepTheirPosition) {
   program->on_poll = [&](int n) {
     if (n == 1 && program->gss().kind_to_move == KIND_COMPUTER) {
       script("idle\nkey Tab\nkey Tab\nkey Enter\nidle\nkey e\nkey Enter\n");
-      program->carry_out_command(36);
+      program->carry_out_command(CMD_NEW_GAME);
     }
   };
   click_at(px, py);
@@ -237,18 +240,18 @@ TEST_F(CommandsTest, HintBlinksAndLeavesTheBoard) {
   program->play_move(1, point(5, 5));
   program->play_move(2, point(4, 4));
   const go::BoardMap board = program->bs().board;
-  command(9);
+  command(CMD_HINT);
   EXPECT_FALSE(program->hint_search_running);
   for (Point p = program->bs().first_point; p <= program->bs().last_point; ++p) EXPECT_EQ(program->bs().board[p], board[p]);
   EXPECT_EQ(program->bs().current_move, 3);
-  EXPECT_FALSE(shown(74));
-  // No point left for the hint: text 74.
+  EXPECT_FALSE(shown(TEXT_NO_HINT));
+  // No point left for the hint: TEXT_NO_HINT.
   program->on_poll = [&](int) {};
   // Black's only empty points are its own two eyes.
   set_position({"X.XXXXXXX", "XXXXXXXXX", "XXXXXXXXX", "XXXXXXXXX", "XXXXXXXXX", "XXXXXXXXX", "XXXXXXXXX",
                 "XXXXXXXXX", "XXXXXXXX."});
-  command(9);
-  EXPECT_TRUE(shown(74));
+  command(CMD_HINT);
+  EXPECT_TRUE(shown(TEXT_NO_HINT));
 }
 
 TEST_F(CommandsTest, LoadInsideASearchShowsAFinishedGameAfterIt) {
@@ -264,7 +267,7 @@ TEST_F(CommandsTest, LoadInsideASearchShowsAFinishedGameAfterIt) {
     if (program->gss().kind_to_move == KIND_COMPUTER && !program->result_pending &&
         program->bs().board[point(3, 3)] == go::EMPTY) {
       script("idle\ntype done.9\nkey Enter\nidle\nwait 60\nidle\nkey Enter\n");
-      program->carry_out_command(3);
+      program->carry_out_command(CMD_LOAD_GAME);
     }
     if (program->gss().result_shown) {
       result_inside_search = result_inside_search || program->in_search;
@@ -275,7 +278,7 @@ TEST_F(CommandsTest, LoadInsideASearchShowsAFinishedGameAfterIt) {
   program->on_poll = nullptr;
   EXPECT_FALSE(result_inside_search);
   EXPECT_FALSE(program->result_pending);
-  EXPECT_TRUE(shown(60));
+  EXPECT_TRUE(shown(TEXT_GAME_LOADED));
   EXPECT_EQ(program->bs().board[point(3, 3)], go::BLACK);
   EXPECT_EQ(program->bs().board[point(5, 5)], go::EMPTY);  // the person's move is gone with the old game
   EXPECT_EQ(program->bs().current_move, 4);

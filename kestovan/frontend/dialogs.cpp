@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "kestovan/frontend/kestovan.h"
+#include "kestovan/frontend/title_screen.h"
 #include "platform/console.h"
 #include "platform/farheap.h"
 #include "platform/graphics.h"
@@ -64,13 +65,19 @@ MessageText parse_message_text(const char* text) {
   return m;
 }
 
+ScreenBox button_box(const char* label, int x, int y) {
+  const int half = (static_cast<int>(std::strlen(label)) + 3) * 4;
+  return {x - half - 1, y - 1, x + half + 1, y + 11};
+}
+
 void Kestovan::draw_button(const char* label, std::int16_t x, std::int16_t y, bool is_default,
                            bool pressed) {
   bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
   bgi::settextjustify(bgi::CENTER_TEXT, bgi::CENTER_TEXT);
   bgi::setlinestyle(bgi::SOLID_LINE, 0, bgi::NORM_WIDTH);
-  int half = (static_cast<int>(std::strlen(label)) + 3) * 4;
-  int l = x - half, r = x + half;
+  // The outline; the default button's second frame reaches one pixel further out.
+  const ScreenBox outer = button_box(label, x, y);
+  int l = outer.left + 1, r = outer.right - 1;
   hide_pointer();
   bgi::setcolor(ui.ui_paper);
   bgi::line(l + 1, y, r - 1, y);
@@ -272,7 +279,8 @@ void Kestovan::ask_text_line(const char* prompt, char* buffer, std::uint8_t max_
   int prompt_length = static_cast<int>(std::strlen(prompt));
   int half_w = (prompt_length + max_length + 6) * 4;
   // The panel always holds its buttons, so that putting it back leaves no trace.
-  int widest_button = (static_cast<int>(std::max(std::strlen(get_text(36)), std::strlen(get_text(37)))) + 3) * 4;
+  int widest_button =
+      (static_cast<int>(std::max(std::strlen(get_text(TEXT_OK)), std::strlen(get_text(TEXT_CANCEL)))) + 3) * 4;
   half_w = std::max(half_w, 48 + widest_button + 8);
   int half_h = static_cast<int>(48 * aspect / 256);
   int left = display.max_x / 2 - half_w, right = display.max_x / 2 + half_w;
@@ -294,18 +302,18 @@ void Kestovan::ask_text_line(const char* prompt, char* buffer, std::uint8_t max_
   auto button_top = static_cast<std::int16_t>(top + 2 * (bottom - top) / 3);
   auto ok_x = static_cast<std::int16_t>(display.max_x / 2 - 48);
   auto cancel_x = static_cast<std::int16_t>(display.max_x / 2 + 48);
-  draw_button(get_text(36), ok_x, button_top, true, false);
-  draw_button(get_text(37), cancel_x, button_top, false, false);
+  draw_button(get_text(TEXT_OK), ok_x, button_top, true, false);
+  draw_button(get_text(TEXT_CANCEL), cancel_x, button_top, false, false);
   show_pointer();
   bool ok = false;
   for (bool done = false; !done;) {
     std::int16_t px = 0, py = 0;
     if (get_pointer_state(&px, &py) == 1 && std::abs(py - (button_top + 8)) < 7) {
       if (std::abs(px - ok_x) < 32) {
-        draw_button(get_text(36), ok_x, button_top, true, true);
+        draw_button(get_text(TEXT_OK), ok_x, button_top, true, true);
         ok = done = true;
       } else if (std::abs(px - cancel_x) < 32) {
-        draw_button(get_text(37), cancel_x, button_top, false, true);
+        draw_button(get_text(TEXT_CANCEL), cancel_x, button_top, false, true);
         done = true;
       }
     }
@@ -325,7 +333,7 @@ void Kestovan::ask_text_line(const char* prompt, char* buffer, std::uint8_t max_
         changed = true;
       }
     } else if (k == 13) {
-      draw_button(get_text(36), ok_x, button_top, true, true);
+      draw_button(get_text(TEXT_OK), ok_x, button_top, true, true);
       ok = done = true;
     } else if (filter_accepts(filter, k) && ui.input_cursor < ui.input_maxlen) {
       if (filter & INPUT_UPPER_CASE) k = static_cast<std::uint8_t>(std::toupper(k));

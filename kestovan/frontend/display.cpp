@@ -49,9 +49,9 @@ void Kestovan::init_graphics(int argc, const char* const* argv) {
   bgi::initgraph(&driver, &mode, "");
   int result = bgi::graphresult();
   if (result != bgi::grOk) {
-    console::print("%s\n", get_text(32));
+    console::print("%s\n", get_text(TEXT_NO_DISPLAY));
     if (result == bgi::grNoLoadMem) exit_program(EXIT_OUT_OF_MEMORY);
-    if (result == bgi::grNotDetected) console::print("%s\n", get_text(33));
+    if (result == bgi::grNotDetected) console::print("%s\n", get_text(TEXT_NO_GRAPHICS_ADAPTER));
     exit_program(1);
   }
   if (bgi::registerfarbgifont(bgi::triplex_font) < 0 ||
@@ -91,10 +91,12 @@ void Kestovan::init_graphics(int argc, const char* const* argv) {
   set_pointer_limits(0, 0, display.max_x, display.max_y);
   std::uint8_t menus = load_menus("Kestovan");
   if (menus != 0) {
-    console::print("%s\n", get_text(32));
+    console::print("%s\n", get_text(TEXT_NO_DISPLAY));
     if (menus == static_cast<std::uint8_t>(-3)) exit_program(EXIT_OUT_OF_MEMORY);
-    if (menus == static_cast<std::uint8_t>(-2)) console::print("%s\n", get_text(35));
-    else if (menus == static_cast<std::uint8_t>(-1)) console::print("%s\n", get_text(34));
+    if (menus == static_cast<std::uint8_t>(-2))
+      console::print("%s\n", get_text(TEXT_MENU_FILE_MISSING));
+    else if (menus == static_cast<std::uint8_t>(-1))
+      console::print("%s\n", get_text(TEXT_MENU_FILE_UNUSABLE));
     exit_program(2);
   }
   ui.menu_bar_enabled = 1;
@@ -112,7 +114,7 @@ void Kestovan::exit_program(std::int16_t code) {
   bgi::closegraph();
   int exit_code = code;
   if (code == EXIT_OUT_OF_MEMORY) {
-    console::print("%s\n", get_text(30));
+    console::print("%s\n", get_text(TEXT_OUT_OF_MEMORY));
     exit_code = 1;
   }
   bios::set_cursor_shape(display.saved_cursor_shape);
@@ -144,7 +146,8 @@ std::uint8_t* Kestovan::load_icon_image(const char* name, std::int16_t* width, s
   dos::Stream* f = dos::fopen(name, "rb");
   if (f == nullptr) {
     char message[160];
-    std::snprintf(message, sizeof message, get_text(76), name);
+    // TEXT_PICTURE_MISSING holds exactly one %s (FORMATTED_TEXTS, checked by load_texts).
+    std::snprintf(message, sizeof message, get_text(TEXT_PICTURE_MISSING), name);
     show_message_box(message, 0);
     set_arrow_pointer();
     return nullptr;

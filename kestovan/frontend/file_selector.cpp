@@ -77,7 +77,7 @@ std::uint8_t Kestovan::read_file_list() {
   auto disk_error = [this] {
     if (!display.critical_error_flag) return false;
     if (display.two_page_display) unfreeze_display();
-    show_message_box(get_text(71), 0);
+    show_message_box(get_text(TEXT_DISK_ERROR), 0);
     display.critical_error_flag = 0;
     return true;
   };
@@ -139,14 +139,15 @@ void Kestovan::draw_file_selector_frame(std::int16_t title_text) {
   bgi::rectangle(L + 5, T + 3, R - 5, B - 3);
   bgi::setlinestyle(bgi::SOLID_LINE, 0, bgi::NORM_WIDTH);
   bgi::line(L + 5, T + 20, R - 5, T + 20);
-  draw_button(get_text(36), static_cast<std::int16_t>(MX + 100), static_cast<std::int16_t>(MY + 30), true, false);
-  draw_button(get_text(37), static_cast<std::int16_t>(MX + 100), static_cast<std::int16_t>(MY + 45), false, false);
+  draw_button(get_text(TEXT_OK), static_cast<std::int16_t>(MX + 100), static_cast<std::int16_t>(MY + 30), true, false);
+  draw_button(get_text(TEXT_CANCEL), static_cast<std::int16_t>(MX + 100), static_cast<std::int16_t>(MY + 45), false,
+              false);
   bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
   bgi::settextjustify(bgi::LEFT_TEXT, bgi::TOP_TEXT);
   bgi::setcolor(ui.ui_paper);
   bgi::outtextxy(L + 24, T + 8, get_text(title_text));
-  bgi::outtextxy(L + 24, T + 24, get_text(28));
-  bgi::outtextxy(MX + 64, T + 48, get_text(29));
+  bgi::outtextxy(L + 24, T + 24, get_text(TEXT_DIRECTORY_AND_MASK));
+  bgi::outtextxy(MX + 64, T + 48, get_text(TEXT_FILE_NAME));
   // The list box with its title bar, parent box and scroll column.
   bgi::rectangle(L + 24, B - 96, L + 160, B - 16);
   bgi::setfillstyle(bgi::SOLID_FILL, 0);
@@ -405,10 +406,12 @@ const char* Kestovan::select_file(std::int16_t title_text, char* path) {
           }
         }
       } else if (std::abs(x - (MX + 100)) < 32 && y >= MY + 30 && y <= MY + 40) {
-        draw_button(get_text(36), static_cast<std::int16_t>(MX + 100), static_cast<std::int16_t>(MY + 30), true, true);
+        draw_button(get_text(TEXT_OK), static_cast<std::int16_t>(MX + 100), static_cast<std::int16_t>(MY + 30), true,
+                    true);
         end = End::Ok;
       } else if (std::abs(x - (MX + 100)) < 32 && y >= MY + 45 && y <= MY + 55) {
-        draw_button(get_text(37), static_cast<std::int16_t>(MX + 100), static_cast<std::int16_t>(MY + 45), false, true);
+        draw_button(get_text(TEXT_CANCEL), static_cast<std::int16_t>(MX + 100), static_cast<std::int16_t>(MY + 45),
+                    false, true);
         end = End::Cancel;
       } else {
         handled = false;

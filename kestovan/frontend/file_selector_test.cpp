@@ -28,7 +28,7 @@ class FileSelectorTest : public FrontendTest {
   std::string run(const std::string& input, const char* start = "C:\\SAVES\\*.19") {
     std::snprintf(path, sizeof path, "%s", start);
     script("idle\n" + input);
-    return program->select_file(84, path);
+    return program->select_file(TEXT_LOAD_GAME_TITLE, path);
   }
   // A pixel of the selector relative to its left and top edges.
   std::string at(int dx, int dy) {
@@ -131,7 +131,7 @@ TEST_F(FileSelectorTest, ScrollBar) {
 TEST_F(FileSelectorTest, DiskErrorShowsItsTextAndCancels) {
   dos::configure("A=" + directory + "/SAVES,insert=0");
   EXPECT_EQ(run("idle\nkey Enter\n", "A:\\*.19")[0], '\x1B');
-  EXPECT_TRUE(shown(71));
+  EXPECT_TRUE(shown(TEXT_DISK_ERROR));
   EXPECT_EQ(program->display.critical_error_flag, 0);
 }
 
@@ -149,7 +149,7 @@ TEST_F(FileSelectorTest, KeyboardPointerTypesAndClicksWithIns) {
   program->set_pointer_position(static_cast<std::int16_t>(left + 60), static_cast<std::int16_t>(top + 68 + 32 + 4));
   std::snprintf(path, sizeof path, "C:\\SAVES\\*.19");
   script("idle\nkey Ins\nidle\nkey Ins\n");
-  EXPECT_STREQ(program->select_file(84, path), "C:\\SAVES\\GAME.19");
+  EXPECT_STREQ(program->select_file(TEXT_LOAD_GAME_TITLE, path), "C:\\SAVES\\GAME.19");
 }
 
 }  // namespace

@@ -99,7 +99,8 @@ void Kestovan::replay_next_move() {
 }
 
 void Kestovan::report_illegal_move(std::int16_t code) {
-  if (code >= 2 && code <= 5) show_message_box(get_text(static_cast<std::int16_t>(60 + code)), 0);
+  if (code >= go::MOVE_KO && code <= go::MOVE_SETUP_CAPTURE)
+    show_message_box(get_text(static_cast<std::int16_t>(TEXT_KO + (code - go::MOVE_KO))), 0);
 }
 
 }  // namespace kestovan

@@ -131,8 +131,8 @@ TEST_F(GameRecordTest, TwoPassesEndTheGameAndShowTheResult) {
   EXPECT_EQ(program->gss().kind_to_move, KIND_NOBODY);
   // Two pass messages, then black's win by the engine's count of the position.
   ASSERT_EQ(program->messages.size(), 3u);
-  EXPECT_EQ(program->messages[0], program->get_text(45));
-  EXPECT_EQ(program->messages[1], program->get_text(45));
+  EXPECT_EQ(program->messages[0], program->get_text(TEXT_PLAYER_PASSES));
+  EXPECT_EQ(program->messages[1], program->get_text(TEXT_PLAYER_PASSES));
   const auto& score = program->engine.evaluation_state;
   EXPECT_GT(score.score_black, score.score_white);
   EXPECT_EQ(program->messages[2], "   EN result 43 by " + std::to_string(score.score_black - score.score_white) + "[!OK]");

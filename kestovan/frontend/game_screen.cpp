@@ -12,10 +12,27 @@ namespace kestovan {
 namespace {
 // A board never shrinks below this many pixel rows, however long the subtitle is.
 constexpr std::int16_t MIN_BOARD_HEIGHT = 40;
+
+// The 200-line displays (CGA and its kind), whose pixels stand about twice as tall.
+bool is_short_display(const DisplayState& display) { return display.max_y < 300; }
 }  // namespace
 
+// The small texts of the game screen: coordinates, subtitle and clocks. A stroked font
+// is as many pixels tall on every display, so on a 200-line display, whose pixels stand
+// about twice as tall, it would take twice the room and leave the move list none; there
+// they are in the 8x8 font, which is as large to the eye as the small font elsewhere.
+// The players' names keep the small font everywhere: in the 8x8 font two long names
+// would not fit side by side.
+void Kestovan::set_panel_font() {
+  if (is_short_display(display)) {
+    bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
+  } else {
+    bgi::settextstyle(bgi::SMALL_FONT, bgi::HORIZ_DIR, 4);
+  }
+}
+
 void Kestovan::lay_out_board() {
-  bgi::settextstyle(bgi::SMALL_FONT, bgi::HORIZ_DIR, 4);
+  set_panel_font();
   std::uint8_t cw = 0, ch = 0;
   std::int16_t size = bs().board_size;
   if (screen.show_coordinates) {
@@ -23,7 +40,7 @@ void Kestovan::lay_out_board() {
     ch = static_cast<std::uint8_t>(bgi::textheight("X") + 1);
   }
   std::int32_t aspect = screen.aspect_x256 > 0 ? screen.aspect_x256 : 256;
-  unsigned subtitle = static_cast<unsigned>((std::strlen(get_text(4)) + 1) * bgi::textwidth("X"));
+  unsigned subtitle = static_cast<unsigned>((std::strlen(get_text(TEXT_PANEL_SUBTITLE)) + 1) * bgi::textwidth("X"));
   std::int16_t h = static_cast<std::int16_t>(display.max_y + 1);
   for (;;) {
     --h;
@@ -79,7 +96,7 @@ void Kestovan::draw_game_screen() {
   }
   bgi::setlinestyle(bgi::SOLID_LINE, 0, bgi::NORM_WIDTH);
   bgi::setcolor(display.grid_colour);
-  bgi::settextstyle(bgi::SMALL_FONT, bgi::HORIZ_DIR, 4);
+  set_panel_font();
   for (int i = 0; i < size; ++i) {
     int x = screen.board_origin_x + i * cw_rows;
     int y = screen.board_origin_y + i * chh;
@@ -108,11 +125,15 @@ void Kestovan::draw_game_screen() {
   int cx = (max_x + screen.panel_left) / 2;
   bgi::settextstyle(bgi::TRIPLEX_FONT, bgi::HORIZ_DIR, 1);
   bgi::settextjustify(bgi::CENTER_TEXT, bgi::TOP_TEXT);
-  bgi::outtextxy(cx, screen.board_origin_y + 2, get_text(0));
-  int y = screen.board_origin_y + bgi::textheight("X") + 4;
-  bgi::settextstyle(bgi::SMALL_FONT, bgi::HORIZ_DIR, 4);
-  bgi::outtextxy(cx, y, get_text(4));
-  y = y + bgi::textheight("X") + 4;
+  bgi::outtextxy(cx, screen.board_origin_y + 2, get_text(TEXT_PANEL_TITLE));
+  // The panel's vertical gaps are halved on a 200-line display, whose pixels stand
+  // twice as tall: the same space to the eye, and room for the move list.
+  const bool short_display = is_short_display(display);
+  auto gap = [short_display](int pixels) { return short_display ? pixels / 2 : pixels; };
+  int y = screen.board_origin_y + bgi::textheight("X") + gap(4);
+  set_panel_font();
+  bgi::outtextxy(cx, y, get_text(TEXT_PANEL_SUBTITLE));
+  y = y + bgi::textheight("X") + gap(4);
   bgi::line(screen.panel_left, y, max_x - 1, y);
   screen.black_column_x = static_cast<std::int16_t>(screen.panel_left + (max_x - screen.panel_left) / 4);
   screen.white_column_x =
@@ -120,7 +141,7 @@ void Kestovan::draw_game_screen() {
   auto r = static_cast<std::uint8_t>(display.max_y / size / 3);
   std::int32_t aspect = screen.aspect_x256 > 0 ? screen.aspect_x256 : 256;
   int rx = static_cast<int>(r * 256 / aspect);
-  y = y + r + 4;
+  y = y + r + gap(4);
   bgi::setfillstyle(bgi::SOLID_FILL, ui.ui_ink);
   bgi::setcolor(ui.ui_ink);
   bgi::fillellipse(screen.black_column_x, y, rx, r);
@@ -128,16 +149,20 @@ void Kestovan::draw_game_screen() {
   bgi::circle(screen.black_column_x, y, rx + 1);
   bgi::setfillstyle(bgi::SOLID_FILL, ui.ui_paper);
   bgi::fillellipse(screen.white_column_x, y, rx, r);
-  y = y + r + 4;
+  y = y + r + gap(4);
+  bgi::settextstyle(bgi::SMALL_FONT, bgi::HORIZ_DIR, 4);
   screen.names_row_y = static_cast<std::int16_t>(y + bgi::textheight("X"));
-  screen.clocks_row_y = static_cast<std::int16_t>(screen.names_row_y + bgi::textheight("X") + 2);
+  set_panel_font();
+  screen.clocks_row_y = static_cast<std::int16_t>(screen.names_row_y + bgi::textheight("X") + gap(2));
   bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
   screen.panel_info_top = static_cast<std::int16_t>(last_y - 4 - 5 * 8 - 4);
   bgi::setcolor(display.text_colour);
   bgi::line(screen.panel_left, screen.panel_info_top, max_x - 1, screen.panel_info_top);
   show_pointer();
-  screen.move_list_top = static_cast<std::int16_t>(screen.clocks_row_y + 8);
-  screen.move_list_bottom = static_cast<std::int16_t>(screen.panel_info_top - 8 - 2);
+  // One row below the capacity's rows stays free: when the last move is the first
+  // mover's, a full list shows it on a row of its own under the full rows.
+  screen.move_list_top = static_cast<std::int16_t>(screen.clocks_row_y + gap(8));
+  screen.move_list_bottom = static_cast<std::int16_t>(screen.panel_info_top - 8 - gap(2));
   int rows = (screen.move_list_bottom - screen.move_list_top) / 8;
   screen.move_list_capacity = static_cast<std::uint8_t>(rows > 0 ? 2 * rows : 0);
   draw_side_panel();
@@ -230,11 +255,23 @@ void Kestovan::draw_board_point(std::int16_t p) {
     bgi::bar(px - screen.cell_w / 3, py - screen.cell_h / 3, px + screen.cell_w / 3, py + screen.cell_h / 3);
   };
   switch (v) {
-    case 1: draw_black_stone(); break;
-    case 2: draw_white_stone(); break;
-    case 6: draw_white_stone(); plus_mark(ui.ui_ink); break;
-    case 5: draw_black_stone(); plus_mark(ui.ui_paper); break;
-    case 4: plus_mark(gs().computer_colour == 2 ? ui.ui_paper : ui.ui_ink); break;
+    case go::BLACK:
+      draw_black_stone();
+      break;
+    case go::WHITE:
+      draw_white_stone();
+      break;
+    case go::MARK_TRIAL_WHITE:
+      draw_white_stone();
+      plus_mark(ui.ui_ink);
+      break;
+    case go::MARK_TRIAL_BLACK:
+      draw_black_stone();
+      plus_mark(ui.ui_paper);
+      break;
+    case go::MARK_BEST:
+      plus_mark(gs().computer_colour == 2 ? ui.ui_paper : ui.ui_ink);
+      break;
     case go::TERRITORY_WHITE:
       territory_square(ui.ui_paper);
       if (gs().displayed_board[p] != 0) {
@@ -287,7 +324,7 @@ Point Kestovan::find_point_at_pixel(std::int16_t x, std::int16_t y) {
 
 const char* Kestovan::format_point_name(Point p) {
   if (p == 0) {
-    std::snprintf(screen.point_name_buffer, sizeof screen.point_name_buffer, "%s", get_text(10));
+    std::snprintf(screen.point_name_buffer, sizeof screen.point_name_buffer, "%s", get_text(TEXT_PASS));
     return screen.point_name_buffer;
   }
   int c = p % bs().stride;
@@ -304,13 +341,13 @@ void Kestovan::get_player_names(char* black, char* white) {
     copy(black, screen.player1_name);
     copy(white, screen.player2_name);
   } else if (gs().computer_both_sides) {
-    copy(black, get_text(9));
-    copy(white, get_text(9));
+    copy(black, get_text(TEXT_COMPUTER_NAME));
+    copy(white, get_text(TEXT_COMPUTER_NAME));
   } else if (gs().human_colour == go::BLACK) {
     copy(black, screen.player1_name);
-    copy(white, get_text(9));
+    copy(white, get_text(TEXT_COMPUTER_NAME));
   } else {
-    copy(black, get_text(9));
+    copy(black, get_text(TEXT_COMPUTER_NAME));
     copy(white, screen.player1_name);
   }
 }
@@ -347,7 +384,7 @@ void Kestovan::draw_side_panel() {
   bgi::setcolor(display.text_colour);
   const int row = 8;
   bgi::settextjustify(bgi::LEFT_TEXT, bgi::BOTTOM_TEXT);
-  bgi::outtextxy(screen.panel_left + 8, screen.panel_info_top + row + 4, get_text(11));
+  bgi::outtextxy(screen.panel_left + 8, screen.panel_info_top + row + 4, get_text(TEXT_PRISONERS));
   screen.shown_black_prisoners = engine.undo_stack.white_captured;
   screen.shown_white_prisoners = engine.undo_stack.black_captured;
   char number[8];
@@ -357,10 +394,10 @@ void Kestovan::draw_side_panel() {
   std::snprintf(number, sizeof number, "%d", screen.shown_white_prisoners);
   bgi::outtextxy(screen.white_column_x, screen.panel_info_top + 2 * row + 4, number);
   bgi::settextjustify(bgi::LEFT_TEXT, bgi::BOTTOM_TEXT);
-  bgi::outtextxy(screen.panel_left + 8, screen.panel_info_top + 4 * row, get_text(12));
+  bgi::outtextxy(screen.panel_left + 8, screen.panel_info_top + 4 * row, get_text(TEXT_HANDICAP_LABEL));
   char line[64];
   int shown = gs().handicap == 1 ? 0 : gs().handicap;
-  std::snprintf(line, sizeof line, "%d%s", shown, get_text(13));
+  std::snprintf(line, sizeof line, "%d%s", shown, get_text(TEXT_STONES_SUFFIX));
   bgi::outtextxy(screen.panel_left + 48, screen.panel_info_top + 5 * row, line);
   if (display.two_page_display) unfreeze_display();
   show_pointer();
@@ -419,9 +456,9 @@ void Kestovan::draw_move_list() {
 
 void Kestovan::announce_pass(Colour colour) {
   if (bs().two_humans || colour == gs().human_colour) {
-    show_message_box(get_text(45), 1);
+    show_message_box(get_text(TEXT_PLAYER_PASSES), 1);
   } else if (!gs().computer_both_sides && colour == gs().computer_colour) {
-    show_message_box(get_text(49), 1);
+    show_message_box(get_text(TEXT_COMPUTER_PASSES), 1);
   }
 }
 

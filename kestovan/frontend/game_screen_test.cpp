@@ -66,6 +66,28 @@ TEST_F(GameScreenTest, EveryCrossingMapsBackToItsPointOnEveryDisplay) {
   }
 }
 
+TEST_F(GameScreenTest, MoveListHasFourRowsBetweenClocksAndInformationOnEveryDisplay) {
+  for (const char* display : {"/CGA", "/HERC", "/EGA", "/VGA"}) {
+    program = std::make_unique<TestProgram>();
+    start_program({display});
+    for (int size : {9, 13, 19}) {
+      for (bool coordinates : {false, true}) {
+        SCOPED_TRACE(std::string(display) + " " + std::to_string(size) + (coordinates ? " with" : " without") +
+                     " coordinates");
+        new_board(size, coordinates);
+        const GameScreenState& s = program->screen;
+        EXPECT_GE(s.move_list_capacity, 8);
+        // The list starts below the clocks and ends above the information rule, with its
+        // last row, which holds the black move after a full list, below the full rows.
+        EXPECT_GT(s.move_list_top, s.clocks_row_y);
+        EXPECT_LE(s.move_list_top + (s.move_list_capacity / 2 + 1) * 8, s.panel_info_top)
+            << "list from " << s.move_list_top << ", " << int(s.move_list_capacity) << " entries, rule at "
+            << s.panel_info_top;
+      }
+    }
+  }
+}
+
 TEST_F(GameScreenTest, MonochromeAndColourSets) {
   struct Case {
     const char* arg;
@@ -128,7 +150,7 @@ TEST_F(GameScreenTest, ClicksOnTheBoard) {
   click_at(px, py);
   EXPECT_EQ(this->bells(), bells + 1);
   ASSERT_EQ(program->messages.size(), 1u);
-  EXPECT_EQ(program->messages[0], program->get_text(64));
+  EXPECT_EQ(program->messages[0], program->get_text(TEXT_POINT_OCCUPIED));
   EXPECT_EQ(go::testing::board_diagram(program->engine), before);
   EXPECT_EQ(program->bs().current_move, 3);
   // Off the board: nothing at all.
@@ -160,9 +182,10 @@ TEST_F(GameScreenTest, IllegalClicksShowTheirMessageAndChangeNothing) {
   program->bs().ko_point = point(3, 2);
   struct Case {
     Point p;
-    int text;
+    TextId text;
   };
-  for (const Case& c : {Case{point(3, 2), 62}, Case{point(7, 2), 63}, Case{point(2, 1), 64}}) {
+  for (const Case& c :
+       {Case{point(3, 2), TEXT_KO}, Case{point(7, 2), TEXT_SUICIDE}, Case{point(2, 1), TEXT_POINT_OCCUPIED}}) {
     Point p = c.p;
     std::string before = go::testing::board_diagram(program->engine);
     std::int16_t current = program->bs().current_move;
@@ -173,7 +196,7 @@ TEST_F(GameScreenTest, IllegalClicksShowTheirMessageAndChangeNothing) {
     click_at(px, py);
     EXPECT_EQ(this->bells(), bells + 1) << p;
     ASSERT_FALSE(program->messages.empty());
-    EXPECT_EQ(program->messages.back(), program->get_text(static_cast<std::int16_t>(c.text))) << p;
+    EXPECT_EQ(program->messages.back(), program->get_text(c.text)) << p;
     EXPECT_EQ(go::testing::board_diagram(program->engine), before) << p;
     EXPECT_EQ(program->bs().current_move, current) << p;
   }

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "kestovan/engine/go_engine.h"
+#include "kestovan/frontend/command_ids.h"
 #include "kestovan/frontend/frontend_records.h"
+#include "kestovan/frontend/text_ids.h"
 
 namespace kestovan {
 
@@ -233,6 +235,7 @@ class Kestovan : public go::EngineHooks {
 
   // ---- game screen ----
   void lay_out_board();
+  void set_panel_font();
   void draw_game_screen();
   void draw_board_point(std::int16_t point) override;
   void draw_black_stone();

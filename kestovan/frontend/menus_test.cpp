@@ -21,7 +21,7 @@ TEST_F(MenusTest, EachLanguageReadsItsSection) {
     EXPECT_EQ(program->ui.menu_count, 2);
     EXPECT_STREQ(program->ui.menus[0].title, titles[lang]);
     EXPECT_EQ(program->ui.menus[1].item_count, 5);
-    EXPECT_EQ(program->ui.menus[1].items[1].command_id, 17);
+    EXPECT_EQ(program->ui.menus[1].items[1].command_id, CMD_TAKE_BACK);
     EXPECT_EQ(program->ui.menus[0].items[3].flags, MENU_ITEM_CHECKED);
   }
   EXPECT_EQ(program->load_menus("Kestovan"), MENU_ALREADY_LOADED);
@@ -66,21 +66,21 @@ TEST_F(MenusTest, ShortRecordsAndMissingFiles) {
 
 TEST_F(MenusTest, ItemStatesReplaceTheFlags) {
   write_file("KESTOVAN.MNU", build_menu_file(fixture_menus()));
-  program->set_menu_item_check(27, MENU_CHECK);  // before loading: nothing
+  program->set_menu_item_check(CMD_SOUND_OFF, MENU_CHECK);  // before loading: nothing
   ASSERT_EQ(program->load_menus("Kestovan"), 0);
   auto flags = [&](std::uint8_t id) {
     int m = 0, i = 0;
     EXPECT_TRUE(program->find_menu_item(id, &m, &i));
     return program->ui.menus[m].items[i].flags;
   };
-  program->set_menu_item_check(27, MENU_TOGGLE_CHECK);
-  program->set_menu_item_check(27, MENU_TOGGLE_CHECK);
-  EXPECT_EQ(flags(27), 0);
-  program->set_menu_item_check(28, MENU_CHECK);
-  program->disable_menu_item(28);
-  EXPECT_EQ(flags(28), MENU_ITEM_DISABLED);  // the mark goes with it
-  program->set_menu_item_check(28, MENU_UNCHECK);
-  EXPECT_EQ(flags(28), 0);
+  program->set_menu_item_check(CMD_SOUND_OFF, MENU_TOGGLE_CHECK);
+  program->set_menu_item_check(CMD_SOUND_OFF, MENU_TOGGLE_CHECK);
+  EXPECT_EQ(flags(CMD_SOUND_OFF), 0);
+  program->set_menu_item_check(CMD_SOUND_ON, MENU_CHECK);
+  program->disable_menu_item(CMD_SOUND_ON);
+  EXPECT_EQ(flags(CMD_SOUND_ON), MENU_ITEM_DISABLED);  // the mark goes with it
+  program->set_menu_item_check(CMD_SOUND_ON, MENU_UNCHECK);
+  EXPECT_EQ(flags(CMD_SOUND_ON), 0);
   program->enable_menu_item(99);  // no such item: nothing
   int m = 0, i = 0;
   EXPECT_FALSE(program->find_menu_item(99, &m, &i));
@@ -148,12 +148,12 @@ TEST_P(MenuBarTest, EveryItemIsChosenAndTheScreenComesBackInEveryLanguage) {
 }
 
 TEST_P(MenuBarTest, SeparatorsAndDisabledItemsGiveNothing) {
-  program->set_menu_item_states();  // take back (17) is disabled before any move
+  program->set_menu_item_states();  // take back is disabled before any move
   int m = 0, i = 0;
-  ASSERT_TRUE(program->find_menu_item(17, &m, &i));
+  ASSERT_TRUE(program->find_menu_item(CMD_TAKE_BACK, &m, &i));
   ASSERT_EQ(program->ui.menus[m].items[i].flags, MENU_ITEM_DISABLED);
   if (mouse()) {
-    EXPECT_EQ(track(menu_by_mouse(17)), 0);
+    EXPECT_EQ(track(menu_by_mouse(CMD_TAKE_BACK)), 0);
     EXPECT_EQ(track(menu_by_mouse(4)), 0);  // a separator row
   } else {
     // Down from the first row skips the disabled and separator rows to the next
@@ -161,7 +161,7 @@ TEST_P(MenuBarTest, SeparatorsAndDisabledItemsGiveNothing) {
     std::string keys = "key F1\nidle\n";
     int rights = (m - program->ui.key_menu + program->ui.menu_count) % program->ui.menu_count;
     for (int r = 0; r < rights; ++r) keys += "key Right\nidle\n";
-    EXPECT_EQ(track(keys + "key Enter\n"), 21);  // restart, the first that can be chosen
+    EXPECT_EQ(track(keys + "key Enter\n"), CMD_RESTART);  // the first that can be chosen
   }
 }
 
@@ -193,6 +193,34 @@ TEST_P(KeyboardMenuBarTest, KeysWrapAroundTheBarAndStayOnTheRows) {
   EXPECT_EQ(track(keys + "key Enter\n"), last.items[last.item_count - 1].command_id);
   // The next opening starts on the menu reached last.
   EXPECT_EQ(track("key F1\nidle\nkey Enter\n"), last.items[0].command_id);
+}
+
+TEST_P(KeyboardMenuBarTest, DownPastTheLastRowChoosesTheLastItemOfEveryMenuInEveryLanguage) {
+  for (const char* language : {"F1", "F2", "F3"}) {
+    if (std::string(language) != "F1") {
+      program = std::make_unique<TestProgram>();
+      start_program({"/VGA"}, language);
+    }
+    // Every command enabled: a disabled last row keeps its highlight and gives nothing,
+    // as a separator row there would.
+    for (int m = 0; m < program->ui.menu_count; ++m) {
+      for (int i = 0; i < program->ui.menus[m].item_count; ++i) {
+        const PulldownItem& item = program->ui.menus[m].items[i];
+        if (!(item.flags & MENU_ITEM_SEPARATOR)) program->enable_menu_item(static_cast<std::uint8_t>(item.command_id));
+      }
+    }
+    for (int m = 0; m < program->ui.menu_count; ++m) {
+      const PulldownMenu& menu = program->ui.menus[m];
+      const int last = menu.item_count - 1;
+      ASSERT_GE(last, 0) << language << " " << menu.title;
+      EXPECT_FALSE(menu.items[last].flags & MENU_ITEM_SEPARATOR) << language << " " << menu.title << " ends with a separator";
+      std::string keys = "key F1\nidle\n";
+      int rights = (m - program->ui.key_menu + program->ui.menu_count) % program->ui.menu_count;
+      for (int r = 0; r < rights; ++r) keys += "key Right\nidle\n";
+      for (int r = 0; r < menu.item_count + 2; ++r) keys += "key Down\nidle\n";
+      EXPECT_EQ(track(keys + "key Enter\n"), menu.items[last].command_id) << language << " " << menu.title;
+    }
+  }
 }
 
 TEST_P(KeyboardMenuBarTest, KeyboardPointerKeepsItsPointThroughMenuCommands) {

@@ -82,7 +82,7 @@ void Kestovan::draw_handicap_icon(int n) {
   bgi::settextjustify(bgi::CENTER_TEXT, bgi::CENTER_TEXT);
   bgi::setcolor(display.max_colour);
   int x = n == 0 ? options.handicap_row_x : options.handicap_row_x + 66 * (n - 1);
-  bgi::outtextxy(x, options.handicap_row_bottom + 4, n == 0 ? get_text(14) : digit);
+  bgi::outtextxy(x, options.handicap_row_bottom + 4, n == 0 ? get_text(TEXT_NO_HANDICAP) : digit);
   show_pointer();
 }
 
@@ -126,7 +126,7 @@ void Kestovan::run_new_game_dialog() {
   bgi::settextstyle(bgi::TRIPLEX_FONT, bgi::HORIZ_DIR, 3);
   bgi::settextjustify(bgi::CENTER_TEXT, bgi::BOTTOM_TEXT);
   options.layout_y = static_cast<std::int16_t>(bgi::textheight("X") + 8);
-  bgi::outtextxy(max_x / 2, options.layout_y, get_text(15));
+  bgi::outtextxy(max_x / 2, options.layout_y, get_text(TEXT_NEW_GAME_TITLE));
   // On two pages the rest is drawn out of sight, under the wait pointer; on one page
   // the pointer stays hidden until the dialog is complete.
   if (display.two_page_display) {
@@ -138,7 +138,7 @@ void Kestovan::run_new_game_dialog() {
   bgi::settextjustify(bgi::LEFT_TEXT, bgi::BOTTOM_TEXT);
   options.layout_y = static_cast<std::int16_t>(options.layout_y + max_y / 10);
   hide_pointer();
-  bgi::outtextxy(20, options.layout_y, get_text(16));
+  bgi::outtextxy(20, options.layout_y, get_text(TEXT_BOARD_SIZE_ROW));
   show_pointer();
   options.size_row_top = options.layout_y;
   options.layout_y = static_cast<std::int16_t>(options.layout_y + scaled(75, aspect));
@@ -153,7 +153,7 @@ void Kestovan::run_new_game_dialog() {
   bgi::settextjustify(bgi::LEFT_TEXT, bgi::BOTTOM_TEXT);
   bgi::setcolor(display.max_colour);
   hide_pointer();
-  bgi::outtextxy(20, options.layout_y, get_text(17));
+  bgi::outtextxy(20, options.layout_y, get_text(TEXT_HANDICAP_ROW));
   show_pointer();
   options.icon_x = 20;
   options.layout_y = static_cast<std::int16_t>(options.layout_y + scaled(53, aspect));
@@ -169,7 +169,7 @@ void Kestovan::run_new_game_dialog() {
   toggle_size_highlight();
   toggle_handicap_highlight();
   auto ok_y = static_cast<std::int16_t>(max_y - 25);
-  draw_button(get_text(36), static_cast<std::int16_t>(max_x / 2), ok_y, true, false);
+  draw_button(get_text(TEXT_OK), static_cast<std::int16_t>(max_x / 2), ok_y, true, false);
   if (display.two_page_display) {
     unfreeze_display();
     set_arrow_pointer();
@@ -192,7 +192,7 @@ void Kestovan::run_new_game_dialog() {
     std::int16_t x = 0, y = 0;
     if (get_pointer_state(&x, &y) == 1) {
       if (static_cast<std::uint16_t>(y - ok_y) < 8 && std::abs(x - max_x / 2) < 40) {
-        draw_button(get_text(36), static_cast<std::int16_t>(max_x / 2), ok_y, true, true);
+        draw_button(get_text(TEXT_OK), static_cast<std::int16_t>(max_x / 2), ok_y, true, true);
         done = true;
       } else if (y > options.size_row_top && y < options.size_row_bottom + 10) {
         if (x <= 92) choose_size(9);
@@ -208,7 +208,7 @@ void Kestovan::run_new_game_dialog() {
     if (!is_key_waiting()) continue;
     std::uint8_t k = get_key();
     if (k == 13) {
-      draw_button(get_text(36), static_cast<std::int16_t>(max_x / 2), ok_y, true, true);
+      draw_button(get_text(TEXT_OK), static_cast<std::int16_t>(max_x / 2), ok_y, true, true);
       done = true;
     } else if (k == 'q' || k == 'Q') {
       choose_size(9);
@@ -228,14 +228,15 @@ void Kestovan::run_new_game_dialog() {
   if (gs().handicap != 0) {
     char black[12], white[12], message[160];
     get_player_names(black, white);
-    std::snprintf(message, sizeof message, get_text(75), black, white);
+    // TEXT_KEEP_SIDES_QUESTION holds exactly two %s (FORMATTED_TEXTS, checked by load_texts).
+    std::snprintf(message, sizeof message, get_text(TEXT_KEEP_SIDES_QUESTION), black, white);
     if (show_message_box(message, 0) == 1) {
       assign_player_kinds();
       // Exchanging the sides means the person against the computer.
       bs().two_humans = 0;
       gs().computer_both_sides = 0;
-      set_menu_item_check(13, MENU_UNCHECK);
-      set_menu_item_check(14, MENU_UNCHECK);
+      set_menu_item_check(CMD_COMPUTER_BOTH, MENU_UNCHECK);
+      set_menu_item_check(CMD_TWO_HUMANS, MENU_UNCHECK);
     }
   }
   reset_board_for_size(1);

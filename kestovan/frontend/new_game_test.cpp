@@ -69,12 +69,12 @@ TEST_F(NewGameTest, ClicksOnThePictures) {
 
 TEST_F(NewGameTest, CommandAsksOverAGameAndStopsTheTurn) {
   program->play_move(1, point(3, 3));
-  script("idle\nkey Enter\n");  // text 55: Cancel is the default
-  program->carry_out_command(36);
-  EXPECT_TRUE(shown(55));
+  script("idle\nkey Enter\n");  // the new-game question: Cancel is the default
+  program->carry_out_command(CMD_NEW_GAME);
+  EXPECT_TRUE(shown(TEXT_NEW_GAME_QUESTION));
   EXPECT_EQ(program->bs().current_move, 2);
   script("idle\nkey Tab\nkey Tab\nkey Enter\nidle\nkey Enter\n");
-  program->carry_out_command(36);
+  program->carry_out_command(CMD_NEW_GAME);
   EXPECT_EQ(program->bs().current_move, 1);
   EXPECT_EQ(program->gss().abort_flag, 1);
   EXPECT_EQ(program->ui.menu_bar_enabled, 1);

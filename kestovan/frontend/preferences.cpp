@@ -1,6 +1,10 @@
 // The preferences file: a text header ending in 1A, the players' names, board size,
 // handicap, level, four option bytes and the header's length in the last 4 bytes.
 // It is written to a temporary file that replaces the old one only on success.
+//
+// Numbers the reader accepts, and anything else gives the defaults: board size 9, 13
+// or 19; handicap 0 to 9; level 0 to 100; a header length from 1 up to the file's
+// length, below 2^31; the option bytes are flags, any value, non-zero meaning on.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -41,29 +45,30 @@ void Kestovan::read_preferences() {
     show_message_box(get_text(text), 0);
     use_default_preferences();
   };
-  if (show_message_box(get_text(68), 0) == 1) {
+  if (show_message_box(get_text(TEXT_USE_SAVED_PREFERENCES), 0) == 1) {
     dos::fclose(f);
     use_default_preferences();
     return;
   }
   unsigned char length_bytes[4];
   unsigned char last = 0;
-  if (dos::fseek(f, -4, SEEK_END) != 0 || dos::fread(length_bytes, 1, 4, f) != 4) return give_up(51);
+  if (dos::fseek(f, -4, SEEK_END) != 0 || dos::fread(length_bytes, 1, 4, f) != 4)
+    return give_up(TEXT_PREFERENCES_UNREADABLE);
   std::uint32_t header = static_cast<std::uint32_t>(length_bytes[0] | (length_bytes[1] << 8) |
                                                     (length_bytes[2] << 16)) |
                          (static_cast<std::uint32_t>(length_bytes[3]) << 24);
   if (header == 0 || header > 0x7FFFFFF0u || dos::fseek(f, static_cast<long>(header) - 1, SEEK_SET) != 0 ||
       dos::fread(&last, 1, 1, f) != 1) {
-    return give_up(51);
+    return give_up(TEXT_PREFERENCES_UNREADABLE);
   }
-  if (last != 0x1A) return give_up(69);
+  if (last != 0x1A) return give_up(TEXT_PREFERENCES_INVALID);
   unsigned char fields[34];
-  if (dos::fread(fields, 1, sizeof fields, f) != sizeof fields) return give_up(51);
+  if (dos::fread(fields, 1, sizeof fields, f) != sizeof fields) return give_up(TEXT_PREFERENCES_UNREADABLE);
   std::int16_t size = static_cast<std::int16_t>(u16_at(fields + 24));
   std::int16_t handicap = static_cast<std::int16_t>(u16_at(fields + 26));
   std::int16_t level = static_cast<std::int16_t>(u16_at(fields + 28));
   if ((size != 9 && size != 13 && size != 19) || handicap < 0 || handicap > 9 || level < 0 || level > 100) {
-    return give_up(69);
+    return give_up(TEXT_PREFERENCES_INVALID);
   }
   dos::fclose(f);
   // A name without its terminating zero is cut at the field's last byte.
@@ -98,20 +103,17 @@ void Kestovan::save_preferences() {
   bytes += static_cast<char>(gos().flash_computer_move);
   for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((header_length >> shift) & 0xFF);
   bool ok = false;
-  int handle = dos::_creat(TEMPORARY_NAME, dos::FA_NORMAL);
+  int handle = dos::can_create(bs().prefs_file_name) == 0 ? dos::_creat(TEMPORARY_NAME, dos::FA_NORMAL) : -1;
   if (handle >= 0) {
     ok = dos::_write(handle, bytes.data(), static_cast<unsigned>(bytes.size())) == static_cast<int>(bytes.size());
     if (dos::_close(handle) != 0) ok = false;
     ok = ok && !display.critical_error_flag;
-    if (ok) {
-      dos::unlink(bs().prefs_file_name);
-      ok = dos::rename(TEMPORARY_NAME, bs().prefs_file_name) == 0;
-    }
+    ok = ok && dos::replace(TEMPORARY_NAME, bs().prefs_file_name) == 0;
     if (!ok) dos::unlink(TEMPORARY_NAME);
   }
   if (!ok) {
     set_arrow_pointer();
-    show_message_box(get_text(50), 0);
+    show_message_box(get_text(TEXT_PREFERENCES_NOT_SAVED), 0);
     display.critical_error_flag = 0;
   }
   ui.menu_bar_enabled = 1;

@@ -1,8 +1,10 @@
 // The preferences file: round trip, the start-up question, files that are not valid,
 // and a failed write that leaves the old file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "kestovan/frontend/test_support.h"
 #include "platform/dos_drives.h"
@@ -42,7 +44,7 @@ class PreferencesTest : public FrontendTest {
   void expect_defaults() {
     EXPECT_EQ(program->bs().board_size, 9);
     EXPECT_EQ(program->gs().play_level, 0);
-    EXPECT_STREQ(program->screen.player1_name, program->get_text(7));
+    EXPECT_STREQ(program->screen.player1_name, program->get_text(TEXT_PLAYER1_NAME));
     EXPECT_EQ(program->screen.show_coordinates, 1);
   }
 };
@@ -66,8 +68,8 @@ TEST_F(PreferencesTest, WrittenFileReadsBack) {
   EXPECT_EQ(f.substr(0, 3), "\n\n\r");
   EXPECT_EQ(f[header - 1], '\x1A');
   program->use_default_preferences();
-  read_with("key Enter\n");  // text 68: use them
-  EXPECT_TRUE(shown(68));
+  read_with("key Enter\n");  // the settings saved earlier: use them
+  EXPECT_TRUE(shown(TEXT_USE_SAVED_PREFERENCES));
   EXPECT_STREQ(program->screen.player1_name, "ANNE");
   EXPECT_STREQ(program->screen.player2_name, "BERT");
   EXPECT_EQ(program->bs().board_size, 13);
@@ -83,18 +85,22 @@ TEST_F(PreferencesTest, FilesThatAreNotUsed) {
   struct Case {
     const char* why;
     std::string bytes;
-    int text;  // the message shown, 0 none
+    TextId text;  // the message shown
   };
   std::string good = file(60, 19, 2, 50);
   std::string not_1a = good;
   not_1a[59] = 'x';
   const Case cases[] = {
-      {"truncated in the fields", good.substr(0, 70), 51},
-      {"size 10", file(60, 10, 0, 5), 69},
-      {"handicap 12", file(60, 9, 12, 5), 69},
-      {"level 101", file(60, 9, 0, 101), 69},
-      {"header without 1A", not_1a, 69},
-      {"a length beyond the file", good.substr(0, good.size() - 4) + std::string("\xff\xff\x00\x00", 4), 51},
+      {"truncated in the fields", good.substr(0, 70), TEXT_PREFERENCES_UNREADABLE},
+      {"size 10", file(60, 10, 0, 5), TEXT_PREFERENCES_INVALID},
+      {"handicap 12", file(60, 9, 12, 5), TEXT_PREFERENCES_INVALID},
+      {"level 101", file(60, 9, 0, 101), TEXT_PREFERENCES_INVALID},
+      {"handicap 10", file(60, 9, 10, 5), TEXT_PREFERENCES_INVALID},
+      {"handicap -1", file(60, 9, -1, 5), TEXT_PREFERENCES_INVALID},
+      {"level -1", file(60, 9, 0, -1), TEXT_PREFERENCES_INVALID},
+      {"header without 1A", not_1a, TEXT_PREFERENCES_INVALID},
+      {"a length beyond the file", good.substr(0, good.size() - 4) + std::string("\xff\xff\x00\x00", 4),
+       TEXT_PREFERENCES_UNREADABLE},
   };
   for (const Case& c : cases) {
     write_file("Kestovan.INF", c.bytes);
@@ -109,6 +115,17 @@ TEST_F(PreferencesTest, FilesThatAreNotUsed) {
   EXPECT_EQ(program->bs().board_size, 19);
   EXPECT_EQ(program->gs().play_level, 50);
   EXPECT_STREQ(program->screen.player2_name, "BOB");
+  // The largest values are used, and the game starts from them as at start-up.
+  write_file("Kestovan.INF", file(60, 19, 9, 100));
+  read_with("key Enter\n");
+  ASSERT_EQ(program->gs().play_level, 100);
+  ASSERT_EQ(program->gs().handicap, 9);
+  program->set_search_budget();
+  program->reset_board_for_size(1);
+  program->draw_game_screen();
+  program->place_handicap_stones();
+  EXPECT_EQ(program->bs().last_move(), 9);
+  EXPECT_EQ(program->bs().board[point(10, 10)], go::BLACK);
   // Button 1 of the question: the defaults, although the file is good.
   read_with("key Tab\nkey Enter\n");
   expect_defaults();
@@ -130,10 +147,32 @@ TEST_F(PreferencesTest, FailedWriteKeepsTheOldFile) {
   script("idle\nkey Enter\n");
   program->save_preferences();
   dos::clear_faults();
-  EXPECT_TRUE(shown(50));
+  EXPECT_TRUE(shown(TEXT_PREFERENCES_NOT_SAVED));
   EXPECT_EQ(read_file("Kestovan.INF"), "old settings");
   EXPECT_EQ(program->display.critical_error_flag, 0);
   EXPECT_EQ(program->ui.menu_bar_enabled, 1);
+}
+
+// A read-only file or a directory of that name is not replaced: the failure message,
+// and no scratch file.
+TEST_F(PreferencesTest, NoSaveOverWhatCannotBeCreated) {
+  for (const bool directory : {false, true}) {
+    SCOPED_TRACE(directory ? "directory" : "read-only file");
+    std::filesystem::remove_all("Kestovan.INF");
+    if (directory) {
+      std::filesystem::create_directory("Kestovan.INF");
+      write_file("Kestovan.INF/IN.TXT", "inside");
+    } else {
+      write_file("Kestovan.INF", "old settings");
+      ::chmod("Kestovan.INF", 0444);
+    }
+    program->messages.clear();
+    script("idle\nkey Enter\n");
+    program->save_preferences();
+    EXPECT_TRUE(shown(TEXT_PREFERENCES_NOT_SAVED));
+    EXPECT_EQ(read_file(directory ? "Kestovan.INF/IN.TXT" : "Kestovan.INF"), directory ? "inside" : "old settings");
+    EXPECT_FALSE(std::filesystem::exists("KESTOVAN.$$P"));
+  }
 }
 
 }  // namespace

@@ -1,7 +1,15 @@
 // Saved games: a readable text file with the players, the settings, the set-up stones
-// and the moves with their clock times. A game is written to a temporary file that
-// replaces the old one only when every byte went out; a file is read and checked
-// whole, on a scratch board, before anything of it is applied.
+// and the moves. The time columns of a move line hold, for each of its moves, that
+// player's clock after the move (not the clock of the side to move when it was
+// played): read back, they restore both clocks of every position of the record.
+// A game is written to a temporary file that replaces the old one only when every byte
+// went out; a file is read and checked whole, on a scratch board, before anything of it
+// is applied.
+//
+// Numbers a file may hold, and anything else refuses it: board size 9, 13 or 19;
+// level 0 to 100; handicap 0 to 9; opponent -32768 to 32767 (its low 8 bits are
+// kept); points on the board; clock times 00:00:00 to 99:59:59, two digits a field
+// (the clocks' own range: 100 hours wrap to 00:00:00); record entries up to 399.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -260,6 +268,64 @@ bool parse_saved_game(dos::Stream* f, int stride_of_size(int), SavedGame* g) {
 
 int stride_for(int size) { return size + 1; }
 
+// Sets up the game read, as the load command does once the file has passed: the
+// players, the settings, the record with its clock times, and the position at its
+// last move.
+void apply_saved_game(Kestovan& k, const SavedGame& g) {
+  // The players.
+  k.gs().computer_both_sides = 0;
+  if (g.black_kind == KIND_COMPUTER) {
+    k.gs().computer_colour = 1;
+    k.gs().human_colour = 2;
+    k.bs().two_humans = 0;
+  } else if (g.white_kind == KIND_COMPUTER) {
+    k.gs().computer_colour = 2;
+    k.gs().human_colour = 1;
+    k.bs().two_humans = 0;
+  } else {
+    k.gs().computer_colour = -1;
+    k.gs().human_colour = 1;
+    k.bs().two_humans = 1;
+  }
+  k.gs().black_player_kind = g.black_kind;
+  k.gs().white_player_kind = g.white_kind;
+  if (g.board_size != k.bs().board_size) {
+    k.bs().board_size = g.board_size;
+    k.reset_board_for_size(0);
+  }
+  k.gs().play_level = g.level;
+  k.set_search_budget();
+  k.gs().handicap = g.handicap;
+  k.gos().show_thinking = g.show_thinking;
+  k.options.opponent_strength = g.opponent;
+  k.gss().move_list_shown_count = -1;
+  k.draw_game_screen();
+  if (!g.has_setup) k.place_handicap_stones();
+  go::BoardState& b = k.bs();
+  int e = 1;
+  for (const SavedMove& s : g.setup) {
+    b.move_point[e] = s.point;
+    b.move_colour[e] = s.colour;
+    ++e;
+  }
+  k.gs().first_game_move = static_cast<std::int16_t>(g.has_setup ? e : g.handicap + 1);
+  e = k.gs().first_game_move;
+  for (const SavedMove& m : g.moves) {
+    b.move_point[e] = m.point;
+    b.move_colour[e] = m.colour;
+    if (m.has_time && e + CLOCK_AFTER_MOVE < MOVE_HISTORY_SIZE) k.screen.move_time_history[e + CLOCK_AFTER_MOVE] = m.time;
+    ++e;
+  }
+  b.last_move() = static_cast<std::int16_t>(e - 1);
+  k.go_to_move(static_cast<std::int16_t>(e - k.gs().first_game_move));
+  if (k.display.two_page_display) k.freeze_display();
+  k.redraw_changed_points();
+  if (k.display.two_page_display) k.unfreeze_display();
+  k.draw_move_list();
+  k.follow_side_to_move();
+}
+
+
 }  // namespace
 
 void Kestovan::save_game_file() {
@@ -267,12 +333,12 @@ void Kestovan::save_game_file() {
     char drive[dos::MAXDRIVE] = {}, dir[dos::MAXDIR] = {}, name[dos::MAXFILE] = {}, ext[dos::MAXEXT] = {};
     dos::fnsplit(record.game_file_path, drive, dir, name, ext);
     std::snprintf(record.game_file_path, sizeof record.game_file_path, "%s%s*.%d", drive, dir, bs().board_size);
-    const char* chosen = select_file(83, record.game_file_path);
+    const char* chosen = select_file(TEXT_SAVE_GAME_TITLE, record.game_file_path);
     if (chosen[0] == '\x1B' || chosen[0] == '.') return;
     std::snprintf(record.game_file_path, sizeof record.game_file_path, "%s", chosen);
     const char* path = record.game_file_path;
     if (dos::access(path, 0) == 0) {
-      std::uint8_t answer = show_message_box(get_text(58), 0);
+      std::uint8_t answer = show_message_box(get_text(TEXT_FILE_EXISTS), 0);
       if (answer == 0) continue;
       if (answer != 1) return;
     }
@@ -280,11 +346,13 @@ void Kestovan::save_game_file() {
     char temporary[96];
     std::snprintf(temporary, sizeof temporary, "%s%s%s", drive, dir, TEMPORARY_NAME);
     display.critical_error_flag = 0;
-    dos::Stream* f = dos::fopen(temporary, "wt");
+    // A name that creating the file itself would refuse gets no scratch file either.
+    dos::Stream* f = dos::can_create(path) == 0 ? dos::fopen(temporary, "wt") : nullptr;
     if (f == nullptr) {
       display.critical_error_flag = 0;
       char message[200];
-      std::snprintf(message, sizeof message, "%s%s%s", get_text(26), shorten_path(path).c_str(), get_text(40));
+      std::snprintf(message, sizeof message, "%s%s%s", get_text(TEXT_CANNOT_OPEN_FILE), shorten_path(path).c_str(),
+                    get_text(TEXT_OTHER_FILE_BUTTONS));
       if (show_message_box(message, 0) == 0) continue;
       return;
     }
@@ -298,12 +366,12 @@ void Kestovan::save_game_file() {
       std::snprintf(black, sizeof black, "%s", screen.player1_name);
       std::snprintf(white, sizeof white, "%s", screen.player2_name);
     } else if (gs().computer_both_sides) {
-      std::snprintf(black, sizeof black, "%s", get_text(9));
-      std::snprintf(white, sizeof white, "%s", get_text(9));
+      std::snprintf(black, sizeof black, "%s", get_text(TEXT_COMPUTER_NAME));
+      std::snprintf(white, sizeof white, "%s", get_text(TEXT_COMPUTER_NAME));
     } else {
       bool computer_black = gs().computer_colour == go::BLACK;
-      std::snprintf(black, sizeof black, "%s", computer_black ? get_text(9) : screen.player1_name);
-      std::snprintf(white, sizeof white, "%s", computer_black ? screen.player1_name : get_text(9));
+      std::snprintf(black, sizeof black, "%s", computer_black ? get_text(TEXT_COMPUTER_NAME) : screen.player1_name);
+      std::snprintf(white, sizeof white, "%s", computer_black ? screen.player1_name : get_text(TEXT_COMPUTER_NAME));
     }
     put("The Velmarine Kestovan\n");
     put("Saved game for:\n");
@@ -364,17 +432,14 @@ void Kestovan::save_game_file() {
     if (i == last) put(" %s\t --\t %s\t --:--:--\n", point_text(i), time_text(i));
     if (dos::ferror(f)) ok = false;
     if (dos::fclose(f) != 0) ok = false;
-    if (ok && !display.critical_error_flag) {
-      dos::unlink(path);
-      if (dos::rename(temporary, path) != 0) ok = false;
-    }
+    if (ok && !display.critical_error_flag && dos::replace(temporary, path) != 0) ok = false;
     if (!ok || display.critical_error_flag) {
       dos::unlink(temporary);
       display.critical_error_flag = 0;
-      show_message_box(get_text(71), 0);
+      show_message_box(get_text(TEXT_DISK_ERROR), 0);
       return;
     }
-    show_message_box(get_text(59), 1);
+    show_message_box(get_text(TEXT_GAME_SAVED), 1);
     return;
   }
 }
@@ -384,7 +449,7 @@ void Kestovan::load_game_file() {
     char drive[dos::MAXDRIVE] = {}, dir[dos::MAXDIR] = {}, name[dos::MAXFILE] = {}, ext[dos::MAXEXT] = {};
     dos::fnsplit(record.game_file_path, drive, dir, name, ext);
     std::snprintf(record.game_file_path, sizeof record.game_file_path, "%s%s*.%d", drive, dir, bs().board_size);
-    const char* chosen = select_file(84, record.game_file_path);
+    const char* chosen = select_file(TEXT_LOAD_GAME_TITLE, record.game_file_path);
     auto back_to_remembered = [this] {
       draw_game_screen();
       place_handicap_stones();
@@ -410,66 +475,18 @@ void Kestovan::load_game_file() {
       back_to_remembered();
       char message[200];
       if (f == nullptr) {
-        std::snprintf(message, sizeof message, "%s%s%s", get_text(26), shorten_path(path).c_str(), get_text(40));
+        std::snprintf(message, sizeof message, "%s%s%s", get_text(TEXT_CANNOT_OPEN_FILE), shorten_path(path).c_str(),
+                      get_text(TEXT_OTHER_FILE_BUTTONS));
       } else {
-        std::snprintf(message, sizeof message, "%s|(%s)%s", get_text(61), shorten_path(path).c_str(), get_text(40));
+        std::snprintf(message, sizeof message, "%s|(%s)%s", get_text(TEXT_NOT_A_SAVED_GAME), shorten_path(path).c_str(),
+                      get_text(TEXT_OTHER_FILE_BUTTONS));
       }
       if (show_message_box(message, 0) == 0) continue;
       return;
     }
-    // The players.
-    gs().computer_both_sides = 0;
-    if (g.black_kind == KIND_COMPUTER) {
-      gs().computer_colour = 1;
-      gs().human_colour = 2;
-      bs().two_humans = 0;
-    } else if (g.white_kind == KIND_COMPUTER) {
-      gs().computer_colour = 2;
-      gs().human_colour = 1;
-      bs().two_humans = 0;
-    } else {
-      gs().computer_colour = -1;
-      gs().human_colour = 1;
-      bs().two_humans = 1;
-    }
-    gs().black_player_kind = g.black_kind;
-    gs().white_player_kind = g.white_kind;
-    if (g.board_size != bs().board_size) {
-      bs().board_size = g.board_size;
-      reset_board_for_size(0);
-    }
-    gs().play_level = g.level;
-    set_search_budget();
-    gs().handicap = g.handicap;
-    gos().show_thinking = g.show_thinking;
-    options.opponent_strength = g.opponent;
-    gss().move_list_shown_count = -1;
-    draw_game_screen();
-    if (!g.has_setup) place_handicap_stones();
-    go::BoardState& b = bs();
-    int e = 1;
-    for (const SavedMove& s : g.setup) {
-      b.move_point[e] = s.point;
-      b.move_colour[e] = s.colour;
-      ++e;
-    }
-    gs().first_game_move = static_cast<std::int16_t>(g.has_setup ? e : g.handicap + 1);
-    e = gs().first_game_move;
-    for (const SavedMove& m : g.moves) {
-      b.move_point[e] = m.point;
-      b.move_colour[e] = m.colour;
-      if (m.has_time && e + CLOCK_AFTER_MOVE < MOVE_HISTORY_SIZE) screen.move_time_history[e + CLOCK_AFTER_MOVE] = m.time;
-      ++e;
-    }
-    b.last_move() = static_cast<std::int16_t>(e - 1);
-    go_to_move(static_cast<std::int16_t>(e - gs().first_game_move));
-    if (display.two_page_display) freeze_display();
-    redraw_changed_points();
-    if (display.two_page_display) unfreeze_display();
-    draw_move_list();
-    follow_side_to_move();
+    apply_saved_game(*this, g);
     show_pointer();
-    show_message_box(get_text(60), 1);
+    show_message_box(get_text(TEXT_GAME_LOADED), 1);
     return;
   }
 }

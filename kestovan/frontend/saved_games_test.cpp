@@ -2,6 +2,8 @@
 // selector, files that are refused without changing anything, and failed writes.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "kestovan/frontend/test_support.h"
@@ -29,12 +31,12 @@ class SavedGamesTest : public FrontendTest {
   // Saves under NAME with the board size as extension (the selector's default).
   void save_as(const std::string& name, const std::string& answers = "") {
     script("idle\ntype " + name + "\nkey Enter\nidle\n" + answers + "wait 60\n");
-    program->carry_out_command(2);
+    program->carry_out_command(CMD_SAVE_GAME);
   }
   // Loads NAME (typed with its extension) in a program that has no game running.
   void load(const std::string& name, const std::string& answers = "") {
     script("idle\ntype " + name + "\nkey Enter\nidle\n" + answers + "wait 60\n");
-    program->carry_out_command(3);
+    program->carry_out_command(CMD_LOAD_GAME);
     program->gss().abort_flag = 0;  // as the main loop does after a command
   }
   std::vector<std::string> lines(const std::string& file) {
@@ -81,7 +83,7 @@ TEST_F(SavedGamesTest, WriterLinesAndRoundTrip) {
   const go::BoardState saved = program->bs();
   fresh_program();
   load("round.9");
-  EXPECT_TRUE(shown(60));
+  EXPECT_TRUE(shown(TEXT_GAME_LOADED));
   const go::BoardState& b = program->bs();
   EXPECT_EQ(b.board_size, 9);
   EXPECT_EQ(b.last_move(), 5);
@@ -125,7 +127,7 @@ TEST_F(SavedGamesTest, ClocksComeBackWithTheGame) {
     EXPECT_EQ(program->gss().black_time_used, shown_after[static_cast<std::size_t>(n - 1)].first);
     EXPECT_EQ(program->gss().white_time_used, shown_after[static_cast<std::size_t>(n - 1)].second);
     program->tick_clock();
-    program->carry_out_command(17);  // take back
+    program->carry_out_command(CMD_TAKE_BACK);
   }
 }
 
@@ -228,6 +230,10 @@ TEST_F(SavedGamesTest, BadFilesChangeNothing) {
       {"a stone on a stone", base + table + " C7\t C7\t 00:00:01\t 00:00:02\n"},
       {"white twice", base + table + good_moves + " --\t G4\t --:--:--\t 00:00:02\n"},
       {"a bad time", base + table + " C7\t G3\t 00:61:01\t 00:00:02\n"},
+      {"level -1", with("=5", "=-1")},
+      {"opponent 32768", with("Opponent=0", "Opponent=32768")},
+      {"a time of 100 hours", base + table + " C7\t G3\t 100:00:00\t 00:00:02\n"},
+      {"60 seconds", base + table + " C7\t G3\t 00:00:60\t 00:00:02\n"},
       {"set-up stones twice", base + "Black stones in edit mode:\n C7\n C7\n\nWhite stones in edit mode:\n" +
                                   table + good_moves},
       {"a set-up string without liberty",
@@ -244,7 +250,7 @@ TEST_F(SavedGamesTest, BadFilesChangeNothing) {
     program->place_handicap_stones();
     load("bad.9", "key Enter\n");
     ASSERT_FALSE(program->messages.empty()) << c.why;
-    EXPECT_EQ(program->messages.back().rfind(program->get_text(61), 0), 0u) << c.why;
+    EXPECT_EQ(program->messages.back().rfind(program->get_text(TEXT_NOT_A_SAVED_GAME), 0), 0u) << c.why;
     EXPECT_EQ(program->gs().play_level, 20) << c.why;
     EXPECT_EQ(program->bs().board_size, 9) << c.why;
     EXPECT_EQ(program->bs().board[point(3, 3)], go::BLACK) << c.why;  // handicap stones are back
@@ -255,9 +261,64 @@ TEST_F(SavedGamesTest, BadFilesChangeNothing) {
   program->messages.clear();
   load("none.9", "key Enter\n");
   ASSERT_FALSE(program->messages.empty());
-  EXPECT_EQ(program->messages.back().rfind(program->get_text(26), 0), 0u);
+  EXPECT_EQ(program->messages.back().rfind(program->get_text(TEXT_CANNOT_OPEN_FILE), 0), 0u);
   // A long path is shortened to fit the box.
   EXPECT_EQ(Kestovan::shorten_path("C:\\A\\VERY\\LONG\\PATH\\OF\\SAVES\\GAME.19"), "...ONG\\PATH\\OF\\SAVES\\GAME.19");
+}
+
+// Every number at the edge of its range loads, and the game goes on from it: the
+// clock at 99:59:59 wraps as the clocks do, and the next stone is played.
+TEST_F(SavedGamesTest, NumbersAtTheirBoundsLoadAndPlayOn) {
+  std::string text = kHeader;
+  text.replace(text.find("=5"), 2, "=100");
+  text.replace(text.find("Opponent=0"), 10, "Opponent=32767");
+  write_file("EDGE.9", text + "\nBLACK\tWHITE\tHRS:MN:SEC\tHRS:MN:SEC\n C7\t G3\t 99:59:59\t 99:59:58\n");
+  fresh_program();
+  program->tick_clock();
+  load("edge.9");
+  ASSERT_EQ(program->bs().last_move(), 2);
+  EXPECT_EQ(program->gs().play_level, 100);
+  EXPECT_EQ(program->options.opponent_strength, 255);
+  EXPECT_EQ(program->gss().black_time_used, (ClockHms{99, 59, 59}));
+  EXPECT_EQ(program->gss().white_time_used, (ClockHms{99, 59, 58}));
+  program->screen.last_charged_second = program->screen.current_second - 2;
+  program->update_clock_display();  // black, to move, passes 100 hours
+  EXPECT_EQ(program->gss().black_time_used, (ClockHms{0, 0, 1}));
+  play(5, 5);
+  EXPECT_EQ(program->bs().last_move(), 3);
+  EXPECT_EQ(program->bs().board[point(5, 5)], go::BLACK);
+}
+
+// The name field drops blanks: a name typed with one saves and loads without it.
+TEST_F(SavedGamesTest, ANameTypedWithABlankLoadsAgain) {
+  play(3, 3);
+  save_as("my game");
+  EXPECT_TRUE(shown(TEXT_GAME_SAVED));
+  EXPECT_TRUE(std::filesystem::exists("MYGAME.9"));
+  fresh_program();
+  load("my game.9");
+  EXPECT_TRUE(shown(TEXT_GAME_LOADED));
+  EXPECT_EQ(program->bs().last_move(), 1);
+}
+
+// Saving over a directory or a read-only file fails as creating it does: the file
+// cannot be opened; the directory or the file stays, and no scratch file is left.
+TEST_F(SavedGamesTest, NoSaveOverWhatCannotBeCreated) {
+  play(3, 3);
+  write_file("LOCKED.9", "locked");
+  ::chmod("LOCKED.9", 0444);
+  std::filesystem::create_directory("SAVES.9");
+  write_file("SAVES.9/IN.TXT", "inside");
+  for (const char* name : {"locked", "saves"}) {
+    SCOPED_TRACE(name);
+    program->messages.clear();
+    save_as(name, "key Tab\nkey Enter\nidle\nkey Enter\n");  // Replace, then Cancel
+    ASSERT_FALSE(program->messages.empty());
+    EXPECT_EQ(program->messages.back().rfind(program->get_text(TEXT_CANNOT_OPEN_FILE), 0), 0u);
+    EXPECT_FALSE(std::filesystem::exists("KESTOVAN.$$$"));
+  }
+  EXPECT_EQ(read_file("LOCKED.9"), "locked");
+  EXPECT_EQ(read_file("SAVES.9/IN.TXT"), "inside");
 }
 
 TEST_F(SavedGamesTest, FailedWritesKeepTheOldFile) {
@@ -270,7 +331,7 @@ TEST_F(SavedGamesTest, FailedWritesKeepTheOldFile) {
   }
   dos::configure("C=" + directory + ",capacity=" + std::to_string(used + 60));
   save_as("old", "key Tab\nkey Enter\nidle\nkey Enter\n");  // Replace, then the failure
-  EXPECT_TRUE(shown(71));
+  EXPECT_TRUE(shown(TEXT_DISK_ERROR));
   EXPECT_EQ(read_file("OLD.9"), "keep");
   EXPECT_FALSE(std::filesystem::exists("KESTOVAN.$$$"));
   // A write fault (a critical error).
@@ -278,7 +339,7 @@ TEST_F(SavedGamesTest, FailedWritesKeepTheOldFile) {
   dos::inject_fault(dos::Fault::Write, "KESTOVAN.$$$");
   program->messages.clear();
   save_as("old", "key Tab\nkey Enter\nidle\nkey Enter\n");
-  EXPECT_TRUE(shown(71));
+  EXPECT_TRUE(shown(TEXT_DISK_ERROR));
   EXPECT_EQ(read_file("OLD.9"), "keep");
   dos::clear_faults();
   // And a good write replaces it.

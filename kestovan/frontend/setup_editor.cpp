@@ -15,7 +15,8 @@ void Kestovan::run_setup_editor() {
   if (!pointer.has_mouse_driver) set_pointer_limits(0, 0, display.max_x, display.max_y);
   drop_waiting_keys();
   int longest = 0;
-  for (int n = 18; n <= 25; ++n) longest = std::max(longest, static_cast<int>(std::strlen(get_text(static_cast<std::int16_t>(n)))));
+  for (int n = TEXT_SETUP_HELP_FIRST; n <= TEXT_SETUP_HELP_LAST; ++n)
+    longest = std::max(longest, static_cast<int>(std::strlen(get_text(static_cast<std::int16_t>(n)))));
   const int right = display.max_x - 3, left = right - (longest + 4) * 8;
   const int bottom = display.max_y - screen.cell_h / 2, top = bottom - 15 * 8;
   const auto cx = static_cast<std::int16_t>((left + right) / 2 + 1);
@@ -38,16 +39,17 @@ void Kestovan::run_setup_editor() {
   bgi::setlinestyle(bgi::SOLID_LINE, 0, bgi::NORM_WIDTH);
   bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
   bgi::settextjustify(bgi::CENTER_TEXT, bgi::CENTER_TEXT);
-  for (int k = 0; k < 8; ++k) bgi::outtextxy(cx, top + (k + 2) * 8, get_text(static_cast<std::int16_t>(18 + k)));
+  for (int k = 0; k <= TEXT_SETUP_HELP_LAST - TEXT_SETUP_HELP_FIRST; ++k)
+    bgi::outtextxy(cx, top + (k + 2) * 8, get_text(static_cast<std::int16_t>(TEXT_SETUP_HELP_FIRST + k)));
   show_pointer();
   int focus = 0;
   auto draw_buttons = [&] {
-    draw_button(get_text(38), cx, b1, true, focus == 0);
-    draw_button(get_text(39), cx, b2, false, focus == 1);
+    draw_button(get_text(TEXT_DONE), cx, b1, true, focus == 0);
+    draw_button(get_text(TEXT_CLEAR), cx, b2, false, focus == 1);
   };
   draw_buttons();
   auto clear_board = [&] {
-    draw_button(get_text(39), cx, b2, false, true);
+    draw_button(get_text(TEXT_CLEAR), cx, b2, false, true);
     for (Point p = bs().first_point; p <= bs().last_point; ++p) {
       if (bs().board[p] == go::BLACK || bs().board[p] == go::WHITE) {
         bs().board[p] = go::EMPTY;
@@ -56,14 +58,14 @@ void Kestovan::run_setup_editor() {
     }
     reset_board_for_size(0);
     bs().ko_point = -1;
-    draw_button(get_text(39), cx, b2, false, false);
+    draw_button(get_text(TEXT_CLEAR), cx, b2, false, false);
   };
   for (bool finished = false; !finished;) {
     std::int16_t x = 0, y = 0;
     std::uint16_t buttons = get_pointer_state(&x, &y);
     if (buttons != 0) {
       if (std::abs(x - cx) < 48 && y - b1 < 8) {
-        draw_button(get_text(38), cx, b1, true, true);
+        draw_button(get_text(TEXT_DONE), cx, b1, true, true);
         wait_for_no_button();
         finished = true;
         continue;
@@ -106,8 +108,8 @@ void Kestovan::run_setup_editor() {
       draw_buttons();
     } else if (k == 13) {
       int activated = focus;
-      draw_button(get_text(38), cx, b1, true, false);
-      draw_button(get_text(39), cx, b2, false, false);
+      draw_button(get_text(TEXT_DONE), cx, b1, true, false);
+      draw_button(get_text(TEXT_CLEAR), cx, b2, false, false);
       if (activated == 0) finished = true;
       else clear_board();
     } else if (k == 0 && !pointer.has_mouse_driver) {
@@ -125,7 +127,7 @@ void Kestovan::run_setup_editor() {
   for (Point p = bs().first_point; p <= bs().last_point; ++p) gs().displayed_board[p] = board_under_panel[p];
   redraw_changed_points();
   gs().displayed_board = bs().board;
-  if (show_message_box(get_text(72), 0) == 0) {
+  if (show_message_box(get_text(TEXT_WHO_MOVES_FIRST), 0) == 0) {
     gs().handicap = 0;
   } else {
     gs().handicap = 1;

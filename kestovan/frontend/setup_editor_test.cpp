@@ -27,7 +27,7 @@ class SetupEditorTest : public FrontendTest {
   }
   void edit(const std::string& input) {
     script("idle\n" + input);
-    program->carry_out_command(23);
+    program->carry_out_command(CMD_SET_UP);
   }
   std::uint8_t at(int x, int y) { return program->bs().board[point(x, y)]; }
 };
@@ -39,7 +39,7 @@ TEST_F(SetupEditorTest, StonesCaptureRefusedAndWhoMovesFirst) {
        click(1, 1) +                                                // would capture nothing: suicide
        click(5, 5) + click(5, 5, "right") +                         // put, then removed by a click
        "key Enter\nidle\nkey Enter\nidle\nkey Tab\nkey Enter\n");   // finish; white first
-  EXPECT_TRUE(shown(63));
+  EXPECT_TRUE(shown(TEXT_SUICIDE));
   EXPECT_EQ(at(1, 2), go::BLACK);
   EXPECT_EQ(at(2, 1), go::BLACK);
   EXPECT_EQ(at(2, 2), go::WHITE);
@@ -53,11 +53,11 @@ TEST_F(SetupEditorTest, StonesCaptureRefusedAndWhoMovesFirst) {
   EXPECT_EQ(program->gss().kind_to_move, KIND_COMPUTER);  // the computer plays white
   EXPECT_EQ(program->gss().abort_flag, 1);
   EXPECT_EQ(program->engine.undo_stack.black_captured + program->engine.undo_stack.white_captured, 0);
-  // A white stone that would capture is refused with text 65: with white on A7 the
+  // A white stone that would capture is refused with TEXT_WOULD_CAPTURE: with white on A7 the
   // black stone on A8 has A9 as its last liberty.
   program->messages.clear();
   edit(click(1, 3) + click(1, 1) + "key Enter\nidle\nkey Enter\nidle\nkey Enter\n");
-  EXPECT_TRUE(shown(65));
+  EXPECT_TRUE(shown(TEXT_WOULD_CAPTURE));
   EXPECT_EQ(at(1, 1), go::EMPTY);
   EXPECT_EQ(at(1, 2), go::BLACK);
   EXPECT_EQ(program->gs().handicap, 0);
@@ -118,16 +118,17 @@ TEST_F(SetupEditorTest, ClearingByEnterLeavesTheButtonPlain) {
   program->play_move(1, point(3, 3));
   // Where the panel's second button stands.
   std::size_t longest = 0;
-  for (int n = 18; n <= 25; ++n) longest = std::max(longest, std::strlen(program->get_text(static_cast<std::int16_t>(n))));
+  for (int n = TEXT_SETUP_HELP_FIRST; n <= TEXT_SETUP_HELP_LAST; ++n)
+    longest = std::max(longest, std::strlen(program->get_text(static_cast<std::int16_t>(n))));
   const int right = program->display.max_x - 3, left = right - static_cast<int>(longest + 4) * 8;
   const int cx = (left + right) / 2 + 1;
   const int b2 = program->display.max_y - program->screen.cell_h / 2 - 4 * 8 + 2 * 8;
-  const int half = static_cast<int>(std::strlen(program->get_text(39)) + 3) * 4;
+  const int half = static_cast<int>(std::strlen(program->get_text(TEXT_CLEAR)) + 3) * 4;
   // Tab, Enter: the board is cleared; the script then ends inside the editor, with
   // the panel still on the screen.
   script("idle\nkey Tab\nidle\nkey Enter\nidle\n");
   try {
-    program->carry_out_command(23);
+    program->carry_out_command(CMD_SET_UP);
     ADD_FAILURE() << "the editor ended without Enter on its first button";
   } catch (const platform::ProcessExit& e) {
     EXPECT_EQ(e.code, headless::kExitScriptExhausted);
@@ -160,7 +161,7 @@ TEST_F(SetupEditorTest, KeyboardPointerTypedKeysDoNotHang) {
   // The About box the same way: a letter, an arrow, then Enter closes it.
   const std::vector<std::uint8_t> before = screen_pixels();
   script("idle\ntype b\nidle\nkey Left\nidle\nkey Enter\n");
-  program->carry_out_command(1);
+  program->carry_out_command(CMD_ABOUT);
   EXPECT_EQ(pixels_changed(before), 0);
   EXPECT_EQ(program->key_pushback.pushed_key_count, 0);
 }

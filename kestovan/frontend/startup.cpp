@@ -73,8 +73,8 @@ void Kestovan::play_human_move(Point point) {
 }
 
 void Kestovan::use_default_preferences() {
-  std::snprintf(screen.player1_name, sizeof screen.player1_name, "%s", get_text(7));
-  std::snprintf(screen.player2_name, sizeof screen.player2_name, "%s", get_text(8));
+  std::snprintf(screen.player1_name, sizeof screen.player1_name, "%s", get_text(TEXT_PLAYER1_NAME));
+  std::snprintf(screen.player2_name, sizeof screen.player2_name, "%s", get_text(TEXT_PLAYER2_NAME));
   bs().board_size = 9;
   gs().handicap = 0;
   gs().play_level = 0;
@@ -91,8 +91,8 @@ void Kestovan::start_up(int argc, const char* const* argv) {
     platform::exit_process(1);
   }
   init_graphics(argc, argv);
-  set_menu_item_check(14, MENU_UNCHECK);
-  set_menu_item_check(13, MENU_UNCHECK);
+  set_menu_item_check(CMD_TWO_HUMANS, MENU_UNCHECK);
+  set_menu_item_check(CMD_COMPUTER_BOTH, MENU_UNCHECK);
   show_pointer();
   show_title_screen();
   read_preferences();
@@ -106,11 +106,11 @@ void Kestovan::start_up(int argc, const char* const* argv) {
   screen.last_charged_second = static_cast<std::int32_t>(dos::clock() / 18);
   draw_game_screen();
   place_handicap_stones();
-  set_menu_item_check(30, screen.show_coordinates ? MENU_CHECK : MENU_UNCHECK);
-  set_menu_item_check(31, gos().show_thinking ? MENU_CHECK : MENU_UNCHECK);
-  set_menu_item_check(32, gos().flash_computer_move ? MENU_CHECK : MENU_UNCHECK);
-  set_menu_item_check(27, gss().sound_enabled ? MENU_UNCHECK : MENU_CHECK);
-  set_menu_item_check(28, gss().sound_enabled ? MENU_CHECK : MENU_UNCHECK);
+  set_menu_item_check(CMD_COORDINATES, screen.show_coordinates ? MENU_CHECK : MENU_UNCHECK);
+  set_menu_item_check(CMD_SHOW_THINKING, gos().show_thinking ? MENU_CHECK : MENU_UNCHECK);
+  set_menu_item_check(CMD_FLASH_MOVE, gos().flash_computer_move ? MENU_CHECK : MENU_UNCHECK);
+  set_menu_item_check(CMD_SOUND_OFF, gss().sound_enabled ? MENU_UNCHECK : MENU_CHECK);
+  set_menu_item_check(CMD_SOUND_ON, gss().sound_enabled ? MENU_CHECK : MENU_UNCHECK);
   ui.menu_bar_enabled = 1;
 }
 

@@ -78,6 +78,15 @@ TEST_F(StartupTest, FailuresEndWithTheirTextsAndCodes) {
       {"no menu file", [] { std::filesystem::remove("KESTOVAN.MNU"); }, 2, {"EN console 32", "EN console 35"}},
       {"no title picture", [] { std::filesystem::remove("KESTOVAN.IC2"); }, 1, {"EN console 30"}},
       {"no side picture", [] { std::filesystem::remove("KESTOVAN.ICN"); }, 1, {"EN console 30"}},
+      // Its message would read arguments that were never passed: the file is refused.
+      {"no side picture, its message's text asking for more names",
+       [] {
+         std::filesystem::remove("KESTOVAN.ICN");
+         std::vector<std::string> texts = fixture_texts("EN");
+         texts[76] = "   %s%s%s%s%s%s%s%s%n[!OK]";
+         write_file("KESTOVAN.STR", build_strings_file({texts, texts, texts}));
+       },
+       1, {"KESTOVAN.STR"}},
       {"no memory for the driver", [] { farheap::set_budget(100000); }, 1, {"EN console 32", "EN console 30"}},
   };
   for (const Case& c : cases) {

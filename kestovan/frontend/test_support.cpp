@@ -49,24 +49,28 @@ std::string build_strings_file(const StringBlocks& blocks) {
 std::vector<std::string> fixture_texts(const std::string& tag) {
   std::vector<std::string> t(86);
   for (int n = 0; n < 86; ++n) t[static_cast<std::size_t>(n)] = "   " + tag + " text " + std::to_string(n) + "[!OK]";
-  t[0] = tag + " Go";
-  t[2] = tag + " bottom line";
-  t[3] = "Kestovan";
-  t[4] = tag + " sub";
-  t[5] = tag + " line 5";
-  t[6] = tag + " line 6";
-  t[7] = "PLAYER";
-  t[8] = "SECOND";
-  t[9] = "COMPUTER";
-  t[10] = "PASS";
-  t[11] = "Prisoners";
-  t[12] = "Handicap";
-  t[13] = " stones";
-  for (int n : {30, 32, 33, 34, 35}) t[static_cast<std::size_t>(n)] = tag + " console " + std::to_string(n);
-  t[36] = "OK";
-  t[37] = "Cancel";
-  for (int n : {42, 43, 47, 48}) t[static_cast<std::size_t>(n)] = "   " + tag + " result " + std::to_string(n) + " by %d[!OK]";
-  t[76] = "   " + tag + " no picture %s[!OK]";
+  t[TEXT_PANEL_TITLE] = tag + " Go";
+  t[TEXT_COPYRIGHT] = tag + " bottom line";
+  t[TEXT_TITLE] = "Kestovan";
+  t[TEXT_PANEL_SUBTITLE] = tag + " sub";
+  t[TEXT_TAGLINE] = tag + " line 5";
+  t[TEXT_BOARD_SIZES_LINE] = tag + " line 6";
+  t[TEXT_PLAYER1_NAME] = "PLAYER";
+  t[TEXT_PLAYER2_NAME] = "SECOND";
+  t[TEXT_COMPUTER_NAME] = "COMPUTER";
+  t[TEXT_PASS] = "PASS";
+  t[TEXT_PRISONERS] = "Prisoners";
+  t[TEXT_HANDICAP_LABEL] = "Handicap";
+  t[TEXT_STONES_SUFFIX] = " stones";
+  for (int n :
+       {TEXT_OUT_OF_MEMORY, TEXT_NO_DISPLAY, TEXT_NO_GRAPHICS_ADAPTER, TEXT_MENU_FILE_UNUSABLE, TEXT_MENU_FILE_MISSING})
+    t[static_cast<std::size_t>(n)] = tag + " console " + std::to_string(n);
+  t[TEXT_OK] = "OK";
+  t[TEXT_CANCEL] = "Cancel";
+  for (int n : {TEXT_WHITE_WINS, TEXT_BLACK_WINS, TEXT_WHITE_WON_PLAY_AGAIN, TEXT_BLACK_WON_PLAY_AGAIN})
+    t[static_cast<std::size_t>(n)] = "   " + tag + " result " + std::to_string(n) + " by %d[!OK]";
+  t[TEXT_KEEP_SIDES_QUESTION] = "   " + tag + " black %s, white %s[!OK]";
+  t[TEXT_PICTURE_MISSING] = "   " + tag + " no picture %s[!OK]";
   return t;
 }
 
@@ -98,16 +102,16 @@ std::vector<MenuSection> fixture_menus() {
   for (const char* tag : {"Game", "Partie", "Spiel"}) {
     MenuSection m;
     m.push_back({tag, 2, 4, 0});
-    m.push_back({"About", 0, 0, 1});
-    m.push_back({"Quit", 0, 0, 7});
-    m.push_back({"Sound off", 0, 0, 27});
-    m.push_back({"Sound on", 4, 0, 28});
+    m.push_back({"About", 0, 0, CMD_ABOUT});
+    m.push_back({"Quit", 0, 0, CMD_QUIT});
+    m.push_back({"Sound off", 0, 0, CMD_SOUND_OFF});
+    m.push_back({"Sound on", 4, 0, CMD_SOUND_ON});
     m.push_back({"Moves", 0, 5, 0});
-    m.push_back({"Pass", 0, 0, 8});
-    m.push_back({"Take back", 0, 0, 17});
-    m.push_back({"Forward", 0, 0, 18});
-    m.push_back({"To start", 0, 0, 19});
-    m.push_back({"To end", 0, 0, 20});
+    m.push_back({"Pass", 0, 0, CMD_PASS});
+    m.push_back({"Take back", 0, 0, CMD_TAKE_BACK});
+    m.push_back({"Forward", 0, 0, CMD_FORWARD});
+    m.push_back({"To start", 0, 0, CMD_TO_START});
+    m.push_back({"To end", 0, 0, CMD_TO_END});
     sections.push_back(m);
   }
   return sections;

@@ -8,6 +8,7 @@
 
 #include "kestovan/frontend/data_files.h"
 #include "kestovan/frontend/kestovan.h"
+#include "kestovan/frontend/texts.h"
 #include "platform/console.h"
 #include "platform/dos_drives.h"
 #include "platform/dos_path.h"
@@ -67,8 +68,8 @@ std::uint8_t Kestovan::load_texts() {
     dos::fclose(f);
     return 0;
   }
-  // The Part's L - 2N counts the link and count bytes too: the three bytes after the
-  // block that it reads are harmless, so the same size is kept.
+  // The block's length less 2N counts the link and count bytes too: the three bytes
+  // after the block that are read with it are harmless, so that size is kept.
   unsigned long area_size = static_cast<unsigned long>(length - 2L * count);
   auto* offsets = static_cast<std::uint16_t*>(farmalloc(2UL * (count ? count : 1)));
   auto* area = static_cast<char*>(farmalloc(area_size + 1));
@@ -78,14 +79,6 @@ std::uint8_t Kestovan::load_texts() {
     dos::fclose(f);
     return 0;
   }
-  text_table.text_offsets = offsets;
-  text_table.text_area = area;
-  text_table.text_count = count;
-  text_table.area_size = static_cast<std::uint32_t>(area_size);
-  texts_owner = this;
-  platform::register_exit_routine([] {
-    if (texts_owner != nullptr) texts_owner->free_texts();
-  });
   for (int i = 0; i < count; ++i) {
     if (!read_u16(f, &offsets[i])) offsets[i] = 0;
   }
@@ -99,7 +92,36 @@ std::uint8_t Kestovan::load_texts() {
     if (offsets[i] >= texts_size) offsets[i] = static_cast<std::uint16_t>(texts_size);
   }
   area[texts_size < area_size ? texts_size : area_size] = '\0';
+  // A text used as a format with conversions other than its call's arguments would
+  // read arguments that were never passed.
+  for (const FormattedText& t : FORMATTED_TEXTS) {
+    if (t.number < count && !holds_exactly_conversions(area + offsets[t.number], t.conversions)) {
+      farfree(offsets);
+      farfree(area);
+      return 0;
+    }
+  }
+  text_table.text_offsets = offsets;
+  text_table.text_area = area;
+  text_table.text_count = count;
+  text_table.area_size = static_cast<std::uint32_t>(area_size);
+  texts_owner = this;
+  platform::register_exit_routine([] {
+    if (texts_owner != nullptr) texts_owner->free_texts();
+  });
   return 1;
+}
+
+bool holds_exactly_conversions(const char* text, const char* conversions) {
+  const char* expected = conversions;
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (*c != '%') continue;
+    ++c;
+    if (*c == '%') continue;
+    if (*c == '\0' || *expected == '\0' || *c != *expected) return false;
+    ++expected;
+  }
+  return *expected == '\0';
 }
 
 const char* Kestovan::get_text(std::int16_t n) const {

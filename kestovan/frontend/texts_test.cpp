@@ -20,6 +20,12 @@ class TextsTest : public FrontendTest {
     EXPECT_TRUE(headless::load_script_text("key " + key + "\n", &error)) << error;
     return program->load_texts() == 1;
   }
+  // Every text of the loaded block, in order.
+  std::vector<std::string> loaded_texts() const {
+    std::vector<std::string> texts;
+    for (std::int16_t n = 0; n < program->text_table.text_count; ++n) texts.emplace_back(program->get_text(n));
+    return texts;
+  }
 };
 
 TEST_F(TextsTest, EachFunctionKeyLoadsItsLanguagesBlock) {
@@ -27,21 +33,21 @@ TEST_F(TextsTest, EachFunctionKeyLoadsItsLanguagesBlock) {
   struct Case {
     const char* key;
     int language;
-    const char* text1;
+    std::vector<std::string> texts;
   };
-  for (const Case& c : {Case{"F1", 0, "two"}, Case{"F2", 1, "deux"}, Case{"F3", 2, "zwei"}}) {
+  for (const Case& c :
+       {Case{"F1", 0, {"one", "two"}}, Case{"F2", 1, {"un", "deux"}}, Case{"F3", 2, {"eins", "zwei", "drei"}}}) {
     program = std::make_unique<TestProgram>();
     ASSERT_TRUE(load_with_key(c.key)) << c.key;
     EXPECT_EQ(program->text_table.ui_language, c.language);
-    EXPECT_STREQ(program->get_text(1), c.text1);
+    EXPECT_EQ(loaded_texts(), c.texts) << c.key;
   }
-  EXPECT_STREQ(program->get_text(2), "drei");
 }
 
 TEST_F(TextsTest, PromptIgnoresOrdinaryAndOtherExtendedKeys) {
   write_file("KESTOVAN.STR", build_strings_file({{"en"}, {"fr"}, {"de"}}));
   ASSERT_TRUE(load_with_key("a Enter F5 Down F2"));
-  EXPECT_STREQ(program->get_text(0), "fr");
+  EXPECT_EQ(loaded_texts(), std::vector<std::string>{"fr"});
   const std::string& out = console::transcript();
   EXPECT_NE(out.find(" F1 : English\n\n F2 : Fran\x87" "ais\n\n F3 : Deutsch"), std::string::npos);
 }
@@ -52,9 +58,7 @@ TEST_F(TextsTest, OffsetsOfOneTwoAndEmptyTexts) {
   EXPECT_EQ(file.substr(3, 6), std::string("\0\0\2\0\5\0", 6));
   write_file("KESTOVAN.STR", file);
   ASSERT_TRUE(load_with_key("F1"));
-  EXPECT_STREQ(program->get_text(0), "a");
-  EXPECT_STREQ(program->get_text(1), "bc");
-  EXPECT_STREQ(program->get_text(2), "");
+  EXPECT_EQ(loaded_texts(), (std::vector<std::string>{"a", "bc", ""}));
 }
 
 TEST_F(TextsTest, BrokenFilesAreRefused) {
@@ -78,8 +82,58 @@ TEST_F(TextsTest, BrokenFilesAreRefused) {
   program = std::make_unique<TestProgram>();
   write_file("KESTOVAN.STR", bad_offset);
   ASSERT_TRUE(load_with_key("F1"));
-  EXPECT_STREQ(program->get_text(1), "");  // an offset outside the block reads as empty
-  EXPECT_STREQ(program->get_text(200), "");
+  // An offset outside the block, and a number past the block's count, read as empty.
+  EXPECT_EQ(loaded_texts(), (std::vector<std::string>{"x", ""}));
+  const std::int16_t past_the_count = 200;
+  EXPECT_STREQ(program->get_text(past_the_count), "");
+}
+
+// A text the program formats must hold exactly the conversions its call passes.
+TEST_F(TextsTest, FormattedTextsMustHoldTheirCallsConversions) {
+  struct Case {
+    TextId number;
+    const char* text;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {TEXT_PICTURE_MISSING, "   The picture file %s is missing.[!OK]", true},
+      {TEXT_PICTURE_MISSING, "   100%% gone: %s[!OK]", true},
+      {TEXT_PICTURE_MISSING, "   %s%s%s%s[!OK]", false},
+      {TEXT_PICTURE_MISSING, "   %n[!OK]", false},
+      {TEXT_PICTURE_MISSING, "   %d[!OK]", false},
+      {TEXT_PICTURE_MISSING, "   %5s[!OK]", false},
+      {TEXT_PICTURE_MISSING, "   no name[!OK]", false},
+      {TEXT_PICTURE_MISSING, "   %s ends in %", false},
+      {TEXT_KEEP_SIDES_QUESTION, "   Black: %s, white: %s.[!Keep][Exchange]", true},
+      {TEXT_KEEP_SIDES_QUESTION, "   Black: %s.[!OK]", false},
+      {TEXT_KEEP_SIDES_QUESTION, "   %s %s %s[!OK]", false},
+      {TEXT_WHITE_WINS, "   White wins by %d points.[!OK]", true},
+      {TEXT_BLACK_WINS, "   by %s[!OK]", false},
+      {TEXT_WHITE_WON_PLAY_AGAIN, "   by %ld[!OK]", false},
+      {TEXT_BLACK_WON_PLAY_AGAIN, "   by %d %d[!OK]", false},
+      // Never used as a format: any text will do.
+      {TEXT_PASS, "%s%n%d%", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.number) + ": " + c.text);
+    std::vector<std::string> texts = fixture_texts("EN");
+    texts[static_cast<std::size_t>(c.number)] = c.text;
+    write_file("KESTOVAN.STR", build_strings_file({texts}));
+    program = std::make_unique<TestProgram>();
+    EXPECT_EQ(load_with_key("F1"), c.accepted);
+    if (c.accepted) {
+      EXPECT_STREQ(program->get_text(c.number), c.text);
+    } else {
+      EXPECT_EQ(program->text_table.text_area, nullptr);
+      EXPECT_EQ(program->text_table.text_count, 0);
+      EXPECT_EQ(farheap::in_use(), 0u);
+    }
+  }
+  // A block too short to hold the formatted texts loads: they read as empty.
+  write_file("KESTOVAN.STR", build_strings_file({{"a", "b"}}));
+  program = std::make_unique<TestProgram>();
+  ASSERT_TRUE(load_with_key("F1"));
+  EXPECT_STREQ(program->get_text(TEXT_PICTURE_MISSING), "");
 }
 
 TEST_F(TextsTest, MissingFileOrMemoryFails) {
@@ -87,7 +141,7 @@ TEST_F(TextsTest, MissingFileOrMemoryFails) {
   write_file("kestovan.str", build_strings_file({{"lower case name"}}));
   program = std::make_unique<TestProgram>();
   EXPECT_TRUE(load_with_key("F1"));
-  EXPECT_STREQ(program->get_text(0), "lower case name");
+  EXPECT_EQ(loaded_texts(), std::vector<std::string>{"lower case name"});
   program = std::make_unique<TestProgram>();
   farheap::set_budget(4);
   EXPECT_FALSE(load_with_key("F1"));

@@ -4,49 +4,90 @@
 #include <cstdlib>
 
 #include "kestovan/frontend/kestovan.h"
+#include "kestovan/frontend/title_screen.h"
 #include "platform/farheap.h"
 #include "platform/graphics.h"
 #include "platform/timer.h"
 
 namespace kestovan {
 
+TitleScreenLayout lay_out_title_screen(int max_x, int max_y, int picture_w, int picture_h, int side_w,
+                                       int side_h) {
+  TitleScreenLayout l;
+  l.centre_x = max_x / 2;
+  l.title_y = max_y * 3 / 20;
+  l.picture_x = (max_x - picture_w) / 2;
+  l.picture_y = 2 * l.title_y;
+  l.line5_y = 3 * l.title_y + picture_h;
+  bgi::settextstyle(bgi::TRIPLEX_FONT, bgi::HORIZ_DIR, 1);
+  l.line6_y = l.line5_y + bgi::textheight("X");
+  l.copyright_y = max_y * 9 / 10;
+  l.side_left_x = 0;
+  l.side_right_x = max_x - side_w;
+  l.side_y = (max_y - side_h) / 2;
+  l.ok_x = max_x - 50;
+  l.ok_y = max_y * 23 / 25;
+  return l;
+}
+
+AboutBoxLayout lay_out_about_box(int max_x, int max_y, int picture_w, int picture_h) {
+  AboutBoxLayout l;
+  const int width = std::max(picture_w + 48, 400), height = picture_h + 130;
+  l.box.left = (max_x - width) / 2;
+  l.box.top = (max_y - height) / 2;
+  l.box.right = l.box.left + width;
+  l.box.bottom = l.box.top + height;
+  l.centre_x = max_x / 2;
+  bgi::settextstyle(bgi::GOTHIC_FONT, bgi::HORIZ_DIR, 4);
+  l.title_y = l.box.top + bgi::textheight("X") + 6;
+  l.picture_x = max_x / 2 - picture_w / 2;
+  l.picture_y = l.title_y + 12;
+  l.line5_y = l.picture_y + picture_h + 8 + 12;
+  l.line6_y = l.line5_y + 8;
+  l.copyright_y = l.line6_y + 16;
+  l.ok_x = max_x / 2;
+  l.ok_y = l.box.bottom - 24;
+  return l;
+}
+
 void Kestovan::show_title_screen() {
   key_pushback.drop_plain_keys = pointer.has_mouse_driver;
   ui.menu_bar_enabled = 0;
   int max_x = display.max_x, max_y = display.max_y;
+  hide_pointer();
+  if (display.two_page_display) freeze_display();
+  std::int16_t w = 0, h = 0, side_w = 0, side_h = 0;
+  std::uint8_t* picture = load_icon_image("Kestovan.IC2", &w, &h);
+  if (picture == nullptr) exit_program(EXIT_OUT_OF_MEMORY);
+  std::uint8_t* side = load_icon_image("Kestovan.ICN", &side_w, &side_h);
+  if (side == nullptr) {
+    farfree(picture);
+    exit_program(EXIT_OUT_OF_MEMORY);
+  }
+  const TitleScreenLayout l = lay_out_title_screen(max_x, max_y, w, h, side_w, side_h);
   bgi::setcolor(display.max_colour);
   bgi::settextjustify(bgi::CENTER_TEXT, bgi::BOTTOM_TEXT);
   bgi::settextstyle(bgi::GOTHIC_FONT, bgi::HORIZ_DIR, 4);
-  hide_pointer();
-  if (display.two_page_display) freeze_display();
-  int y0 = max_y * 3 / 20;
-  bgi::outtextxy(max_x / 2, y0, get_text(3));
-  std::int16_t w = 0, h = 0;
-  std::uint8_t* picture = load_icon_image("Kestovan.IC2", &w, &h);
-  if (picture == nullptr) exit_program(EXIT_OUT_OF_MEMORY);
-  bgi::putimage((max_x - w) / 2, 2 * y0, picture, bgi::OR_PUT);
+  bgi::outtextxy(l.centre_x, l.title_y, get_text(TEXT_TITLE));
+  bgi::putimage(l.picture_x, l.picture_y, picture, bgi::OR_PUT);
   farfree(picture);
-  int y = 3 * y0 + h;
   bgi::settextstyle(bgi::TRIPLEX_FONT, bgi::HORIZ_DIR, 1);
-  bgi::outtextxy(max_x / 2, y, get_text(5));
-  y += bgi::textheight("X");
-  bgi::outtextxy(max_x / 2, y, get_text(6));
+  bgi::outtextxy(l.centre_x, l.line5_y, get_text(TEXT_TAGLINE));
+  bgi::outtextxy(l.centre_x, l.line6_y, get_text(TEXT_BOARD_SIZES_LINE));
   bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
-  bgi::outtextxy(max_x / 2, max_y * 9 / 10, get_text(2));
-  picture = load_icon_image("Kestovan.ICN", &w, &h);
-  if (picture == nullptr) exit_program(EXIT_OUT_OF_MEMORY);
-  bgi::putimage(0, (max_y - h) / 2, picture, bgi::OR_PUT);
-  bgi::putimage(max_x - w, (max_y - h) / 2, picture, bgi::OR_PUT);
+  bgi::outtextxy(l.centre_x, l.copyright_y, get_text(TEXT_COPYRIGHT));
+  bgi::putimage(l.side_left_x, l.side_y, side, bgi::OR_PUT);
+  bgi::putimage(l.side_right_x, l.side_y, side, bgi::OR_PUT);
   if (display.two_page_display) unfreeze_display();
   set_wait_pointer();
   show_pointer();
-  farfree(picture);
+  farfree(side);
   dos::delay(3);
   drop_waiting_keys();
   set_arrow_pointer();
-  auto yb = static_cast<std::int16_t>(max_y * 23 / 25);
-  auto bx = static_cast<std::int16_t>(max_x - 50);
-  draw_button(get_text(36), bx, yb, true, false);
+  auto yb = static_cast<std::int16_t>(l.ok_y);
+  auto bx = static_cast<std::int16_t>(l.ok_x);
+  draw_button(get_text(TEXT_OK), bx, yb, true, false);
   for (;;) {
     if (is_key_waiting()) {
       std::uint8_t k = get_key();
@@ -57,7 +98,7 @@ void Kestovan::show_title_screen() {
     std::int16_t px = 0, py = 0;
     if (get_pointer_state(&px, &py) == 1 && std::abs(px - bx) < 32 && py - yb >= 0 && py - yb < 12) break;
   }
-  draw_button(get_text(36), bx, yb, true, true);
+  draw_button(get_text(TEXT_OK), bx, yb, true, true);
   wait_for_no_button();
   bs().board_size = 9;
   gs().handicap = 0;
@@ -79,35 +120,29 @@ void Kestovan::show_about_box() {
   std::int16_t w = 0, h = 0;
   std::uint8_t* picture = load_icon_image("Kestovan.IC2", &w, &h);
   if (picture != nullptr) {
-    int width = std::max(w + 48, 400), height = h + 130;
-    int left = (display.max_x - width) / 2, top = (display.max_y - height) / 2;
-    int right = left + width, bottom = top + height;
-    save_screen_rect(static_cast<std::int16_t>(left), static_cast<std::int16_t>(top),
-                     static_cast<std::int16_t>(right), static_cast<std::int16_t>(bottom));
+    const AboutBoxLayout l = lay_out_about_box(display.max_x, display.max_y, w, h);
+    const ScreenBox& box = l.box;
+    save_screen_rect(static_cast<std::int16_t>(box.left), static_cast<std::int16_t>(box.top),
+                     static_cast<std::int16_t>(box.right), static_cast<std::int16_t>(box.bottom));
     hide_pointer();
     bgi::setfillstyle(bgi::SOLID_FILL, 0);
-    bgi::bar(left, top, right, bottom);
+    bgi::bar(box.left, box.top, box.right, box.bottom);
     bgi::setcolor(display.max_colour);
     bgi::setlinestyle(bgi::SOLID_LINE, 0, bgi::THICK_WIDTH);
-    bgi::rectangle(left + 5, top + 3, right - 5, bottom - 3);
+    bgi::rectangle(box.left + 5, box.top + 3, box.right - 5, box.bottom - 3);
     bgi::setlinestyle(bgi::SOLID_LINE, 0, bgi::NORM_WIDTH);
     bgi::settextjustify(bgi::CENTER_TEXT, bgi::BOTTOM_TEXT);
     bgi::settextstyle(bgi::GOTHIC_FONT, bgi::HORIZ_DIR, 4);
-    int y = top + bgi::textheight("X") + 6;
-    bgi::outtextxy(display.max_x / 2, y, get_text(3));
-    y += 12;
-    bgi::putimage(display.max_x / 2 - w / 2, y, picture, bgi::OR_PUT);
+    bgi::outtextxy(l.centre_x, l.title_y, get_text(TEXT_TITLE));
+    bgi::putimage(l.picture_x, l.picture_y, picture, bgi::OR_PUT);
     farfree(picture);
     bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
-    y = y + h + 8 + 12;
-    bgi::outtextxy(display.max_x / 2, y, get_text(5));
-    y += 8;
-    bgi::outtextxy(display.max_x / 2, y, get_text(6));
-    y += 16;
-    bgi::outtextxy(display.max_x / 2, y, get_text(2));
+    bgi::outtextxy(l.centre_x, l.line5_y, get_text(TEXT_TAGLINE));
+    bgi::outtextxy(l.centre_x, l.line6_y, get_text(TEXT_BOARD_SIZES_LINE));
+    bgi::outtextxy(l.centre_x, l.copyright_y, get_text(TEXT_COPYRIGHT));
     show_pointer();
-    auto bx = static_cast<std::int16_t>(display.max_x / 2), by = static_cast<std::int16_t>(bottom - 24);
-    draw_button(get_text(36), bx, by, true, false);
+    auto bx = static_cast<std::int16_t>(l.ok_x), by = static_cast<std::int16_t>(l.ok_y);
+    draw_button(get_text(TEXT_OK), bx, by, true, false);
     for (;;) {
       std::int16_t px = 0, py = 0;
       if (get_pointer_state(&px, &py) != 0) break;
@@ -119,9 +154,9 @@ void Kestovan::show_about_box() {
       if (k == 0 && !pointer.has_mouse_driver) push_key(0);
       else if (k == 0) get_key();
     }
-    draw_button(get_text(36), bx, by, true, true);
+    draw_button(get_text(TEXT_OK), bx, by, true, true);
     wait_for_no_button();
-    restore_screen_rect(static_cast<std::int16_t>(left), static_cast<std::int16_t>(top));
+    restore_screen_rect(static_cast<std::int16_t>(box.left), static_cast<std::int16_t>(box.top));
     bgi::setlinestyle(bgi::SOLID_LINE, 0, bgi::NORM_WIDTH);
   }
   key_pushback.drop_plain_keys = 1;
@@ -139,16 +174,17 @@ void Kestovan::show_game_result() {
   options.last_winner_kind = 0;
   char first[160], second[160];
   bool one_computer = (gs().black_player_kind ^ gs().white_player_kind) == 3;
+  // The four margin texts hold exactly one %d (FORMATTED_TEXTS, checked by load_texts).
   if (white > black) {
-    std::snprintf(first, sizeof first, get_text(42), white - black);
-    std::snprintf(second, sizeof second, get_text(47), white - black);
+    std::snprintf(first, sizeof first, get_text(TEXT_WHITE_WINS), white - black);
+    std::snprintf(second, sizeof second, get_text(TEXT_WHITE_WON_PLAY_AGAIN), white - black);
     if (one_computer) options.last_winner_kind = static_cast<std::uint8_t>(gs().white_player_kind);
   } else if (white == black) {
-    std::snprintf(first, sizeof first, "%s", get_text(44));
-    std::snprintf(second, sizeof second, "%s", get_text(46));
+    std::snprintf(first, sizeof first, "%s", get_text(TEXT_EQUAL_SCORE));
+    std::snprintf(second, sizeof second, "%s", get_text(TEXT_DRAW_PLAY_AGAIN));
   } else {
-    std::snprintf(first, sizeof first, get_text(43), black - white);
-    std::snprintf(second, sizeof second, get_text(48), black - white);
+    std::snprintf(first, sizeof first, get_text(TEXT_BLACK_WINS), black - white);
+    std::snprintf(second, sizeof second, get_text(TEXT_BLACK_WON_PLAY_AGAIN), black - white);
     if (one_computer) options.last_winner_kind = static_cast<std::uint8_t>(gs().black_player_kind);
   }
   gss().kind_to_move = KIND_NOBODY;
@@ -166,7 +202,8 @@ void Kestovan::show_game_result() {
   }
   if (display.two_page_display) unfreeze_display();
   show_message_box(first, 0);
-  for (std::uint8_t id : {13, 14, 8, 9, 15, 11}) disable_menu_item(id);
+  for (std::uint8_t id : {CMD_COMPUTER_BOTH, CMD_TWO_HUMANS, CMD_PASS, CMD_HINT, CMD_LAST_MOVE, CMD_SWAP_SIDES})
+    disable_menu_item(id);
   gss().abort_flag = 0;
   screen.last_charged_second = static_cast<std::int32_t>(dos::clock() / 18);
   gss().result_shown = 1;
@@ -176,9 +213,10 @@ void Kestovan::show_game_result() {
     handle_input(y);
     screen.last_charged_second = screen.current_second;
   } while (gss().abort_flag != 1);
-  for (std::uint8_t id : {13, 14, 9, 15, 11, 8}) enable_menu_item(id);
-  set_menu_item_check(13, gs().computer_both_sides ? MENU_CHECK : MENU_UNCHECK);
-  set_menu_item_check(14, bs().two_humans ? MENU_CHECK : MENU_UNCHECK);
+  for (std::uint8_t id : {CMD_COMPUTER_BOTH, CMD_TWO_HUMANS, CMD_HINT, CMD_LAST_MOVE, CMD_SWAP_SIDES, CMD_PASS})
+    enable_menu_item(id);
+  set_menu_item_check(CMD_COMPUTER_BOTH, gs().computer_both_sides ? MENU_CHECK : MENU_UNCHECK);
+  set_menu_item_check(CMD_TWO_HUMANS, bs().two_humans ? MENU_CHECK : MENU_UNCHECK);
 }
 
 }  // namespace kestovan

@@ -1,0 +1,69 @@
+// The entries of a language table by use: every table holds the same 53 texts in
+// this order, each in its own language.
+#pragma once
+
+namespace draughts {
+
+enum TextEntry : int {
+  // The items of menus 0 to 2, top to bottom; they fill menu_item_texts in order.
+  TEXT_MENU_INFO = 0,
+  TEXT_MENU_NEW_GAME = 1,
+  TEXT_MENU_LOAD_GAME = 2,
+  TEXT_MENU_SAVE_GAME = 3,
+  TEXT_MENU_PRINT_GAME = 4,
+  TEXT_MENU_QUIT = 5,
+  TEXT_MENU_SELECT_PLAYERS = 6,
+  TEXT_MENU_PLAYING_TIME = 7,
+  TEXT_MENU_SET_UP_POSITION = 8,
+  TEXT_MENU_FLIP_BOARD = 9,
+  TEXT_MENU_TAKE_BACK_ONE = 10,
+  TEXT_MENU_TAKE_BACK_TWO = 11,
+  TEXT_MENU_WIN_OR_LOSE = 12,
+  TEXT_MENU_SOUND = 13,
+  TEXT_MENU_FIRST = TEXT_MENU_INFO,
+  TEXT_TITLE_PROJECT = 14,
+  TEXT_TITLE_GAME = 15,
+  TEXT_TITLE_LANGUAGE = 16,
+  // Info panel labels, top to bottom.
+  TEXT_PANEL_VALUE = 17,
+  TEXT_PANEL_PLY_DEPTH = 18,
+  TEXT_PANEL_BEST_MOVE = 19,
+  TEXT_PANEL_CONSIDERING = 20,
+  TEXT_PANEL_YOUR_MOVE = 21,
+  TEXT_PANEL_FIRST = TEXT_PANEL_VALUE,
+  TEXT_SETUP_ADDING = 22,
+  TEXT_SETUP_TO_MOVE = 23,
+  // Set-up editor key help, one line per key, in the order "wbWBsmce".
+  TEXT_SETUP_HELP_WHITE_MAN = 24,
+  TEXT_SETUP_HELP_BLACK_MAN = 25,
+  TEXT_SETUP_HELP_WHITE_KING = 26,
+  TEXT_SETUP_HELP_BLACK_KING = 27,
+  TEXT_SETUP_HELP_EMPTY_SQUARE = 28,
+  TEXT_SETUP_HELP_SIDE_TO_MOVE = 29,
+  TEXT_SETUP_HELP_CLEAR_BOARD = 30,
+  TEXT_SETUP_HELP_EXIT = 31,
+  TEXT_SETUP_HELP_FIRST = TEXT_SETUP_HELP_WHITE_MAN,
+  TEXT_ENTER_FILENAME = 32,
+  TEXT_PLAYER = 33,
+  TEXT_COMPUTER = 34,
+  TEXT_MOVES_ROW = 35,
+  TEXT_SECONDS_ROW = 36,
+  TEXT_SPARE_AFTER_TIME_ROWS = 37,  // empty in every table, never shown
+  TEXT_PLAYING_TIME = 38,
+  TEXT_HUMAN_WHITE = 39,
+  TEXT_COMPUTER_WHITE = 40,
+  TEXT_HUMAN_BLACK = 41,
+  TEXT_COMPUTER_BLACK = 42,
+  TEXT_TRIES_TO_WIN = 43,
+  TEXT_TRIES_TO_LOSE = 44,
+  TEXT_SOUND_ON = 45,
+  TEXT_SOUND_OFF = 46,
+  TEXT_SPARE_AFTER_SOUND = 47,  // empty in every table, never shown
+  TEXT_GAME_OVER = 48,
+  TEXT_TITLE_SPECIALS = 49,
+  TEXT_WHITE = 50,
+  TEXT_BLACK = 51,
+  TEXT_READY = 52,
+};
+
+}  // namespace draughts
