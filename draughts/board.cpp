@@ -56,10 +56,11 @@ inline int first_not_below(const PieceList& list, int cell, int count) {
 
 // The entries from place `at` on move one place down, over the entry there, or
 // one place up, leaving place `at` free: 16 at a time, in the order that reads
-// every entry before it is overwritten. Slots past the entries may change.
+// every entry before it is overwritten, and writing no slot the entries one by one
+// would not (the slots past the last entry stay as they were).
 inline void close_gap(uint8_t* entries, int at, int count) {
 #if defined(__SSE2__)
-  for (; at < count - 1 && at + 17 <= PIECE_LIST_SLOTS; at += 16)
+  for (; at + 16 < count; at += 16)
     _mm_storeu_si128(reinterpret_cast<__m128i*>(entries + at),
                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries + at + 1)));
 #endif
