@@ -78,8 +78,7 @@ inline void open_gap(uint8_t* entries, int at, int count) {
 
 // Replaces from by to, keeping the list ascending: the entries between the old and
 // the new place slide one place toward the gap.
-// Kept out of line: make and unmake reach it only off their fast paths.
-[[gnu::noinline]] bool move_cell(PieceList& list, int from, int to, int count) {
+inline bool move_cell(PieceList& list, int from, int to, int count) {
   if (count > PIECE_LIST_MAX) count = PIECE_LIST_MAX;
   int i = find_cell(list, from, count);
   if (i < 0) return false;
@@ -90,58 +89,6 @@ inline void open_gap(uint8_t* entries, int at, int count) {
   }
   list[i] = static_cast<uint8_t>(to);
   return true;
-}
-
-// The number of bits set, without relying on a popcount instruction.
-inline unsigned bits_set(uint64_t x) {
-  x -= (x >> 1) & 0x5555555555555555u;
-  x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
-  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
-  return static_cast<unsigned>((x * 0x0101010101010101u) >> 56);
-}
-// The same for fewer than 7 bits, by table.
-inline unsigned few_bits_set(uint64_t x) {
-  static constexpr uint8_t BITS_SET[64] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4, 1, 2, 2, 3, 2, 3,
-                                           3, 4, 2, 3, 3, 4, 3, 4, 4, 5, 1, 2, 2, 3, 2, 3, 3, 4, 2, 3, 3, 4,
-                                           3, 4, 4, 5, 2, 3, 3, 4, 3, 4, 4, 5, 3, 4, 4, 5, 4, 5, 5, 6};
-  return BITS_SET[x & 63];
-}
-
-// move_cell for a man's step, where cells, the list's mask before the step, gives
-// the man's place in the list (the pieces on lower cells) and the entries it passes
-// (those between from and to): they slide one place in one 8-byte word, with no
-// search. Anything else (a longer move, a word that would not fit, a mask that
-// disagrees with the list) goes to move_cell.
-inline void step_in_list(PieceList& list, uint64_t cells, int from, int to, int count) {
-  if (count > PIECE_LIST_MAX) count = PIECE_LIST_MAX;
-  const uint64_t lower = cells & (cell_bit(from) - 1);
-  const unsigned i = bits_set(lower);
-  uint8_t* const entries = list.data();
-  if (i < static_cast<unsigned>(count) && entries[i] == from) {
-    uint64_t word;
-    if (to < from && from - to <= 7) {
-      // Entries i - k .. i - 1 move up one place; to takes place i - k.
-      const unsigned k = few_bits_set(lower >> to);
-      if (k <= i) {
-        const uint64_t changed = (uint64_t{2} << (8 * k + 7)) - 1;
-        std::memcpy(&word, entries + i - k, 8);
-        word = (word & ~changed) | ((word << 8) & changed) | static_cast<uint64_t>(to);
-        std::memcpy(entries + i - k, &word, 8);
-        return;
-      }
-    } else if (to > from && to - from <= 7) {
-      // Entries i + 1 .. i + k move down one place; to takes place i + k.
-      const unsigned k = few_bits_set((cells & (cell_bit(to) - 1)) >> from);
-      if (i + k < static_cast<unsigned>(count)) {
-        const uint64_t changed = (uint64_t{2} << (8 * k + 7)) - 1;
-        std::memcpy(&word, entries + i, 8);
-        word = (word & ~changed) | ((word >> 8) & (changed >> 8)) | static_cast<uint64_t>(to) << (8 * k);
-        std::memcpy(entries + i, &word, 8);
-        return;
-      }
-    }
-  }
-  move_cell(list, from, to, count);
 }
 
 // One kind of piece of one side: list, count and mask, changed together.
@@ -178,7 +125,7 @@ PieceSet kings_of(BoardState& s, int16_t side) {
 template <bool White>
 inline void step_man(BoardState& s, int from, int to) {
   uint64_t& cells = White ? s.white_men_cells : s.black_men_cells;
-  step_in_list(White ? s.white_men : s.black_men, cells, from, to, White ? s.white_men_count : s.black_men_count);
+  move_cell(White ? s.white_men : s.black_men, from, to, White ? s.white_men_count : s.black_men_count);
   cells = (cells & ~cell_bit(from)) | cell_bit(to);
   s.game_board[from] = CELL_EMPTY;
   s.game_board[to] = White ? WHITE_MAN : BLACK_MAN;
