@@ -54,6 +54,28 @@ inline int first_not_below(const PieceList& list, int cell, int count) {
 #endif
 }
 
+// The entries from place `at` on move one place down, over the entry there, or
+// one place up, leaving place `at` free: 16 at a time, in the order that reads
+// every entry before it is overwritten, and writing no slot the entries one by one
+// would not (the slots past the last entry stay as they were).
+inline void close_gap(uint8_t* entries, int at, int count) {
+#if defined(__SSE2__)
+  for (; at + 16 < count; at += 16)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(entries + at),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries + at + 1)));
+#endif
+  for (; at < count - 1; ++at) entries[at] = entries[at + 1];
+}
+inline void open_gap(uint8_t* entries, int at, int count) {
+  int top = count - 1;  // the highest entry still to move
+#if defined(__SSE2__)
+  for (; top - 15 >= at && top + 2 <= PIECE_LIST_SLOTS; top -= 16)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(entries + top - 14),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries + top - 15)));
+#endif
+  for (; top >= at; --top) entries[top + 1] = entries[top];
+}
+
 // Replaces from by to, keeping the list ascending: the entries between the old and
 // the new place slide one place toward the gap.
 inline bool move_cell(PieceList& list, int from, int to, int count) {
@@ -69,32 +91,56 @@ inline bool move_cell(PieceList& list, int from, int to, int count) {
   return true;
 }
 
-PieceList& men_of(BoardState& s, int16_t side) { return side == WHITE ? s.white_men : s.black_men; }
-PieceList& kings_of(BoardState& s, int16_t side) { return side == WHITE ? s.white_kings : s.black_kings; }
-int16_t& men_count_of(BoardState& s, int16_t side) {
-  return side == WHITE ? s.white_men_count : s.black_men_count;
+// One kind of piece of one side: list, count and mask, changed together.
+struct PieceSet {
+  PieceList& list;
+  int16_t& count;
+  uint64_t& cells;
+
+  void take_off(int cell) {
+    if (remove_from_piece_list(list, cell, count)) --count;
+    cells &= ~cell_bit(cell);
+  }
+  void put_on(int cell) {
+    if (insert_into_piece_list(list, cell, count)) ++count;
+    cells |= cell_bit(cell);
+  }
+  // from may equal to.
+  void move(int from, int to) {
+    move_cell(list, from, to, count);
+    cells = (cells & ~cell_bit(from)) | cell_bit(to);
+  }
+};
+
+PieceSet men_of(BoardState& s, int16_t side) {
+  return side == WHITE ? PieceSet{s.white_men, s.white_men_count, s.white_men_cells}
+                       : PieceSet{s.black_men, s.black_men_count, s.black_men_cells};
 }
-int16_t& kings_count_of(BoardState& s, int16_t side) {
-  return side == WHITE ? s.white_kings_count : s.black_kings_count;
+PieceSet kings_of(BoardState& s, int16_t side) {
+  return side == WHITE ? PieceSet{s.white_kings, s.white_kings_count, s.white_kings_cells}
+                       : PieceSet{s.black_kings, s.black_kings_count, s.black_kings_cells};
 }
 
-void list_remove(PieceList& list, int16_t& count, int cell) {
-  if (remove_from_piece_list(list, cell, count)) --count;
-}
-void list_insert(PieceList& list, int16_t& count, int cell) {
-  if (insert_into_piece_list(list, cell, count)) ++count;
+// A man's step: board, list and mask.
+template <bool White>
+inline void step_man(BoardState& s, int from, int to) {
+  uint64_t& cells = White ? s.white_men_cells : s.black_men_cells;
+  move_cell(White ? s.white_men : s.black_men, from, to, White ? s.white_men_count : s.black_men_count);
+  cells = (cells & ~cell_bit(from)) | cell_bit(to);
+  s.game_board[from] = CELL_EMPTY;
+  s.game_board[to] = White ? WHITE_MAN : BLACK_MAN;
 }
 
 // Man of side on cell becomes a king (or back) in the lists and the material sum.
-void crown(BoardState& s, int16_t side, int cell) {
-  list_remove(men_of(s, side), men_count_of(s, side), cell);
-  list_insert(kings_of(s, side), kings_count_of(s, side), cell);
+[[gnu::noinline]] void crown(BoardState& s, int16_t side, int cell) {
+  men_of(s, side).take_off(cell);
+  kings_of(s, side).put_on(cell);
   s.material = static_cast<int16_t>(s.material + 2 * side);
   s.game_board[cell] = static_cast<PieceCode>(3 * side);
 }
-void uncrown(BoardState& s, int16_t side, int cell) {
-  list_remove(kings_of(s, side), kings_count_of(s, side), cell);
-  list_insert(men_of(s, side), men_count_of(s, side), cell);
+[[gnu::noinline]] void uncrown(BoardState& s, int16_t side, int cell) {
+  kings_of(s, side).take_off(cell);
+  men_of(s, side).put_on(cell);
   s.material = static_cast<int16_t>(s.material - 2 * side);
   s.game_board[cell] = static_cast<PieceCode>(side);
 }
@@ -114,9 +160,9 @@ bool is_playing_cell(int cell) {
 
 bool remove_from_piece_list(PieceList& list, int cell, int count) {
   if (count > PIECE_LIST_MAX) count = PIECE_LIST_MAX;
-  int i = find_cell(list, cell, count);
+  const int i = find_cell(list, cell, count);
   if (i < 0) return false;
-  for (; i + 1 < count; ++i) list[i] = list[i + 1];
+  close_gap(list.data(), i, count);
   return true;
 }
 
@@ -124,7 +170,7 @@ bool insert_into_piece_list(PieceList& list, int cell, int count) {
   if (count < 0 || count >= PIECE_LIST_MAX) return false;
   list[count] = PIECE_LIST_SENTINEL;
   const int i = first_not_below(list, cell, count);
-  for (int j = count; j > i; --j) list[j] = list[j - 1];
+  open_gap(list.data(), i, count);
   list[i] = static_cast<uint8_t>(cell);
   return true;
 }
@@ -134,9 +180,10 @@ bool move_in_piece_list(PieceList& list, int from, int to, int count) {
 }
 
 void make_man_move(BoardState& s, int16_t side, SimpleMove m) {
-  s.game_board[m.from] = CELL_EMPTY;
-  move_cell(men_of(s, side), m.from, m.to, men_count_of(s, side));
-  s.game_board[m.to] = static_cast<PieceCode>(side);
+  if (side == WHITE)
+    step_man<true>(s, m.from, m.to);
+  else
+    step_man<false>(s, m.from, m.to);
   // A man's forward step reaches only its own promotion row.
   if (m.to <= WHITE_PROMOTION_LAST_CELL)
     crown(s, WHITE, m.to);
@@ -149,21 +196,22 @@ void unmake_man_move(BoardState& s, int16_t side, SimpleMove m) {
     uncrown(s, WHITE, m.to);
   else if (m.to >= BLACK_PROMOTION_FIRST_CELL)
     uncrown(s, BLACK, m.to);
-  s.game_board[m.to] = CELL_EMPTY;
-  move_cell(men_of(s, side), m.to, m.from, men_count_of(s, side));
-  s.game_board[m.from] = static_cast<PieceCode>(side);
+  if (side == WHITE)
+    step_man<true>(s, m.to, m.from);
+  else
+    step_man<false>(s, m.to, m.from);
 }
 
 void make_king_move(BoardState& s, int16_t side, SimpleMove m) {
   s.game_board[m.from] = CELL_EMPTY;
   s.game_board[m.to] = static_cast<PieceCode>(3 * side);
-  move_cell(kings_of(s, side), m.from, m.to, kings_count_of(s, side));
+  kings_of(s, side).move(m.from, m.to);
 }
 
 void unmake_king_move(BoardState& s, int16_t side, SimpleMove m) {
   s.game_board[m.to] = CELL_EMPTY;
   s.game_board[m.from] = static_cast<PieceCode>(3 * side);
-  move_cell(kings_of(s, side), m.to, m.from, kings_count_of(s, side));
+  kings_of(s, side).move(m.to, m.from);
 }
 
 void make_capture(BoardState& s, const CapturePath& p, int jumps, int16_t side, CaptureUndo& undo) {
@@ -171,10 +219,7 @@ void make_capture(BoardState& s, const CapturePath& p, int jumps, int16_t side, 
   const auto enemy = static_cast<int16_t>(-side);
   const auto enemy_king = static_cast<PieceCode>(3 * enemy);
   s.game_board[p.start] = CELL_EMPTY;
-  if (p.is_king)
-    move_cell(kings_of(s, side), p.start, final_cell, kings_count_of(s, side));
-  else
-    move_cell(men_of(s, side), p.start, final_cell, men_count_of(s, side));
+  (p.is_king ? kings_of(s, side) : men_of(s, side)).move(p.start, final_cell);
   undo.start = p.start;
   for (int k = 0; k < jumps; ++k) {
     const int c = p.jumped[k];
@@ -182,10 +227,7 @@ void make_capture(BoardState& s, const CapturePath& p, int jumps, int16_t side, 
     undo.jumped[k] = static_cast<int8_t>(c);
     undo.jumped_code[k] = code;
     s.material = static_cast<int16_t>(s.material - code);
-    if (code == enemy_king)
-      list_remove(kings_of(s, enemy), kings_count_of(s, enemy), c);
-    else
-      list_remove(men_of(s, enemy), men_count_of(s, enemy), c);
+    (code == enemy_king ? kings_of(s, enemy) : men_of(s, enemy)).take_off(c);
     s.game_board[c] = CELL_EMPTY;
   }
   undo.final = static_cast<int8_t>(final_cell);
@@ -204,17 +246,11 @@ void unmake_capture(BoardState& s, const CaptureUndo& undo, int jumps, int16_t c
     uncrown(s, side, final_cell);
     s.game_board[final_cell] = CELL_EMPTY;
   }
-  if (is_king)
-    move_cell(kings_of(s, side), final_cell, undo.start, kings_count_of(s, side));
-  else
-    move_cell(men_of(s, side), final_cell, undo.start, men_count_of(s, side));
+  (is_king ? kings_of(s, side) : men_of(s, side)).move(final_cell, undo.start);
   for (int k = 0; k < jumps; ++k) {
     const int c = undo.jumped[k];
     const PieceCode jc = undo.jumped_code[k];
-    if (jc == 3 * enemy)
-      list_insert(kings_of(s, enemy), kings_count_of(s, enemy), c);
-    else
-      list_insert(men_of(s, enemy), men_count_of(s, enemy), c);
+    (jc == 3 * enemy ? kings_of(s, enemy) : men_of(s, enemy)).put_on(c);
     s.material = static_cast<int16_t>(s.material + jc);
     s.game_board[c] = jc;
   }
@@ -254,6 +290,15 @@ void rebuild_piece_lists(BoardState& s) {
     }
   }
   s.material = count_material(s.game_board);
+  const auto mask_of = [](const PieceList& list, int count) {
+    uint64_t cells = 0;
+    for (int i = 0; i < count; ++i) cells |= cell_bit(list[i]);
+    return cells;
+  };
+  s.white_men_cells = mask_of(s.white_men, s.white_men_count);
+  s.black_men_cells = mask_of(s.black_men, s.black_men_count);
+  s.white_kings_cells = mask_of(s.white_kings, s.white_kings_count);
+  s.black_kings_cells = mask_of(s.black_kings, s.black_kings_count);
 }
 
 int16_t count_material(const Board& b) {

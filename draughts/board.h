@@ -83,9 +83,19 @@ static_assert(sizeof(CapturePath) == 32);
 static_assert(sizeof(CaptureUndo) == 32);
 static_assert(sizeof(RecordEntry) == 34);
 
-// The position: board, piece lists with their counts and the material sum. The
-// lists and counts match the board after rebuild_piece_lists and after every
-// completed make or unmake.
+// Cells as the bits of one word: bit c - 1 for cell c. Cells 1..64 take in every
+// playing cell; cells 0 and 65 are border and never set.
+constexpr uint64_t cell_bit(int cell) { return uint64_t{1} << (cell - 1); }
+constexpr uint64_t PLAYING_CELL_BITS = [] {
+  uint64_t bits = 0;
+  for (int cell = 6; cell <= 59; ++cell)
+    if ((cell - 5) % 11 != 0) bits |= cell_bit(cell);  // not a ghost cell 16, 27, 38, 49
+  return bits;
+}();
+
+// The position: board, piece lists with their counts, the same pieces as cell
+// masks, and the material sum. Lists, counts and masks match the board after
+// rebuild_piece_lists and after every completed make or unmake.
 struct BoardState {
   int16_t board_half_width = BOARD_HALF_WIDTH;
   std::array<int16_t, 4> direction_steps = {6, 5, -5, -6};
@@ -99,6 +109,12 @@ struct BoardState {
   int16_t white_kings_count = 0;
   int16_t black_kings_count = 0;
   int16_t material = 0;  // sum of the codes of all pieces on the board
+  // The lists' cells again, one mask per kind of piece: the generator finds every
+  // side's moves from these with a few shifts instead of reading the board.
+  uint64_t white_men_cells = 0;
+  uint64_t black_men_cells = 0;
+  uint64_t white_kings_cells = 0;
+  uint64_t black_kings_cells = 0;
 };
 
 constexpr int RECORD_CAPACITY = 240;

@@ -3,15 +3,41 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace draughts {
 
 namespace {
 
 constexpr int STEPS[4] = {6, 5, -5, -6};
+
+// The cells 1..64 as the bits of one word, bit i for cell i + 1 (cells 0 and 65 are
+// border and only ever read as "not empty", which a bit shifted out of the word
+// gives). A neighbour c + d of the cells in a mask is the mask shifted by d.
+template <int D>
+constexpr uint64_t shifted(uint64_t m) {
+  if constexpr (D > 0)
+    return m >> D;
+  else
+    return m << -D;
+}
+
+// What one side's move search reads of the board.
+struct CellMasks {
+  uint64_t empty = 0;
+  uint64_t own_men = 0;
+  uint64_t enemy = 0;  // men and kings of the opponent
+};
+
+template <bool White>
+inline CellMasks cell_masks(const BoardState& s) {
+  const uint64_t white = s.white_men_cells | s.white_kings_cells;
+  const uint64_t black = s.black_men_cells | s.black_kings_cells;
+  CellMasks m;
+  m.empty = PLAYING_CELL_BITS & ~(white | black);
+  m.own_men = White ? s.white_men_cells : s.black_men_cells;
+  m.enemy = White ? black : white;
+  return m;
+}
 
 // Working record of one capture search. The moving piece's start cell is empty
 // throughout, and every jumped piece stays on the board as CELL_OFF_BOARD until the
@@ -101,6 +127,34 @@ struct CaptureSearch {
     }
   }
 
+  // The man on start (still on the board) jumps over start + d, which the masks
+  // (the position as generation found it) show to be possible. A jump the man
+  // cannot follow up is recorded as it is; only one that can go on runs the search.
+  template <int D>
+  void first_man_jump(const CellMasks& m, int start) {
+    const int over = start + D;
+    const int to = start + 2 * D;
+    const uint64_t enemy = m.enemy & ~cell_bit(over);  // out of play once jumped
+    const uint64_t empty = m.empty | cell_bit(start);   // left by the man
+    const uint64_t onward = (shifted<6>(enemy) & shifted<12>(empty)) | (shifted<5>(enemy) & shifted<10>(empty)) |
+                            (shifted<-5>(enemy) & shifted<-10>(empty)) | (shifted<-6>(enemy) & shifted<-12>(empty));
+    if ((onward & cell_bit(to)) == 0) {
+      current_jumps = 1;
+      current_path.landing[0] = static_cast<int8_t>(to);
+      current_path.jumped[0] = static_cast<int8_t>(over);
+      record();
+      current_jumps = 0;
+      return;
+    }
+    const PieceCode own = board[start];
+    board[start] = CELL_EMPTY;
+    push_jump(over, to);
+    search_man_captures();
+    record();
+    pop_jump(over);
+    board[start] = own;
+  }
+
   void search_king_captures() {
     if (current_jumps >= MAX_JUMPS) return;
     const int p = end_cell();
@@ -126,54 +180,6 @@ struct CaptureSearch {
     board[cell] = own_code;
   }
 };
-
-// The cells 1..64 as the bits of one word, bit i for cell i + 1 (cells 0 and 65 are
-// border and only ever read as "not empty", which a bit shifted out of the word
-// gives). A neighbour c + d of the cells in a mask is the mask shifted by d.
-template <int D>
-constexpr uint64_t shifted(uint64_t m) {
-  if constexpr (D > 0)
-    return m >> D;
-  else
-    return m << -D;
-}
-
-// What one side's move search reads of the board.
-struct CellMasks {
-  uint64_t empty = 0;
-  uint64_t own_men = 0;
-  uint64_t enemy = 0;  // men and kings of the opponent
-};
-
-template <bool White>
-inline CellMasks cell_masks(const Board& b) {
-  CellMasks m;
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i man = _mm_set1_epi8(White ? WHITE_MAN : BLACK_MAN);
-  const __m128i white_man = _mm_set1_epi8(WHITE_MAN);
-  const __m128i white_king = _mm_set1_epi8(WHITE_KING);
-  for (int k = 0; k < 4; ++k) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.data() + 1 + 16 * k));
-    const int shift = 16 * k;
-    m.empty |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)))) << shift;
-    m.own_men |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, man)))) << shift;
-    // Black's pieces are the negative codes; white's are 1 and 3.
-    const __m128i enemy =
-        White ? v : _mm_or_si128(_mm_cmpeq_epi8(v, white_man), _mm_cmpeq_epi8(v, white_king));
-    m.enemy |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(enemy))) << shift;
-  }
-#else
-  for (int c = 1; c <= 64; ++c) {
-    const uint64_t bit = uint64_t{1} << (c - 1);
-    const PieceCode code = b[c];
-    if (code == CELL_EMPTY) m.empty |= bit;
-    if (code == (White ? WHITE_MAN : BLACK_MAN)) m.own_men |= bit;
-    if (White ? (code == BLACK_MAN || code == BLACK_KING) : (code == WHITE_MAN || code == WHITE_KING)) m.enemy |= bit;
-  }
-#endif
-  return m;
-}
 
 // The men of the mask that have a first jump in direction D.
 template <int D>
@@ -219,27 +225,91 @@ inline void for_each_stepping_man(const ManSteps<White>& steps, Visit visit) {
   }
 }
 
+// No position has more than 50 man steps (see MAN_STEP_CAPACITY).
+constexpr int MOST_MAN_STEPS = 50;
+
+// The steps of the men on a group of four cells (bits 4g .. 4g + 3), for each pair
+// of nibbles (men with the first step, men with the second): the moves in list
+// order and their number, every cell held as its distance above the group's base,
+// its first cell less STEP_BIAS. A group's moves are its pattern with the base
+// added to every byte. White steps down at most 6 cells, so no byte is below 0;
+// every cell is below 66 and a group with a step has a base of 3 or more (a white
+// man steps only from cell 11 on), so no byte carries into the next.
+template <bool White>
+constexpr int STEP_BIAS = White ? 6 : 0;
+
+struct StepGroup {
+  std::array<uint64_t, 2> words{};  // up to 8 moves, 2 bytes each
+  int count = 0;
+};
+
+template <bool White>
+constexpr std::array<StepGroup, 256> STEP_GROUPS = [] {
+  std::array<StepGroup, 256> groups{};
+  for (unsigned index = 0; index < 256; ++index) {
+    StepGroup& group = groups[index];
+    int n = 0;
+    for (int k = 0; k < 4; ++k) {
+      const int offset = White ? 3 - k : k;  // white from the highest cell down
+      for (const int step : {ManSteps<White>::first, ManSteps<White>::second}) {
+        const unsigned nibble = step == ManSteps<White>::first ? index & 15 : index >> 4;
+        if ((nibble >> offset & 1) == 0) continue;
+        const int from = offset + STEP_BIAS<White>;
+        const uint64_t move = static_cast<uint64_t>(from) | static_cast<uint64_t>(from + step) << 8;
+        group.words[n / 4] |= move << (16 * (n % 4));
+        ++n;
+      }
+    }
+    group.count = n;
+  }
+  return groups;
+}();
+
+// Every step, in list order, into room for MOST_MAN_STEPS + 8: a group of four
+// cells at a time, each group's moves written as 8 whole slots, so up to 7 slots
+// past the last step may be written too.
+template <bool White>
+int write_all_steps(const ManSteps<White>& steps, SimpleMove* out) {
+  int n = 0;
+  for (uint64_t any = steps.first_mask | steps.second_mask; any != 0;) {
+    const int group = (White ? 63 - std::countl_zero(any) : std::countr_zero(any)) >> 2;
+    any &= ~(uint64_t{15} << (4 * group));
+    const unsigned index = static_cast<unsigned>(steps.first_mask >> (4 * group) & 15) |
+                           static_cast<unsigned>(steps.second_mask >> (4 * group) & 15) << 4;
+    const StepGroup& moves = STEP_GROUPS<White>[index];
+    const uint64_t base = static_cast<uint64_t>(4 * group + 1 - STEP_BIAS<White>) * 0x0101010101010101u;
+    const uint64_t words[2] = {moves.words[0] + base, moves.words[1] + base};
+    std::memcpy(static_cast<void*>(out + n), words, sizeof words);
+    n += moves.count;
+  }
+  return n;
+}
+
 template <bool White>
 MoveCounts generate(BoardState& s, const MoveListRefs& out) {
   constexpr int16_t side = White ? WHITE : BLACK;
   const PieceList& kings = White ? s.white_kings : s.black_kings;
   const int kings_count = std::min<int>(White ? s.white_kings_count : s.black_kings_count, PIECE_LIST_MAX);
   Board& board = s.game_board;
-  const CellMasks masks = cell_masks<White>(board);
+  const CellMasks masks = cell_masks<White>(s);
 
   // Captures first: only when a man has a first jump, or there are kings, is the
-  // capture search run; men in ascending cell order, then the kings in list order.
-  uint64_t capturing_men = men_with_a_jump(masks);
+  // capture search run; men in ascending cell order, each trying +6, +5, -5, -6,
+  // then the kings in list order.
+  const uint64_t jumps_6 = jumpers<6>(masks), jumps_5 = jumpers<5>(masks);
+  const uint64_t jumps_m5 = jumpers<-5>(masks), jumps_m6 = jumpers<-6>(masks);
+  uint64_t capturing_men = jumps_6 | jumps_5 | jumps_m5 | jumps_m6;
   if (capturing_men != 0 || kings_count > 0) {
     CaptureSearch<White> cs{board, out.captures, out.capture_capacity};
+    cs.current_path.is_king = 0;
     for (; capturing_men != 0; capturing_men &= capturing_men - 1) {
+      const uint64_t man = capturing_men & (~capturing_men + 1);
       const int cell = std::countr_zero(capturing_men) + 1;
       cs.current_path.start = static_cast<int8_t>(cell);
-      cs.current_path.is_king = 0;
-      board[cell] = CELL_EMPTY;
-      cs.current_jumps = 0;
-      cs.search_man_captures();
-      board[cell] = static_cast<PieceCode>(side);
+      if (jumps_6 & man) cs.template first_man_jump<6>(masks, cell);
+      if (jumps_5 & man) cs.template first_man_jump<5>(masks, cell);
+      if (jumps_m5 & man) cs.template first_man_jump<-5>(masks, cell);
+      if (jumps_m6 & man) cs.template first_man_jump<-6>(masks, cell);
     }
     for (int i = 0; i < kings_count; ++i) cs.start_king_captures(kings[i], static_cast<PieceCode>(3 * side));
     if (cs.found) {
@@ -256,26 +326,19 @@ MoveCounts generate(BoardState& s, const MoveListRefs& out) {
   SimpleMove* const step_out = out.man_steps;
   const int room = out.man_step_capacity;
   int written = 0;
-  for_each_stepping_man(steps, [&](int cell, int first, int second) {
-    if (written + 2 <= room) {
-      // Both steps as one word (from, to, from, to; every byte stays within 0..65);
-      // a man with only the second step has it moved into the first place. What
-      // lies past the steps kept is overwritten or out of the list.
-      constexpr uint32_t offsets = static_cast<uint32_t>(steps.first * 0x100 + steps.second * 0x1000000);
-      const uint32_t both = static_cast<uint32_t>(cell) * 0x01010101u + offsets;
-      const uint32_t word = first ? both : both >> 16;
-      std::memcpy(static_cast<void*>(step_out + written), &word, sizeof word);
-      written += first + second;
-      return;
-    }
-    for (const int step : {first ? steps.first : 0, second ? steps.second : 0}) {
-      if (step == 0) continue;
-      if (written < room)
-        put_step(step_out, written++, cell, cell + step);
-      else
-        r.truncated = true;
-    }
-  });
+  if (room >= MOST_MAN_STEPS + 8) {
+    written = write_all_steps(steps, step_out);
+  } else {
+    for_each_stepping_man(steps, [&](int cell, int first, int second) {
+      for (const int step : {first ? steps.first : 0, second ? steps.second : 0}) {
+        if (step == 0) continue;
+        if (written < room)
+          put_step(step_out, written++, cell, cell + step);
+        else
+          r.truncated = true;
+      }
+    });
+  }
   r.man_step_count = static_cast<int16_t>(written);
 
   int16_t slides = 0;
@@ -290,7 +353,7 @@ bool quiet_with_choice(const BoardState& s) {
   const PieceList& kings = White ? s.white_kings : s.black_kings;
   const int kings_count = std::min<int>(White ? s.white_kings_count : s.black_kings_count, PIECE_LIST_MAX);
   const Board& board = s.game_board;
-  const CellMasks masks = cell_masks<White>(board);
+  const CellMasks masks = cell_masks<White>(s);
   if (men_with_a_jump(masks) != 0) return false;
   constexpr PieceCode enemy_man = White ? BLACK_MAN : WHITE_MAN;
   constexpr PieceCode enemy_king = White ? BLACK_KING : WHITE_KING;

@@ -142,37 +142,46 @@ class Perft {
 
 class BulkPerft {
  public:
-  BulkPerft(BoardState& s, int depth) : s_(s), levels_(std::make_unique<MoveList[]>(depth)) {}
+  BulkPerft(BoardState& s, int depth) : s_(s), levels_(std::make_unique<MoveList[]>(depth)), refs_(depth) {
+    for (int i = 0; i < depth; ++i) refs_[i] = levels_[i].refs();
+  }
 
   uint64_t count(int16_t side, int depth) {
-    MoveList& list = levels_[depth - 1];
-    const MoveCounts mc = generate_moves(s_, side, list);
-    if (depth == 1) return static_cast<uint64_t>(mc.capture_count + mc.man_step_count + mc.king_move_count);
+    const MoveListRefs& out = refs_[depth - 1];
+    const MoveCounts mc = generate_moves(s_, side, out);
+    if (depth == 1) return listed(mc);
     const auto other = static_cast<int16_t>(-side);
     uint64_t total = 0;
+    // The last ply is counted here, each child's lists generated in place of a call.
+    auto below = [&] { return depth == 2 ? listed(generate_moves(s_, other, refs_[0])) : count(other, depth - 1); };
     for (int i = 0; i < mc.capture_count; ++i) {
-      const CapturePath& p = list.captures[i];
+      const CapturePath& p = out.captures[i];
       CaptureUndo undo;
       make_capture(s_, p, mc.capture_length, side, undo);
-      total += count(other, depth - 1);
+      total += below();
       unmake_capture(s_, undo, mc.capture_length, moving_code(p, side));
     }
     for (int i = 0; i < mc.man_step_count; ++i) {
-      make_man_move(s_, side, list.man_steps[i]);
-      total += count(other, depth - 1);
-      unmake_man_move(s_, side, list.man_steps[i]);
+      make_man_move(s_, side, out.man_steps[i]);
+      total += below();
+      unmake_man_move(s_, side, out.man_steps[i]);
     }
     for (int i = 0; i < mc.king_move_count; ++i) {
-      make_king_move(s_, side, list.king_moves[i]);
-      total += count(other, depth - 1);
-      unmake_king_move(s_, side, list.king_moves[i]);
+      make_king_move(s_, side, out.king_moves[i]);
+      total += below();
+      unmake_king_move(s_, side, out.king_moves[i]);
     }
     return total;
   }
 
  private:
+  static uint64_t listed(const MoveCounts& mc) {
+    return static_cast<uint64_t>(mc.capture_count + mc.man_step_count + mc.king_move_count);
+  }
+
   BoardState& s_;
   std::unique_ptr<MoveList[]> levels_;
+  std::vector<MoveListRefs> refs_;  // each level's lists, as the generator takes them
 };
 
 std::string simple_text(SimpleMove m) {
