@@ -481,12 +481,6 @@ int setdisk(int number) {
   return 26;
 }
 
-std::string host_path(const char* dos_path) {
-  Resolved r;
-  if (resolve(dos_path, PathKind::File, r) != 0) return "";
-  return r.host;
-}
-
 int country_code() {
   const long forced = platform::option_number("MORVA_COUNTRY", 0);
   if (forced > 0) return static_cast<int>(forced);
@@ -502,18 +496,6 @@ int country_code() {
   for (const auto& entry : kCodes)
     if (language == entry.language) return entry.code;
   return 1;
-}
-
-COUNTRY* country(int, COUNTRY* cp) {
-  if (cp == nullptr) return nullptr;
-  *cp = COUNTRY{};
-  if (country_code() != 1) {
-    cp->co_date = 1;
-    cp->co_time = 1;
-    std::snprintf(cp->co_thsep, sizeof cp->co_thsep, ".");
-    std::snprintf(cp->co_desep, sizeof cp->co_desep, ",");
-  }
-  return cp;
 }
 
 std::string program_path(const char* argv0) {

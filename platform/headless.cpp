@@ -12,7 +12,6 @@
 #include "platform/cp437.h"
 #include "platform/mouse.h"
 #include "platform/runtime.h"
-#include "platform/sound.h"
 #include "platform/timer.h"
 
 namespace headless {
@@ -392,7 +391,6 @@ void fresh_session() {
   keyboard::reset();
   mouse::reset_state();
   bios::reset_video();
-  sound::reset_log();
 }
 
 int64_t start_wall_seconds() { return st().wall_start; }
