@@ -345,13 +345,6 @@ bool load_script_file(const std::string& path, std::string* error) {
 void push_key(keyboard::Keystroke key) { st().keys.push_back(PendingKey{key, false, false}); }
 void push_break(bool ctrl_break) { st().keys.push_back(PendingKey{{}, true, ctrl_break}); }
 
-void type(std::string_view utf8) {
-  std::vector<Command> commands;
-  std::string why;
-  if (parse_line("type " + std::string(utf8), 0, commands, why))
-    for (const auto& k : commands.front().keys) push_key(k);
-}
-
 void mouse_move(int x, int y) { st().mouse_events.push_back(MouseEvent{true, x, y, 0}); }
 void mouse_buttons(int mask) { st().mouse_events.push_back(MouseEvent{false, 0, 0, mask}); }
 
