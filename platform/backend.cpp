@@ -222,7 +222,6 @@ void wait_us(int64_t us) {
   }
 }
 
-IdleRule idle_rule() { return st().rule; }
 void set_idle_rule(IdleRule rule) { st().rule = rule; }
 void set_idle_sleep(bool on) { st().idle_sleep = on; }
 long idle_runs() { return st().idle_runs; }

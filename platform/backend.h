@@ -47,7 +47,6 @@ struct IdleRule {
   int polls = 300;
   int64_t gap_us = 3;
 };
-IdleRule idle_rule();
 void set_idle_rule(IdleRule rule);
 // The SDL backend's idle wait: once the program waits, it blocks on host events until the
 // next moment it can see something new without input: the next second of the time of day

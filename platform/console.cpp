@@ -295,12 +295,6 @@ int read_line(char* buffer, int size) {
   return length;
 }
 
-bool key_waiting() {
-  if (!input().pending.empty() || input().ended) return true;
-  pollfd p{0, POLLIN, 0};
-  return ::poll(&p, 1, 0) > 0;
-}
-
 void set_key_hook(std::function<void()> hook) { input().key_hook = std::move(hook); }
 
 void reset_input() {

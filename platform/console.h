@@ -45,8 +45,6 @@ int read_key();
 // (further ones are dropped); the line end is not stored. Returns the length, or
 // kEndOfInput when the input ended before anything was typed. Ctrl-C as read_key.
 int read_line(char* buffer, int size);
-// Whether a key (or the end of input) is waiting.
-bool key_waiting();
 // Called after every key read_key returns (the drive layer changes media by script).
 void set_key_hook(std::function<void()> hook);
 // Forget keys read ahead (tests starting fresh).

@@ -291,15 +291,17 @@ bool find_host_entry(const std::string& dir, const std::string& dos_name, std::s
   return true;
 }
 
-int resolve(std::string_view path, PathKind kind, Resolved& out) {
-  out = Resolved{};
-  State& s = state();
-  char letter = static_cast<char>('A' + s.current_drive);
+namespace {
+// The drive a path names (else the current one), with its medium in: the path loses its
+// drive letter, out gets the drive and the medium's root. The not-ready critical error
+// runs here until the medium is in or the handler gives up.
+int ready_drive(std::string_view& path, Resolved& out, const Drive*& d) {
+  char letter = static_cast<char>('A' + state().current_drive);
   if (path.size() >= 2 && path[1] == ':') {
     letter = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
     path.remove_prefix(2);
   }
-  Drive* d = drive(letter);
+  d = drive(letter);
   if (d == nullptr) return ERROR_INVALID_DRIVE;
   out.drive = letter;
   const Medium* medium = inserted(*d);
@@ -309,20 +311,25 @@ int resolve(std::string_view path, PathKind kind, Resolved& out) {
     medium = inserted(*d);
   }
   out.root = medium->root;
+  return 0;
+}
 
-  std::vector<std::string> parts;
-  if (path.empty() || (path[0] != '\\' && path[0] != '/')) parts = d->cwd;
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+// The canonical names of the path below the root: from the drive's current directory
+// unless the path starts at the root, "." and ".." taken, every name in DOS form (the
+// last one may hold wildcards when it is a pattern).
+int canonical_parts(std::string_view path, PathKind kind, const Drive& d, std::vector<std::string>& parts) {
+  if (path.empty() || !is_separator(path[0])) parts = d.cwd;
   std::vector<std::string_view> pieces;
   std::size_t start = 0;
   for (std::size_t i = 0; i <= path.size(); ++i) {
-    if (i == path.size() || path[i] == '\\' || path[i] == '/') {
+    if (i == path.size() || is_separator(path[i])) {
       pieces.push_back(path.substr(start, i - start));
       start = i + 1;
     }
   }
-  // A leading separator gives an empty first piece, a trailing one an empty last; a
-  // trailing one makes the last name a directory's.
-  const bool names_directory = !path.empty() && (path.back() == '\\' || path.back() == '/');
+  // A leading separator gives an empty first piece, a trailing one an empty last.
   if (!pieces.empty() && pieces.front().empty() && !path.empty()) pieces.erase(pieces.begin());
   if (!pieces.empty() && pieces.back().empty()) pieces.pop_back();
   for (std::size_t i = 0; i < pieces.size(); ++i) {
@@ -339,7 +346,12 @@ int resolve(std::string_view path, PathKind kind, Resolved& out) {
     if (result != NameResult::Ok) return last ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
     parts.push_back(name);
   }
+  return 0;
+}
 
+// Whether the path fits DOS's limits: the directory part and the whole path, as
+// "C:\A\B" spells them.
+bool fits_dos_limits(const std::vector<std::string>& parts, PathKind kind) {
   std::size_t directory_chars = 1;
   std::size_t all_chars = 3;
   for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -347,10 +359,14 @@ int resolve(std::string_view path, PathKind kind, Resolved& out) {
       directory_chars += parts[i].size() + (i > 0 ? 1 : 0);
     all_chars += parts[i].size() + (i > 0 ? 1 : 0);
   }
-  if (directory_chars > kMaxDirectoryChars || all_chars > kMaxPathChars)
-    return ERROR_PATH_NOT_FOUND;
+  return directory_chars <= kMaxDirectoryChars && all_chars <= kMaxPathChars;
+}
 
-  std::string host = out.root;
+// Walks the names down from the root on the host: every directory on the way must be
+// there; the last name may be missing (and is, for a pattern). Gives the host path of
+// the whole and fills in its parent's, whether it exists, and its status.
+int find_on_host(const std::vector<std::string>& parts, PathKind kind, Resolved& out, std::string& host) {
+  host = out.root;
   out.exists = true;
   ::lstat(host.c_str(), &out.st);
   out.parent_host = host;
@@ -374,10 +390,25 @@ int resolve(std::string_view path, PathKind kind, Resolved& out) {
     if (!last && !S_ISDIR(st.st_mode)) return ERROR_PATH_NOT_FOUND;
     out.st = st;
   }
-  // "C:\A.TXT\" names no file: the file is no directory to look in.
+  return 0;
+}
+}  // namespace
+
+int resolve(std::string_view path, PathKind kind, Resolved& out) {
+  out = Resolved{};
+  const Drive* d = nullptr;
+  if (const int error = ready_drive(path, out, d)) return error;
+  std::vector<std::string> parts;
+  if (const int error = canonical_parts(path, kind, *d, parts)) return error;
+  if (!fits_dos_limits(parts, kind)) return ERROR_PATH_NOT_FOUND;
+  std::string host;
+  if (const int error = find_on_host(parts, kind, out, host)) return error;
+  // A trailing separator makes the last name a directory's: "C:\A.TXT\" names no
+  // file, the file is no directory to look in.
+  const bool names_directory = !path.empty() && is_separator(path.back());
   if (names_directory && kind == PathKind::File && !parts.empty() && !(out.exists && S_ISDIR(out.st.st_mode)))
     return ERROR_PATH_NOT_FOUND;
-  out.host = host;
+  out.host = std::move(host);
   out.parts = std::move(parts);
   return 0;
 }
@@ -481,12 +512,6 @@ int setdisk(int number) {
   return 26;
 }
 
-std::string host_path(const char* dos_path) {
-  Resolved r;
-  if (resolve(dos_path, PathKind::File, r) != 0) return "";
-  return r.host;
-}
-
 int country_code() {
   const long forced = platform::option_number("MORVA_COUNTRY", 0);
   if (forced > 0) return static_cast<int>(forced);
@@ -502,18 +527,6 @@ int country_code() {
   for (const auto& entry : kCodes)
     if (language == entry.language) return entry.code;
   return 1;
-}
-
-COUNTRY* country(int, COUNTRY* cp) {
-  if (cp == nullptr) return nullptr;
-  *cp = COUNTRY{};
-  if (country_code() != 1) {
-    cp->co_date = 1;
-    cp->co_time = 1;
-    std::snprintf(cp->co_thsep, sizeof cp->co_thsep, ".");
-    std::snprintf(cp->co_desep, sizeof cp->co_desep, ",");
-  }
-  return cp;
 }
 
 std::string program_path(const char* argv0) {

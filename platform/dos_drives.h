@@ -28,7 +28,6 @@ constexpr int ERROR_TOO_MANY_OPEN_FILES = 4;
 constexpr int ERROR_ACCESS_DENIED = 5;
 constexpr int ERROR_INVALID_HANDLE = 6;
 constexpr int ERROR_INVALID_DRIVE = 15;
-constexpr int ERROR_CURRENT_DIRECTORY = 16;
 constexpr int ERROR_NOT_SAME_DEVICE = 17;
 constexpr int ERROR_NO_MORE_FILES = 18;
 constexpr int ERROR_FAIL = 83;  // a critical error answered with Fail
@@ -89,24 +88,8 @@ int getdisk();
 // Makes drive (0 for A:) current when it is mapped; returns the number of letters.
 int setdisk(int drive);
 
-// Host path of a DOS path (tests, messages); empty when it does not resolve.
-std::string host_path(const char* dos_path);
-
-struct COUNTRY {
-  int co_date = 0;  // 0 month-day-year, 1 day-month-year, 2 year-month-day
-  char co_curr[5] = "$";
-  char co_thsep[2] = ",";
-  char co_desep[2] = ".";
-  char co_dtsep[2] = "-";
-  char co_tmsep[2] = ":";
-  char co_currstyle = 0;
-  char co_digits = 2;
-  char co_time = 0;  // 0: 12-hour clock, 1: 24-hour clock
-};
 // The country code: MORVA_COUNTRY, else from the locale (LC_ALL, LC_MESSAGES, LANG).
 int country_code();
-// Fills cp with the conventions of the current country; xcode is not used.
-COUNTRY* country(int xcode, COUNTRY* cp);
 
 // The program's path as DOS would give it: argv0 in DOS form (A:\INSTALL.EXE) when
 // the executable lies inside a mapped floppy medium, else argv0 unchanged.

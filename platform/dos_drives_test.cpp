@@ -215,7 +215,8 @@ TEST_F(DosDrives, MediumScriptStepsAtKeyWaits) {
   EXPECT_EQ(dos::inserted_medium('A'), 0);
   EXPECT_EQ(dos::inserted_medium('B'), 0);  // mapped, empty
   // C: defaults to the host working directory.
-  EXPECT_FALSE(dos::host_path("C:\\X").empty());
+  dos::detail::Resolved r;
+  EXPECT_EQ(dos::detail::resolve("C:\\X", dos::detail::PathKind::File, r), 0);
   ::unsetenv("MORVA_DRIVES");
   ::unsetenv("MORVA_MEDIA_SCRIPT");
 }

@@ -338,31 +338,19 @@ int can_create(const char* path) {
   return 0;
 }
 
-namespace {
-// Renames a file or directory on one drive. The target must not exist, or, when
-// replacing, must be a file that creating would truncate (then only a file moves).
-int move_entry(const char* from, const char* to, bool replacing) {
+// Only a file moves; the target must be new or a file that creating would truncate.
+int replace(const char* from, const char* to) {
   Resolved a, b;
   if (const int error = resolve(from, PathKind::File, a)) return fail(error);
   if (const int error = resolve(to, PathKind::File, b)) return fail(error);
   if (a.drive != b.drive || a.root != b.root) return fail(ERROR_NOT_SAME_DEVICE);
   if (!a.exists || a.parts.empty()) return fail(ERROR_FILE_NOT_FOUND);
-  if (replacing) {
-    if (S_ISDIR(a.st.st_mode)) return fail(ERROR_ACCESS_DENIED);
-    if (const int error = create_refusal(b)) return fail(error);
-  } else {
-    if (b.exists || b.parts.empty()) return fail(ERROR_ACCESS_DENIED);
-    if (const int error = check_writable(a.drive)) return fail(error);
-  }
+  if (S_ISDIR(a.st.st_mode)) return fail(ERROR_ACCESS_DENIED);
+  if (const int error = create_refusal(b)) return fail(error);
   // The host's rename replaces an old entry in one step, and never follows a link.
   if (::rename(a.host.c_str(), b.host.c_str()) != 0) return fail(error_from_errno(errno));
   return 0;
 }
-}  // namespace
-
-int rename(const char* from, const char* to) { return move_entry(from, to, false); }
-
-int replace(const char* from, const char* to) { return move_entry(from, to, true); }
 
 int mkdir(const char* path) {
   Resolved r;
@@ -374,16 +362,6 @@ int mkdir(const char* path) {
     const int error = host_failure(r.drive, true);
     if (error != 0) return fail(error);
   }
-}
-
-int rmdir(const char* path) {
-  Resolved r;
-  if (const int error = resolve(path, PathKind::Directory, r)) return fail(error);
-  if (!r.exists || !S_ISDIR(r.st.st_mode)) return fail(ERROR_PATH_NOT_FOUND);
-  if (r.parts.empty() || r.parts == drive(r.drive)->cwd) return fail(ERROR_CURRENT_DIRECTORY);
-  if (const int error = check_writable(r.drive)) return fail(error);
-  if (::rmdir(r.host.c_str()) != 0) return fail(ERROR_ACCESS_DENIED);
-  return 0;
 }
 
 int chdir(const char* path) {
@@ -598,8 +576,6 @@ int fprintf(Stream* s, const char* format, ...) {
   return result;
 }
 
-int fflush(Stream* s) { return flush_writes(s); }
-
 long ftell(Stream* s) {
   const long position = tell(s->handle);
   if (position < 0) return -1;
@@ -620,14 +596,6 @@ int fseek(Stream* s, long offset, int whence) {
   return result < 0 ? -1 : 0;
 }
 
-void rewind(Stream* s) {
-  fseek(s, 0, SEEK_SET);
-  s->error = false;
-}
-
-int feof(Stream* s) { return s->eof ? 1 : 0; }
 int ferror(Stream* s) { return s->error ? 1 : 0; }
-void clearerr(Stream* s) { s->eof = s->error = false; }
-int fileno(Stream* s) { return s->handle; }
 
 }  // namespace dos

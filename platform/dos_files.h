@@ -20,10 +20,8 @@ constexpr int FA_DIREC = 0x10;
 constexpr int FA_ARCH = 0x20;
 
 // Flags of open(): the host's O_RDONLY, O_WRONLY, O_RDWR, O_CREAT, O_TRUNC, O_EXCL and
-// O_APPEND, and these two (handles are binary either way). Seeks take SEEK_SET,
-// SEEK_CUR and SEEK_END; streams answer EOF, as the C library's do.
-constexpr int O_TEXT = 0x4000000;
-constexpr int O_BINARY = 0x8000000;
+// O_APPEND (handles are binary). Seeks take SEEK_SET, SEEK_CUR and SEEK_END; streams
+// answer EOF, as the C library's do.
 
 // DOS handle calls: _open with access 0 read, 1 write, 2 both; _creat makes or
 // truncates a file with the given attributes. Handles are binary.
@@ -33,9 +31,6 @@ int open(const char* path, int flags);
 int _read(int handle, void* buffer, unsigned count);
 int _write(int handle, const void* buffer, unsigned count);
 int _close(int handle);
-inline int read(int handle, void* buffer, unsigned count) { return _read(handle, buffer, count); }
-inline int write(int handle, const void* buffer, unsigned count) { return _write(handle, buffer, count); }
-inline int close(int handle) { return _close(handle); }
 long lseek(int handle, long offset, int whence);
 long tell(int handle);
 long filelength(int handle);
@@ -57,18 +52,16 @@ void pack_time(long long unix_seconds, uint16_t& date, uint16_t& time);
 long long unpack_time(uint16_t date, uint16_t time);
 
 int unlink(const char* path);
-int rename(const char* from, const char* to);
 // Whether _creat(path) would be refused before it starts (a bad name, a device, a
 // directory, a read-only file, a write-protected drive): 0, or -1 with the doserrno
 // _creat would leave. Nothing is created.
 int can_create(const char* path);
-// Puts the file `from` in the place of `to` in one step, on the same drive: like
-// rename, but a file `to` that _creat would truncate is replaced. What _creat would
+// Puts the file `from` in the place of `to` in one step, on the same drive: `to` is
+// new, or a file that _creat would truncate, and is replaced. What _creat would
 // refuse fails the same way and changes nothing. A host entry DOS cannot see (a
 // symbolic link) is replaced itself, never followed.
 int replace(const char* from, const char* to);
 int mkdir(const char* path);
-int rmdir(const char* path);
 // Sets the current directory of the path's drive (the current drive stays).
 int chdir(const char* path);
 // Current directory of a drive (0 current, 1 A:) without drive and leading backslash.
@@ -89,13 +82,8 @@ int fputc(int c, Stream* stream);
 char* fgets(char* buffer, int size, Stream* stream);
 int fputs(const char* text, Stream* stream);
 int fprintf(Stream* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
-int fflush(Stream* stream);
 int fseek(Stream* stream, long offset, int whence);
 long ftell(Stream* stream);
-void rewind(Stream* stream);
-int feof(Stream* stream);
 int ferror(Stream* stream);
-void clearerr(Stream* stream);
-int fileno(Stream* stream);
 
 }  // namespace dos

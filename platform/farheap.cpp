@@ -74,9 +74,3 @@ void farfree(void* block) {
   farheap::release(bytes);
   std::free(raw);
 }
-
-unsigned long farcoreleft() {
-  auto& s = farheap::state();
-  if (s.budget == 0) return 640ul * 1024ul;
-  return s.budget > s.used ? s.budget - s.used : 0;
-}

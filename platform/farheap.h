@@ -5,7 +5,6 @@
 
 void* farmalloc(unsigned long bytes);
 void farfree(void* block);
-unsigned long farcoreleft();
 
 namespace farheap {
 

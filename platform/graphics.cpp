@@ -146,7 +146,8 @@ void fill_span(int y, int x0, int x1) {
   x0 = std::max(x0, 0);
   x1 = std::min(x1, g.width - 1);
   if (x0 > x1) return;
-  const uint8_t* pattern = g.fill_style == USER_FILL ? g.user_pattern : kFillPatterns[g.fill_style];
+  // No user pattern is ever given, so USER_FILL keeps the default one: solid.
+  const uint8_t* pattern = kFillPatterns[g.fill_style == USER_FILL ? SOLID_FILL : g.fill_style];
   uint8_t bits = pattern[y & 7];
   uint8_t* p = row(y);
   if (bits == 0xFF || bits == 0x00) {
@@ -398,15 +399,12 @@ void draw_bitmap_text(int x0, int y0, const char* text) {
 
 void set_defaults() {
   g.colour = g.maxcolor;
-  g.bk_colour = 0;
   g.fill_style = SOLID_FILL;
   g.fill_colour = static_cast<uint8_t>(g.maxcolor);
-  std::fill(std::begin(g.user_pattern), std::end(g.user_pattern), 0xFF);
   g.line_style = SOLID_LINE;
   g.user_line_pattern = 0xFFFF;
   g.thickness = NORM_WIDTH;
   g.write_mode = COPY_PUT;
-  g.cp_x = g.cp_y = 0;
   g.font = DEFAULT_FONT;
   g.direction = HORIZ_DIR;
   g.char_size = 1;
@@ -584,12 +582,6 @@ void reset_graphics() {
 int getmaxx() { return g.width - 1; }
 int getmaxy() { return g.height - 1; }
 int getmaxcolor() { return g.maxcolor; }
-int getgraphmode() { return g.mode; }
-int getmaxmode() {
-  int count = 0;
-  modes_of(g.driver, &count);
-  return g.driver == EGAMONO ? EGAMONOHI : count - 1;
-}
 
 void getaspectratio(int* xasp, int* yasp) {
   *yasp = 10000;
@@ -597,13 +589,10 @@ void getaspectratio(int* xasp, int* yasp) {
 }
 
 void setcolor(int colour) { g.colour = mask(colour); }
-int getcolor() { return g.colour; }
 
 void setbkcolor(int colour) {
-  g.bk_colour = mask(colour);
-  if (g.mode_palette_size == 16) g.palette[0] = kDefaultPalette[g.bk_colour];
+  if (g.mode_palette_size == 16) g.palette[0] = kDefaultPalette[mask(colour)];
 }
-int getbkcolor() { return g.bk_colour; }
 
 void setfillstyle(int pattern, int colour) {
   if (pattern < EMPTY_FILL || pattern > USER_FILL) {
@@ -611,12 +600,6 @@ void setfillstyle(int pattern, int colour) {
     return;
   }
   g.fill_style = pattern;
-  g.fill_colour = static_cast<uint8_t>(mask(colour));
-}
-
-void setfillpattern(const char* upattern, int colour) {
-  std::memcpy(g.user_pattern, upattern, 8);
-  g.fill_style = USER_FILL;
   g.fill_colour = static_cast<uint8_t>(mask(colour));
 }
 
@@ -634,19 +617,6 @@ void setlinestyle(int linestyle, unsigned upattern, int thickness) {
 void setwritemode(int mode) {
   if (mode == COPY_PUT || mode == XOR_PUT) g.write_mode = mode;
 }
-
-void moveto(int x, int y) {
-  g.cp_x = x;
-  g.cp_y = y;
-}
-
-void lineto(int x, int y) {
-  line(g.cp_x, g.cp_y, x, y);
-  moveto(x, y);
-}
-
-int getx() { return g.cp_x; }
-int gety() { return g.cp_y; }
 
 void line(int x1, int y1, int x2, int y2) {
   if (g.open) styled_line(x1, y1, x2, y2);
@@ -768,7 +738,6 @@ unsigned getpixel(int x, int y) {
 void cleardevice() {
   if (!g.open) return;
   std::fill(g.page_memory[g.active].begin(), g.page_memory[g.active].end(), 0);
-  moveto(0, 0);
 }
 
 unsigned long imagesize(int l, int t, int r, int b) {
@@ -867,17 +836,6 @@ void setpalette(int colournum, int colour) {
   g.palette[colournum] = static_cast<uint8_t>(colour & 0x3F);
 }
 
-void getpalette(palettetype* palette) {
-  palette->size = static_cast<unsigned char>(g.mode_palette_size);
-  for (int i = 0; i <= MAXCOLORS; ++i)
-    palette->colors[i] = static_cast<signed char>(i < g.mode_palette_size ? g.palette[i] : 0);
-}
-
-void setallpalette(const palettetype* palette) {
-  for (int i = 0; i < g.mode_palette_size && i < palette->size; ++i)
-    if (palette->colors[i] >= 0) g.palette[i] = static_cast<uint8_t>(palette->colors[i] & 0x3F);
-}
-
 void settextstyle(int font, int direction, int charsize) {
   if (font < DEFAULT_FONT || font > 10) {
     g.result = grInvalidFontNum;
@@ -925,11 +883,6 @@ void outtextxy(int x, int y, const char* text) {
     draw_bitmap_text(left, top, text);
 }
 
-void outtext(const char* text) {
-  outtextxy(g.cp_x, g.cp_y, text);
-  if (g.horiz == LEFT_TEXT) g.cp_x += textwidth(text);
-}
-
 int registerfarbgifont(const void* font) {
   const uint8_t* b = static_cast<const uint8_t*>(font);
   if (!b || !valid_font(b)) {
@@ -939,7 +892,5 @@ int registerfarbgifont(const void* font) {
   g.fonts[b[4]] = b;
   return b[4];
 }
-
-int registerbgifont(const void* font) { return registerfarbgifont(font); }
 
 }  // namespace bgi

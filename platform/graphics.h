@@ -53,13 +53,6 @@ enum : int { DEFAULT_FONT, TRIPLEX_FONT, SMALL_FONT, SANS_SERIF_FONT, GOTHIC_FON
 enum : int { HORIZ_DIR, VERT_DIR };
 enum : int { LEFT_TEXT = 0, CENTER_TEXT = 1, RIGHT_TEXT = 2, BOTTOM_TEXT = 0, TOP_TEXT = 2 };
 
-constexpr int MAXCOLORS = 15;
-
-struct palettetype {
-  unsigned char size;
-  signed char colors[MAXCOLORS + 1];
-};
-
 void detectgraph(int* graphdriver, int* graphmode);
 void initgraph(int* graphdriver, int* graphmode, const char* pathtodriver);
 int graphresult();  // last result, then grOk
@@ -69,23 +62,14 @@ void closegraph();
 int getmaxx();
 int getmaxy();
 int getmaxcolor();
-int getmaxmode();
-int getgraphmode();
 void getaspectratio(int* xasp, int* yasp);
 
 void setcolor(int colour);
-int getcolor();
 void setbkcolor(int colour);
-int getbkcolor();
 void setfillstyle(int pattern, int colour);
-void setfillpattern(const char* upattern, int colour);
 void setlinestyle(int linestyle, unsigned upattern, int thickness);
 void setwritemode(int mode);
 
-void moveto(int x, int y);
-void lineto(int x, int y);
-int getx();
-int gety();
 void line(int x1, int y1, int x2, int y2);
 void rectangle(int left, int top, int right, int bottom);
 void bar(int left, int top, int right, int bottom);
@@ -110,8 +94,6 @@ void setvisualpage(int page);
 void copy_page(int from, int to);
 
 void setpalette(int colournum, int colour);
-void getpalette(palettetype* palette);
-void setallpalette(const palettetype* palette);
 
 // Text. The default font is 8x8 per size step (textwidth 8 x size x length, textheight
 // 8 x size). A stroked font of size n draws its units scaled by 3/5, 2/3, 3/4, 1, 4/3,
@@ -126,12 +108,10 @@ void setallpalette(const palettetype* palette);
 void settextstyle(int font, int direction, int charsize);
 void settextjustify(int horiz, int vert);
 void outtextxy(int x, int y, const char* textstring);
-void outtext(const char* textstring);
 int textwidth(const char* textstring);
 int textheight(const char* textstring);
 // Registers a stroked font carried in the program; answers its font number or an error.
 int registerfarbgifont(const void* font);
-int registerbgifont(const void* font);
 
 // The stroked fonts this layer carries (blobs for registerfarbgifont).
 extern const unsigned char triplex_font[];
@@ -145,7 +125,6 @@ uint32_t ega_to_rgb(int ega_colour);
 const char* driver_file_name(int driver);
 // The contents of our own driver file for that name.
 std::string driver_file_contents(const char* file_name);
-// Finds name in dir ignoring case (DOS names); empty when it is not there.
 
 // Back to the state before any initgraph (tests).
 void reset_graphics();

@@ -24,16 +24,12 @@ struct GraphicsState {
   int border_ega = 0;         // overscan colour
 
   int colour = 0;
-  int bk_colour = 0;
   int fill_style = 1;
   uint8_t fill_colour = 0;
-  uint8_t user_pattern[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
   int line_style = 0;
   unsigned user_line_pattern = 0xFFFF;
   int thickness = 1;
   int write_mode = 0;
-  int cp_x = 0;
-  int cp_y = 0;
 
   int font = 0;
   int direction = 0;

@@ -12,7 +12,6 @@
 #include "platform/cp437.h"
 #include "platform/mouse.h"
 #include "platform/runtime.h"
-#include "platform/sound.h"
 #include "platform/timer.h"
 
 namespace headless {
@@ -73,6 +72,29 @@ HeadlessState& st() {
   return s;
 }
 
+// One script line being read: its text, where its verb starts, the words after the
+// verb, and the commands it adds (each carrying the line's number).
+struct LineReader {
+  const std::string& line;
+  size_t start;
+  std::istringstream& words;
+  int number;
+  std::vector<Command>& out;
+  std::string& why;
+
+  Command command(Op op) const {
+    Command c;
+    c.op = op;
+    c.line = number;
+    return c;
+  }
+  void add(Command c) { out.push_back(std::move(c)); }
+  bool fail(std::string message) {
+    why = std::move(message);
+    return false;
+  }
+};
+
 bool parse_button(const std::string& word, int& mask) {
   if (word.empty() || word == "left") mask = 1;
   else if (word == "right") mask = 2;
@@ -81,155 +103,161 @@ bool parse_button(const std::string& word, int& mask) {
   return true;
 }
 
+// The next word names a button (none: left).
+bool read_button(LineReader& r, int& mask) {
+  std::string word;
+  r.words >> word;
+  if (!parse_button(word, mask)) return r.fail("unknown button " + word);
+  return true;
+}
+
+// One UTF-8 character of text at i, which moves past it; false when the bytes are not one.
+bool next_code_point(const std::string& text, size_t& i, char32_t& cp) {
+  const auto b = static_cast<unsigned char>(text[i]);
+  const int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+  if (len == 0 || i + len > text.size()) return false;
+  cp = len == 1 ? b : b & (0xFF >> (len + 1));
+  for (int k = 1; k < len; ++k) cp = cp << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+  i += len;
+  return true;
+}
+
+// type TEXT: the text is everything after one blank, kept as it stands; a keystroke per
+// character, written as code page 437.
+bool parse_type(LineReader& r) {
+  const size_t at = r.line.find("type", r.start) + 4;
+  const std::string text = at < r.line.size() ? r.line.substr(at + 1) : "";
+  Command c = r.command(Op::key);
+  for (size_t i = 0; i < text.size();) {
+    char32_t cp = 0;
+    if (!next_code_point(text, i, cp)) return r.fail("bad UTF-8 in the text");
+    const uint8_t ch = cp < 0x80 ? static_cast<uint8_t>(cp) : cp437::from_unicode(cp);
+    if (ch == 0) return r.fail("a character the PC cannot type");
+    keyboard::Keystroke k{0, ch};
+    bool shift = false;
+    keyboard::key_for_character(ch, k.scan, shift);
+    c.keys.push_back(k);
+  }
+  r.add(c);
+  return true;
+}
+
+// NumLock as the script has set it so far (on at start): keypad names are read by it.
+bool num_lock_so_far(const std::vector<Command>& out) {
+  for (auto it = out.rbegin(); it != out.rend(); ++it)
+    if (it->op == Op::numlock) return it->flag;
+  return true;
+}
+
+// key NAME...: a command per key, the break keys as breaks.
+bool parse_keys(LineReader& r) {
+  std::string name;
+  bool any = false;
+  while (r.words >> name) {
+    any = true;
+    Command k = r.command(Op::key);
+    keyboard::Keystroke stroke;
+    bool is_break = false;
+    if (!keyboard::key_by_name(name, num_lock_so_far(r.out), stroke, is_break))
+      return r.fail("unknown key " + name);
+    k.break_key = is_break;
+    k.ctrl_break = is_break && name.find("Break") != std::string::npos;
+    if (!is_break) k.keys.push_back(stroke);
+    r.add(k);
+  }
+  if (!any) return r.fail("key needs a name");
+  return true;
+}
+
+bool parse_numlock(LineReader& r) {
+  std::string state;
+  r.words >> state;
+  if (state != "on" && state != "off") return r.fail("numlock on or off");
+  Command c = r.command(Op::numlock);
+  c.flag = state == "on";
+  r.add(c);
+  return true;
+}
+
+// X Y, when both are there: a move of the pointer.
+bool read_move(LineReader& r) {
+  int x = 0, y = 0;
+  if (!(r.words >> x >> y)) return false;
+  Command c = r.command(Op::move);
+  c.x = x;
+  c.y = y;
+  r.add(c);
+  return true;
+}
+
+bool parse_move(LineReader& r) {
+  if (!read_move(r)) return r.fail("move needs x and y");
+  return true;
+}
+
+// click [X Y] [BUTTON]: the move when given, then the press and the release.
+bool parse_click(LineReader& r) {
+  read_move(r);
+  r.words.clear();
+  Command c = r.command(Op::buttons_down);
+  if (!read_button(r, c.mask)) return false;
+  r.add(c);
+  c.op = Op::buttons_up;
+  r.add(c);
+  return true;
+}
+
+// down [BUTTON] or up [BUTTON].
+bool parse_button_change(LineReader& r, Op op) {
+  Command c = r.command(op);
+  if (!read_button(r, c.mask)) return false;
+  r.add(c);
+  return true;
+}
+
+bool parse_wait(LineReader& r) {
+  Command c = r.command(Op::wait);
+  if (!(r.words >> c.ticks) || c.ticks < 0) return r.fail("wait needs a number of ticks");
+  r.add(c);
+  return true;
+}
+
+// capture FILE [nopointer].
+bool parse_capture(LineReader& r) {
+  Command c = r.command(Op::capture);
+  if (!(r.words >> c.text)) return r.fail("capture needs a file name");
+  std::string option;
+  r.words >> option;
+  c.flag = option != "nopointer";
+  r.add(c);
+  return true;
+}
+
+// Adds the commands of one script line to out; false with why when it cannot be read.
+// Blank lines and comments add nothing.
 bool parse_line(const std::string& raw, int number, std::vector<Command>& out, std::string& why) {
   std::string line = raw;
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  size_t start = line.find_first_not_of(" \t");
+  const size_t start = line.find_first_not_of(" \t");
   if (start == std::string::npos || line[start] == '#') return true;
-  std::istringstream in(line.substr(start));
+  std::istringstream words(line.substr(start));
   std::string verb;
-  in >> verb;
-  Command c;
-  c.line = number;
-  std::string rest;
-  if (verb == "type") {
-    // The text is everything after one blank, kept as it stands.
-    const size_t at = line.find("type", start) + 4;
-    rest = at < line.size() ? line.substr(at + 1) : "";
-    c.op = Op::key;
-    std::vector<char32_t> points;
-    for (size_t i = 0; i < rest.size();) {
-      const auto b = static_cast<unsigned char>(rest[i]);
-      int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-      if (len == 0 || i + len > rest.size()) {
-        why = "bad UTF-8 in the text";
-        return false;
-      }
-      char32_t cp = len == 1 ? b : b & (0xFF >> (len + 1));
-      for (int k = 1; k < len; ++k) cp = cp << 6 | (static_cast<unsigned char>(rest[i + k]) & 0x3F);
-      i += len;
-      const uint8_t ch = cp < 0x80 ? static_cast<uint8_t>(cp) : cp437::from_unicode(cp);
-      if (ch == 0) {
-        why = "a character the PC cannot type";
-        return false;
-      }
-      keyboard::Keystroke k{0, ch};
-      bool shift = false;
-      keyboard::key_for_character(ch, k.scan, shift);
-      c.keys.push_back(k);
-    }
-    out.push_back(c);
-    return true;
-  }
-  if (verb == "key") {
-    std::string name;
-    bool any = false;
-    while (in >> name) {
-      any = true;
-      Command k;
-      k.line = number;
-      k.op = Op::key;
-      keyboard::Keystroke stroke;
-      bool is_break = false;
-      // NumLock of the moment of parsing: the script's own numlock lines come first.
-      bool num_lock = true;
-      for (auto it = out.rbegin(); it != out.rend(); ++it)
-        if (it->op == Op::numlock) {
-          num_lock = it->flag;
-          break;
-        }
-      if (!keyboard::key_by_name(name, num_lock, stroke, is_break)) {
-        why = "unknown key " + name;
-        return false;
-      }
-      k.break_key = is_break;
-      k.ctrl_break = is_break && name.find("Break") != std::string::npos;
-      if (!is_break) k.keys.push_back(stroke);
-      out.push_back(k);
-    }
-    if (!any) why = "key needs a name";
-    return any;
-  }
-  if (verb == "numlock") {
-    in >> rest;
-    if (rest != "on" && rest != "off") {
-      why = "numlock on or off";
-      return false;
-    }
-    c.op = Op::numlock;
-    c.flag = rest == "on";
-    out.push_back(c);
-    return true;
-  }
-  if (verb == "move" || verb == "click") {
-    int x = 0, y = 0;
-    const bool has_position = static_cast<bool>(in >> x >> y);
-    if (verb == "move" && !has_position) {
-      why = "move needs x and y";
-      return false;
-    }
-    if (has_position) {
-      c.op = Op::move;
-      c.x = x;
-      c.y = y;
-      out.push_back(c);
-    }
-    if (verb == "click") {
-      in.clear();
-      std::string word;
-      in >> word;
-      Command d;
-      d.line = number;
-      if (!parse_button(word, d.mask)) {
-        why = "unknown button " + word;
-        return false;
-      }
-      d.op = Op::buttons_down;
-      out.push_back(d);
-      d.op = Op::buttons_up;
-      out.push_back(d);
-    }
-    return true;
-  }
-  if (verb == "down" || verb == "up") {
-    std::string word;
-    in >> word;
-    if (!parse_button(word, c.mask)) {
-      why = "unknown button " + word;
-      return false;
-    }
-    c.op = verb == "down" ? Op::buttons_down : Op::buttons_up;
-    out.push_back(c);
-    return true;
-  }
-  if (verb == "wait") {
-    if (!(in >> c.ticks) || c.ticks < 0) {
-      why = "wait needs a number of ticks";
-      return false;
-    }
-    c.op = Op::wait;
-    out.push_back(c);
-    return true;
-  }
+  words >> verb;
+  LineReader r{line, start, words, number, out, why};
+  if (verb == "type") return parse_type(r);
+  if (verb == "key") return parse_keys(r);
+  if (verb == "numlock") return parse_numlock(r);
+  if (verb == "move") return parse_move(r);
+  if (verb == "click") return parse_click(r);
+  if (verb == "down") return parse_button_change(r, Op::buttons_down);
+  if (verb == "up") return parse_button_change(r, Op::buttons_up);
+  if (verb == "wait") return parse_wait(r);
   if (verb == "idle") {
-    c.op = Op::idle;
-    out.push_back(c);
+    r.add(r.command(Op::idle));
     return true;
   }
-  if (verb == "capture") {
-    if (!(in >> c.text)) {
-      why = "capture needs a file name";
-      return false;
-    }
-    std::string option;
-    in >> option;
-    c.flag = option != "nopointer";
-    c.op = Op::capture;
-    out.push_back(c);
-    return true;
-  }
-  why = "unknown command " + verb;
-  return false;
+  if (verb == "capture") return parse_capture(r);
+  return r.fail("unknown command " + verb);
 }
 
 void end_run(int code, const char* why) {
@@ -346,13 +374,6 @@ bool load_script_file(const std::string& path, std::string* error) {
 void push_key(keyboard::Keystroke key) { st().keys.push_back(PendingKey{key, false, false}); }
 void push_break(bool ctrl_break) { st().keys.push_back(PendingKey{{}, true, ctrl_break}); }
 
-void type(std::string_view utf8) {
-  std::vector<Command> commands;
-  std::string why;
-  if (parse_line("type " + std::string(utf8), 0, commands, why))
-    for (const auto& k : commands.front().keys) push_key(k);
-}
-
 void mouse_move(int x, int y) { st().mouse_events.push_back(MouseEvent{true, x, y, 0}); }
 void mouse_buttons(int mask) { st().mouse_events.push_back(MouseEvent{false, 0, 0, mask}); }
 
@@ -392,7 +413,6 @@ void fresh_session() {
   keyboard::reset();
   mouse::reset_state();
   bios::reset_video();
-  sound::reset_log();
 }
 
 int64_t start_wall_seconds() { return st().wall_start; }

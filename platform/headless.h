@@ -22,7 +22,6 @@ bool load_script_file(const std::string& path, std::string* error = nullptr);
 // Events from in-process tests, delivered like scripted ones.
 void push_key(keyboard::Keystroke key);
 void push_break(bool ctrl_break);
-void type(std::string_view utf8);
 void mouse_move(int x, int y);
 void mouse_buttons(int mask);
 

@@ -39,7 +39,6 @@ void register_exit_routine(std::function<void()> routine) {
 }
 
 void set_exit_trapping(bool on) { state().trap_exit = on; }
-bool exit_trapping() { return state().trap_exit; }
 
 void exit_process(int code) {
   auto& routines = state().exit_routines;

@@ -20,7 +20,6 @@ struct ProcessExit {
 
 // In-process tests turn this on so that a program's exit can be observed.
 void set_exit_trapping(bool on);
-bool exit_trapping();
 
 // Runs the registered routines (each once), then ends the process with code,
 // or throws ProcessExit when trapping is on.

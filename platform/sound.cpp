@@ -24,8 +24,6 @@ struct Audio {
   std::vector<int16_t> wave;
 };
 
-int g_beeps = 0;
-
 Audio& audio() {
   static Audio a;
   return a;
@@ -56,7 +54,6 @@ void open_device() {
 }  // namespace
 
 void beep() {
-  ++g_beeps;
   if (backend::kind() == backend::Kind::headless) {
     char line[48];
     std::snprintf(line, sizeof line, "beep at tick %ld", dos::ticks_in_us(headless::now_us()));
@@ -70,8 +67,5 @@ void beep() {
   if (SDL_GetQueuedAudioSize(a.device) > a.wave.size() * sizeof(int16_t)) return;
   SDL_QueueAudio(a.device, a.wave.data(), static_cast<Uint32>(a.wave.size() * sizeof(int16_t)));
 }
-
-int beep_count() { return g_beeps; }
-void reset_log() { g_beeps = 0; }
 
 }  // namespace sound
