@@ -105,8 +105,17 @@ void GoEngine::rate_stone_links() {
 }
 
 namespace {
-// Knight's-move strength by the enemy stones beside its two sides (larger, smaller).
-int knight_strength(int more, int fewer) {
+// A rule's answer when it makes no link: no cell is written, so a link that another
+// orientation gave the same partner stands.
+constexpr int kNoLink = -1;
+
+// Knight's-move strength by the enemy stones beside its two sides, m beyond the
+// move and p behind it: fewer stones cut it less, and stones on one side less than
+// stones on both.
+int knight_strength_by_enemies(int m, int p, Colour colour) {
+  const int more = std::max(m, p), fewer = std::min(m, p);
+  if (more + fewer == 0) return 100;
+  if (more + fewer == 1) return colour == BLACK ? 67 : 80;
   if (more == 1 && fewer == 1) return 50;
   if (more == 2 && fewer == 0) return 60;
   if (more == 3 && fewer == 0) return 50;
@@ -115,164 +124,247 @@ int knight_strength(int more, int fewer) {
   if (more == 2 && fewer == 2) return 5;
   return 0;
 }
-}  // namespace
 
-void GoEngine::rate_one_orientation(int i, WindowColours& colours) {
-  auto& lt = link_templates;
-  auto& b = board_state;
-  const auto& g = game_state;
-  const Point s = lt.current_stone;
-  const auto c = static_cast<Colour>(lt.template_colour);
-  const auto o = static_cast<Colour>(lt.template_opponent);
-  const bool trial = reach_scratch.trial_stone_flag != 0;
-  const PatternWindow w(*this, s, i, &colours);
-  const int ls = g.string_liberties[g.string_head[s]];
-  const int bs = std::min(ls, 6);
-  auto own = [&](int dx, int dy) { return w.is(dx, dy, c); };
-  auto enemy = [&](int dx, int dy) { return w.is(dx, dy, o); };
-  auto libs = [&](Point q) { return static_cast<int>(g.string_liberties[g.string_head[q]]); };
-  auto scaled = [&](int v, int f) { return lt.link_scale[at(bs)][at(std::min(f, 6))] * v / 100; };
-  auto balance = [&](Point q) {
-    int v = b.stone_influence_map[c][q] - b.stone_influence_map[o][q];
-    if (trial) v += compute_pair_influence(s, q);
+// The shape rules of one orientation of the rated stone's window, one rule a member.
+// Each rule answers the strength of its link, or kNoLink; the caller writes it.
+// Cells are named as from the stone at (0,0): E (1,0), D (1,1), S (0,1), N (0,-1),
+// A (1,-1), A2 (2,-1), T (2,0), K (2,1), W (3,0), Z (3,1).
+class OrientationRules {
+ public:
+  OrientationRules(GoEngine& engine, int orientation, WindowColours& colours)
+      : e_(engine),
+        colours_(colours),
+        orientation_(orientation),
+        stone_(engine.link_templates.current_stone),
+        own_colour_(static_cast<Colour>(engine.link_templates.template_colour)),
+        enemy_colour_(static_cast<Colour>(engine.link_templates.template_opponent)),
+        trial_(engine.reach_scratch.trial_stone_flag != 0),
+        w_(engine, stone_, orientation, &colours),
+        stone_libs_(libs(stone_)),
+        capped_libs_(std::min(stone_libs_, 6)),
+        e_pt_(w_.point(1, 0)) {}
+
+  const PatternWindow& window() const { return w_; }
+  Point stone() const { return stone_; }
+  int stone_libs() const { return stone_libs_; }
+  bool own(int dx, int dy) const { return w_.is(dx, dy, own_colour_); }
+  bool enemy(int dx, int dy) const { return w_.is(dx, dy, enemy_colour_); }
+  // Only the first four orientations rate the touching partners and the open jump:
+  // the mirror images would find the same partners again.
+  bool unmirrored() const { return orientation_ <= 3; }
+
+  // Partner E. A trial stone joins E's string; the join links only when the joined
+  // string survives the opponent moving first, unless E's string was lost anyway.
+  int adjacent_link() {
+    if (!trial_) return 100;
+    if (e_.board_state.string_status_own[e_pt_] == STATUS_DIES) {
+      e_.link_templates.dead_neighbour_mark[stone_] = 1;
+      return 100;
+    }
+    return e_.read_capture_answer(e_pt_, enemy_colour_) == STATUS_LIVES ? 100 : kNoLink;
+  }
+
+  // Partner D, with E and S not own. Two open points make it solid unless one of them
+  // is a working cut (a trial stone is not yet cut); otherwise the diagonal test reads.
+  int diagonal_link() {
+    const Point d_pt = w_.point(1, 1), s_pt = w_.point(0, 1);
+    const auto& cut = e_.link_templates.cut_mark;
+    if (w_.empty(1, 0) && w_.empty(0, 1) && (trial_ || (cut[e_pt_] == 0 && cut[s_pt] == 0))) return 100;
+    return e_.rate_diagonal_link(stone_, d_pt, e_pt_, s_pt);
+  }
+
+  // Partner T over the gap E: open, or with an enemy stone cutting on E. Kept in the
+  // caller: left to itself the compiler calls it, which costs the hot rating a frame.
+  [[gnu::always_inline]] int one_space_jump_link() {
+    const int partner_libs = libs(w_.point(2, 0));
+    if (w_.empty(1, 0)) return open_jump_link(partner_libs);
+    if (enemy(1, 0)) return cut_jump_link(partner_libs);
+    return kNoLink;
+  }
+
+  // Partner K, E blocked neither by an enemy stone nor by the edge.
+  int knights_move_link() {
+    const int partner_libs = libs(w_.point(2, 1));
+    const int line_e = w_.line_min(1, 0), line_d = w_.line_min(1, 1);
+    const bool open = w_.empty(1, 1) && w_.empty(1, 0);
+    if (!enemy(0, 1) && open && !enemy(2, 0) && partner_libs > 2) {
+      return open_knight_link(partner_libs, line_e, line_d);
+    }
+    // An enemy stone on one side still leaves the move along the edge usable.
+    if (line_e == 1 && line_d == 2 && open && enemy(0, 1) && !enemy(2, 0) && stone_libs_ >= 3 && !enemy(3, 0)) {
+      return partner_libs == 2 ? 50 : 65;
+    }
+    if (line_e == 2 && line_d == 1 && open && enemy(2, 0) && !enemy(0, 1) && partner_libs >= 3 && !enemy(-1, 1)) {
+      return stone_libs_ == 2 ? 50 : 65;
+    }
+    return kNoLink;
+  }
+
+  // Partner W over the empty E and T with no stone beside them: as firm as the
+  // weaker of the two gap points is own ground, a little firmer on the third line.
+  int two_space_jump_link() {
+    const int partner_libs = libs(w_.point(3, 0));
+    if (!w_.empty(1, 0) || !w_.empty(2, 0) || w_.stone(1, 1) || w_.stone(2, 1) || w_.stone(1, -1) ||
+        w_.stone(2, -1) || partner_libs <= 2) {
+      return kNoLink;
+    }
+    const Point t_pt = w_.point(2, 0);
+    int balance_e = balance(e_pt_), balance_t = balance(t_pt);
+    const auto& line = e_.board_state.edge_line_min;
+    if (line[e_pt_] == 3 && line[t_pt] == 3) {
+      balance_e += 5;
+      balance_t += 5;
+    }
+    const auto x = static_cast<std::int16_t>(std::min(balance_e, balance_t));
+    return scaled(GoEngine::look_up_step_table(e_.link_templates.step_table_a.data(), x), partner_libs);
+  }
+
+  // Partner Z over the empty E, D, T and K: as firm as the better of E and K is own
+  // ground. At the edge (E or K on the first line) it is firmer and enemy stones
+  // beside it do not matter; away from it none may stand beside the shape.
+  int large_knights_move_link() {
+    const int partner_libs = libs(w_.point(3, 1));
+    if (!w_.empty(1, 0) || !w_.empty(1, 1) || !w_.empty(2, 0) || !w_.empty(2, 1) || enemy(0, 1) || enemy(3, 0) ||
+        partner_libs <= 2) {
+      return kNoLink;
+    }
+    const bool edge = w_.line_min(1, 0) == 1 || w_.line_min(2, 1) == 1;
+    if (!edge && (enemy(1, -1) || enemy(2, -1) || enemy(2, 2) || enemy(1, 2))) return kNoLink;
+    int balance_e = balance(e_pt_), balance_k = balance(w_.point(2, 1));
+    if (edge) {
+      balance_e += 20;
+      balance_k += 20;
+    }
+    const auto x = static_cast<std::int16_t>(std::max(balance_e, balance_k));
+    return scaled(GoEngine::look_up_step_table(e_.link_templates.step_table_b.data(), x), partner_libs);
+  }
+
+ private:
+  int libs(Point q) const { return e_.game_state.string_liberties[e_.game_state.string_head[q]]; }
+  // A strength weakened when either string is short of liberties.
+  int scaled(int strength, int partner_libs) const {
+    return e_.link_templates.link_scale[at(capped_libs_)][at(std::min(partner_libs, 6))] * strength / 100;
+  }
+  // Own minus enemy stone influence at q; a trial stone is not in the maps, so its
+  // own share is added.
+  int balance(Point q) const {
+    const auto& influence = e_.board_state.stone_influence_map;
+    int v = influence[own_colour_][q] - influence[enemy_colour_][q];
+    if (trial_) v += e_.compute_pair_influence(stone_, q);
     return v;
-  };
-  const Point e_pt = w.point(1, 0);
-
-  // Adjacent partner.
-  if (i <= 3 && own(1, 0)) {
-    if (!trial) {
-      write_link(s, e_pt, 100);
-    } else if (b.string_status_own[e_pt] == STATUS_DIES) {
-      lt.dead_neighbour_mark[s] = 1;
-      write_link(s, e_pt, 100);
-    } else if (read_capture_answer(e_pt, o) == STATUS_LIVES) {
-      write_link(s, e_pt, 100);
-    }
   }
-  // Diagonal partner.
-  if (i <= 3 && own(1, 1) && !own(1, 0) && !own(0, 1)) {
-    const Point d_pt = w.point(1, 1), s_pt = w.point(0, 1);
-    if (w.empty(1, 0) && w.empty(0, 1) &&
-        (trial || (lt.cut_mark[e_pt] == 0 && lt.cut_mark[s_pt] == 0))) {
-      write_link(s, d_pt, 100);
-    } else {
-      write_link(s, d_pt, rate_diagonal_link(s, d_pt, e_pt, s_pt));
-    }
-  }
-  if (ls <= 1) return;
 
-  // One-space jump.
-  if (own(2, 0)) {
-    const Point t_pt = w.point(2, 0);
-    const int f = libs(t_pt);
-    auto second_line_shape = [&](bool d_enemy) {
-      return w.line_min(1, -1) == 1 && ls >= 3 && f >= 3 && w.empty(1, -1) && w.empty(0, -1) &&
-             w.empty(2, -1) && (d_enemy ? enemy(1, 1) : w.empty(1, 1)) && !enemy(-1, -1) && !enemy(3, -1);
-    };
-    auto support_link = [&]() {
-      const int far_side = own(2, 1) || own(3, 1) || own(3, 0) || own(4, 1) || own(4, 0);
-      const int near_side = own(-2, 1) || own(-1, 1) || own(0, 1) || own(-2, 0) || own(-1, 0);
-      const int h = std::min(ls, 4) + std::min(f, 4);
-      return JUMP_SUPPORT[at(2 - far_side - near_side)][at(h - 6)];
-    };
-    if (w.empty(1, 0) && i <= 3 && w.empty(1, 1) && w.empty(1, -1) && ls > 2 && f > 2) {
+  // E empty: the open jump scaled by the enemy stones beside the gap; the jump along
+  // the first line, where the enemy cannot get under it; the second-line jump with an
+  // enemy stone on D, as firm as its support.
+  int open_jump_link(int partner_libs) const {
+    if (unmirrored() && w_.empty(1, 1) && w_.empty(1, -1) && stone_libs_ > 2 && partner_libs > 2) {
       const int n = enemy(0, 1) + enemy(2, 1) + enemy(0, -1) + enemy(2, -1);
       static constexpr int kStrength[4] = {100, 90, 50, 20};
-      if (n < 4) write_link(s, t_pt, scaled(kStrength[n], f));
-    } else if (w.empty(1, 0) && w.off(1, -1) && w.empty(1, 1) && f > 1) {
-      write_link(s, t_pt, 100);
-    } else if (w.empty(1, 0) && second_line_shape(true)) {
-      write_link(s, t_pt, support_link());
-    } else if (enemy(1, 0)) {
-      const bool lost = trial ? read_capture_answer(e_pt, o) == STATUS_DIES : b.string_status_own[e_pt] == STATUS_DIES;
-      if (lost) {
-        write_link(s, t_pt, 100);
-      } else if (second_line_shape(false)) {
-        const Point a_pt = w.point(1, -1), d_pt = w.point(1, 1);
-        put_stone(o, a_pt);
-        put_stone(c, d_pt);
-        colours.fill(*this, s);  // the window reads the trial stones and their captures
-        if (b.board[d_pt] == c && libs(d_pt) > 1 &&
-            (b.board[e_pt] != o || read_string_status(e_pt, o) == STATUS_DIES)) {
-          write_link(s, t_pt, support_link());
-        }
-        take_back_stone();
-        take_back_stone();
-        colours.fill(*this, s);
-      }
+      return n < 4 ? scaled(kStrength[n], partner_libs) : kNoLink;
     }
-  }
-  if (enemy(1, 0) || w.off(1, 0)) return;
-
-  // Knight's move.
-  if (own(2, 1)) {
-    const Point k_pt = w.point(2, 1);
-    const int f = libs(k_pt);
-    const int line_e = w.line_min(1, 0), line_d = w.line_min(1, 1);
-    const bool open = w.empty(1, 1) && w.empty(1, 0);
-    if (!enemy(0, 1) && open && !enemy(2, 0) && f > 2) {
-      if (bs >= 3 && ((line_d == 1 && line_e == 2) || (line_e == 1 && line_d == 2))) {
-        const int fours = (std::min(bs, 4) == 4) + (std::min(f, 4) == 4);
-        write_link(s, k_pt, fours == 2 ? 100 : fours == 1 ? 80 : 30);
-      } else {
-        const int m = enemy(0, 2) + enemy(1, 2) + enemy(2, 2);
-        const int pn = enemy(0, -1) + enemy(1, -1) + enemy(2, -1);
-        int strength = 0;
-        if (m + pn == 0) {
-          strength = 100;
-        } else if (m + pn == 1) {
-          strength = c == BLACK ? 67 : 80;
-        } else if (m + pn < 5) {
-          strength = knight_strength(std::max(m, pn), std::min(m, pn));
-        }
-        int v = scaled(strength, f);
-        if (w.stone(0, 1) || w.stone(2, 0)) v = v * 50 / 100;
-        write_link(s, k_pt, v);
-      }
-    } else if (line_e == 1 && line_d == 2 && open && enemy(0, 1) && !enemy(2, 0) && ls >= 3 && !enemy(3, 0)) {
-      write_link(s, k_pt, f == 2 ? 50 : 65);
-    } else if (line_e == 2 && line_d == 1 && open && enemy(2, 0) && !enemy(0, 1) && f >= 3 && !enemy(-1, 1)) {
-      write_link(s, k_pt, ls == 2 ? 50 : 65);
-    }
+    if (w_.off(1, -1) && w_.empty(1, 1) && partner_libs > 1) return 100;
+    if (second_line_shape(partner_libs, true)) return jump_support(partner_libs);
+    return kNoLink;
   }
 
-  // Two-space jump.
-  if (own(3, 0)) {
-    const Point w_pt = w.point(3, 0);
-    const int f = libs(w_pt);
-    if (w.empty(1, 0) && w.empty(2, 0) && !w.stone(1, 1) && !w.stone(2, 1) && !w.stone(1, -1) &&
-        !w.stone(2, -1) && f > 2) {
-      const Point t_pt = w.point(2, 0);
-      int be = balance(e_pt), bt = balance(t_pt);
-      if (b.edge_line_min[e_pt] == 3 && b.edge_line_min[t_pt] == 3) {
-        be += 5;
-        bt += 5;
-      }
-      const auto x = static_cast<std::int16_t>(std::min(be, bt));
-      write_link(s, w_pt, scaled(look_up_step_table(lt.step_table_a.data(), x), f));
-    }
+  // E enemy: solid when the cutting stone is lost even with its owner to move;
+  // otherwise, on the second line, read whether it can be captured.
+  int cut_jump_link(int partner_libs) {
+    const bool lost = trial_ ? e_.read_capture_answer(e_pt_, enemy_colour_) == STATUS_DIES
+                             : e_.board_state.string_status_own[e_pt_] == STATUS_DIES;
+    if (lost) return 100;
+    if (!second_line_shape(partner_libs, false)) return kNoLink;
+    return read_second_line_cut(partner_libs);
   }
 
-  // Large knight's move.
-  if (own(3, 1)) {
-    const Point z_pt = w.point(3, 1);
-    const int f = libs(z_pt);
-    if (w.empty(1, 0) && w.empty(1, 1) && w.empty(2, 0) && w.empty(2, 1) && !enemy(0, 1) && !enemy(3, 0) &&
-        f > 2) {
-      const bool edge = w.line_min(1, 0) == 1 || w.line_min(2, 1) == 1;
-      if (edge || (!enemy(1, -1) && !enemy(2, -1) && !enemy(2, 2) && !enemy(1, 2))) {
-        const Point k_pt = w.point(2, 1);
-        int be = balance(e_pt), bk = balance(k_pt);
-        if (edge) {
-          be += 20;
-          bk += 20;
-        }
-        const auto x = static_cast<std::int16_t>(std::max(be, bk));
-        write_link(s, z_pt, scaled(look_up_step_table(lt.step_table_b.data(), x), f));
-      }
+  // Plays the exchange the shape invites: the enemy extends on A, an own stone
+  // blocks on D. The jump holds when that stone is not in atari and the cutting
+  // stone, if still on the board, dies.
+  int read_second_line_cut(int partner_libs) {
+    const Point a_pt = w_.point(1, -1), d_pt = w_.point(1, 1);
+    e_.put_stone(enemy_colour_, a_pt);
+    e_.put_stone(own_colour_, d_pt);
+    colours_.fill(e_, stone_);  // the window reads the trial stones and their captures
+    const auto& board = e_.board_state.board;
+    int link = kNoLink;
+    if (board[d_pt] == own_colour_ && libs(d_pt) > 1 &&
+        (board[e_pt_] != enemy_colour_ || e_.read_string_status(e_pt_, enemy_colour_) == STATUS_DIES)) {
+      link = jump_support(partner_libs);
     }
+    e_.take_back_stone();
+    e_.take_back_stone();
+    colours_.fill(e_, stone_);
+    return link;
   }
+
+  // A jump with A on the first line, both strings of three or more liberties, A, N
+  // and A2 empty, D enemy (or empty), and no enemy stone at either end of the row.
+  bool second_line_shape(int partner_libs, bool d_enemy) const {
+    return w_.line_min(1, -1) == 1 && stone_libs_ >= 3 && partner_libs >= 3 && w_.empty(1, -1) &&
+           w_.empty(0, -1) && w_.empty(2, -1) && (d_enemy ? enemy(1, 1) : w_.empty(1, 1)) && !enemy(-1, -1) &&
+           !enemy(3, -1);
+  }
+
+  // A second-line jump's strength: own stones beyond either end and the liberties of
+  // both strings.
+  int jump_support(int partner_libs) const {
+    const int far_side = own(2, 1) || own(3, 1) || own(3, 0) || own(4, 1) || own(4, 0);
+    const int near_side = own(-2, 1) || own(-1, 1) || own(0, 1) || own(-2, 0) || own(-1, 0);
+    const int h = std::min(stone_libs_, 4) + std::min(partner_libs, 4);
+    return JUMP_SUPPORT[at(2 - far_side - near_side)][at(h - 6)];
+  }
+
+  // S and T not enemy, D and E empty, the partner with three or more liberties. On
+  // the first and second lines the move is as firm as both strings' liberties;
+  // elsewhere the enemy stones beside it weaken it, and so does any stone on S or T.
+  int open_knight_link(int partner_libs, int line_e, int line_d) const {
+    if (capped_libs_ >= 3 && ((line_d == 1 && line_e == 2) || (line_e == 1 && line_d == 2))) {
+      const int fours = (std::min(capped_libs_, 4) == 4) + (std::min(partner_libs, 4) == 4);
+      return fours == 2 ? 100 : fours == 1 ? 80 : 30;
+    }
+    const int beyond = enemy(0, 2) + enemy(1, 2) + enemy(2, 2);
+    const int behind = enemy(0, -1) + enemy(1, -1) + enemy(2, -1);
+    int v = scaled(knight_strength_by_enemies(beyond, behind, own_colour_), partner_libs);
+    if (w_.stone(0, 1) || w_.stone(2, 0)) v = v * 50 / 100;
+    return v;
+  }
+
+  GoEngine& e_;
+  WindowColours& colours_;
+  const int orientation_;
+  const Point stone_;
+  const Colour own_colour_;
+  const Colour enemy_colour_;
+  const bool trial_;
+  const PatternWindow w_;
+  const int stone_libs_;
+  const int capped_libs_;
+  const Point e_pt_;
+};
+}  // namespace
+
+// The rules in their fixed order. A partner that a later orientation reaches again
+// is rated again, and its newer link stands.
+void GoEngine::rate_one_orientation(int i, WindowColours& colours) {
+  OrientationRules rules(*this, i, colours);
+  const PatternWindow& w = rules.window();
+  const Point s = rules.stone();
+  auto link = [&](int dx, int dy, int strength) {
+    if (strength != kNoLink) write_link(s, w.point(dx, dy), strength);
+  };
+  if (rules.unmirrored() && rules.own(1, 0)) link(1, 0, rules.adjacent_link());
+  if (rules.unmirrored() && rules.own(1, 1) && !rules.own(1, 0) && !rules.own(0, 1)) {
+    link(1, 1, rules.diagonal_link());
+  }
+  // A stone in atari holds only what it touches.
+  if (rules.stone_libs() <= 1) return;
+  if (rules.own(2, 0)) link(2, 0, rules.one_space_jump_link());
+  // An enemy stone or the edge on E blocks every longer link in this direction.
+  if (rules.enemy(1, 0) || w.off(1, 0)) return;
+  if (rules.own(2, 1)) link(2, 1, rules.knights_move_link());
+  if (rules.own(3, 0)) link(3, 0, rules.two_space_jump_link());
+  if (rules.own(3, 1)) link(3, 1, rules.large_knights_move_link());
 }
 
 void GoEngine::rate_stone_links_simple() {
