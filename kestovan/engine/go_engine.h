@@ -1,6 +1,17 @@
 // The Go engine: its records, held by value, and the operations on them. One instance
 // lives for the program; tests make a fresh one per case. The operations are spread
 // over one source file per module (board model, geometry, legality, influence, ...).
+//
+// How to read the class:
+//   1. The public face: the calls the front end makes, each with what it promises.
+//      Nothing else is needed to play a game.
+//   2. The records: plain structs that the engine and the front end read and write
+//      directly.
+//   3. The hooks: the engine's only way back into the front end while it computes.
+//   4. The inside: every other operation, grouped by the source file that defines it,
+//      from the board model up to the move search. They stay public so that the tests
+//      can set up and check one module at a time; the front end never calls them.
+//   5. Private helpers of the inside, grouped the same way.
 #pragma once
 
 #include <cstdint>
@@ -31,63 +42,176 @@ struct WindowColours;
 
 class GoEngine {
  public:
+  // =====================================================================================
+  // The public face: what the front end calls.
+  // =====================================================================================
+
+  // Gives the engine the front end's hooks (poll, point drawing, pointer shapes); until
+  // then it uses hooks that do nothing.
+  void set_hooks(EngineHooks& hooks) { hooks_ = &hooks; }
+
+  // A new game on a board of board_state.board_size lines (set by the caller): the
+  // geometry and its tables, an empty board, string tables, undo stack and influence
+  // maps, the move record started afresh, the displayed copy empty, abort_flag and
+  // result_shown 0, both clocks 0, kind_to_move the first mover's (white after a
+  // handicap). The handicap is kept (1 becomes 0); the caller places its stones.
+  // A non-zero flag first calls the do_nothing hook.
+  void reset_board_for_size(std::uint8_t flag);
+  // Empties the board and forgets its position: string tables, undo stack, stone-
+  // influence map and capture counts cleared. The geometry, the move record and the ko
+  // point stay; the front end then replays the record with put_stone.
+  void clear_board_state();
+  // Starts the move record afresh with the stones now on the board as its first entries
+  // (current_move just after them); capture counts 0, no ko point.
+  void reset_game_record();
+  // String tables rebuilt from the board codes alone, the stones replayed in point
+  // order; the undo stack is left empty. Called after the board codes were changed
+  // directly (set-up editor, colour exchange, replay).
+  void rebuild_strings_from_board();
+  // The point of column x, row y (1..board_size each); no check that it is on the board.
+  Point point_at(int x, int y) const { return static_cast<Point>(x + board_state.stride * y); }
+
+  // May colour play at point now? MOVE_LEGAL, or the reason it may not: MOVE_OCCUPIED
+  // (also off the board), MOVE_SUICIDE, MOVE_KO (board_state.ko_point), or, while
+  // game_state.setup_capture_rule is set, MOVE_SETUP_CAPTURE. Changes nothing.
+  std::int16_t check_move(Colour colour, Point point) const;
+  // Plays colour on an empty board point: strings joined, captured strings removed and
+  // counted in the undo stack, one undo record pushed, the stone-influence maps
+  // following while track_influence is set. evaluation_state.last_ko_point is left at
+  // the ko this move makes (NO_POINT if none); the caller sets board_state.ko_point and
+  // keeps the move record.
+  void put_stone(Colour colour, Point point);
+  // The number of distinct empty points next to the string with this head (takes a new
+  // mark stamp).
+  std::int16_t count_string_liberties(Point head);
+  // Adds (sign +1) or removes (-1) the influence of a stone of colour at point, with its
+  // images across the edges, in board_state.stone_influence_map; the board is untouched.
+  void add_stone_influence(Colour colour, Point point, int sign);
+
+  // The search budget of game_state.play_level: 1 at level 0, level / 5 + 1 below 100,
+  // the full budget at 100.
+  void set_search_budget();
+  // The engine's move for colour (the computer's, or a hint): a legal point, or 0 for a
+  // pass or an abort. Polls the front end throughout and returns 0 as soon as
+  // abort_flag is set (at once if it is set on entry); after an abort on an unchanged
+  // position it puts its copy of the board back. Otherwise the board comes back as it
+  // was (for white the colours are exchanged around the search, each time with the
+  // strings rebuilt), with flash_computer_move set the chosen point blinks first, and
+  // search_state keeps the move values.
+  std::int16_t choose_computer_move(Colour colour);
+  // Exchanges the black and white board codes, toggles colours_swapped and rebuilds the
+  // stone-influence maps. The string tables and the undo stack are left as they were,
+  // so that the poll's exchange around a command keeps a running search intact.
+  void swap_board_colours();
+  // Evaluates the position at the present level, leaving the analysis records and
+  // area_maps.area_map set up; returns black's area minus white's, or 0 on an abort.
+  std::int16_t evaluate_score();
+  // The final count into evaluation_state.score_black and score_white, from the area
+  // maps evaluate_score left: a point of a side's area counts 1 if empty and 2 if it
+  // holds an opponent's stone, and the side's prisoners are added.
+  void count_score();
+
+  // =====================================================================================
+  // The records. The front end reads and writes board_state (board codes in the set-up
+  // editor, ko point, move record), game_state (settings) and undo_stack's capture
+  // counts; it reads evaluation_state (scores, last ko point) and area_maps; it sets
+  // stone_influence_state.track_influence around its replays; it shares game_screen and
+  // game_options, whose flags the engine reads.
+  // =====================================================================================
+
+  // The board, its geometry and tables, the move record and the ko point.
   BoardState board_state{};
+  // Settings (level, handicap, players) and the string tables.
   GameState game_state{};
+  // What put_stone pushes and take_back_stone pops; the capture counts.
   UndoStack undo_stack{};
+  // Liberty lists the board model fills for the readers.
   LibertyLists liberty_lists{};
+  // Neighbour offsets for joining strings.
   JoinOffsets join_offsets{};
+  // The 9x9 windows in each orientation and the opening book line being matched.
   PatternTables pattern_tables{};
+  // The stone-influence kernels and reach maps, and whether influence follows the stones.
   StoneInfluenceState stone_influence_state{};
+  // Analysis results read across the engine (and the final scores).
   EvaluationState evaluation_state{};
   // Working copy of the board while rebuild_strings_from_board replays it.
   BoardMap board_copy{};
+  // The shallow reader's state.
   ReaderState reader_state{};
+  // The deep reader's stack.
   ReadingStack reading_stack{};
+  // The units of strings.
   UnitTable unit_table{};
+  // Per-unit copies of the tactical results, read by the capture races.
   UnitTactics unit_tactics{};
 
   // --- Position analysis: link templates, units, unit links, maps, eyes.
+  // The link templates of every stone and the cutting points.
   LinkTemplates link_templates{};
+  // Unit reach maps and radiation scratch shared by the links and the maps.
   ReachScratch reach_scratch{};
+  // Links between units.
   UnitLinks unit_links{};
+  // Radiation, weakness, proximity and area maps.
   AreaMaps area_maps{};
+  // The strength-map extension's walk.
   WalkState walk_state{};
+  // Eye values and unit eye scores.
   EyeTables eye_tables{};
 
   // --- Evaluation: regions and claims, friend sets, capture races.
+  // Regions and the units' claims on them.
   RegionClaims region_claims{};
+  // Friend sets of the unit life rating.
   FriendSets friend_sets{};
+  // Race liberties and enemy lists of the capture races.
   RaceLiberties race_liberties_table{};
+  // Working storage of the race rating.
   RaceWork race_work{};
+  // Scratch of the region valuation.
   RegionScratch region_scratch{};
   // --- Opening knowledge and the move choice.
+  // Opening scores per point and quadrant, and the corner symmetry table.
   OpeningScores opening_scores{};
+  // Search budget, candidate list, move values, best value.
   SearchState search_state{};
+  // Per-point pattern bonus and its marks.
   PatternBonus pattern_bonus{};
 
   // Front-end records the engine reads and writes.
+  // Abort flag, kind to move, clocks, show-thinking overlay.
   SharedScreenState game_screen{};
+  // Show thinking, flash the move, colours swapped, the points marked while thinking.
   SharedOptionsState game_options{};
 
-  EngineHooks& hooks() const { return *hooks_; }
-  void set_hooks(EngineHooks& hooks) { hooks_ = &hooks; }
+  // =====================================================================================
+  // The hooks.
+  // =====================================================================================
 
-  // --- Board model: stones, strings, captures and undo.
-  void put_stone(Colour colour, Point point);
+  // The front end's operations, as set_hooks gave them.
+  EngineHooks& hooks() const { return *hooks_; }
+
+  // Test hook: when set, evaluate_score calls it in place of evaluate_position and takes
+  // its answer as the balance (the area maps are still built). A move-choice test uses it
+  // to give each trial position the value it needs; it may poll and write the analysis
+  // records. The program never sets it.
+  std::function<std::int16_t()> evaluation_test_hook;
+
+  // =====================================================================================
+  // The engine's inside: not called by the front end; public for the tests.
+  // =====================================================================================
+
+  // --- Board model (board_model.cpp): stones, strings, captures and undo.
   void take_back_stone();
-  std::int16_t count_string_liberties(Point head);
   void list_string_liberties(Point head);
   void list_string_liberties_second(Point head);
   void list_liberties_and_atari(Point head);
   // Starts a new mark: afterwards a point is marked when mark_map equals mark_stamp.
   std::int16_t next_mark_stamp();
 
-  // --- Geometry, resets and the string rebuild.
-  void reset_board_for_size(std::uint8_t flag);
-  void clear_board_state();
-  void rebuild_strings_from_board();
+  // --- Geometry, resets and the string rebuild (board_geometry.cpp).
   void clear_string_tables();
-  void reset_game_record();
   void record_setup_from_board();
   std::int16_t get_min_edge_line(Point point) const;
   std::int16_t get_max_edge_line(Point point) const;
@@ -98,26 +222,22 @@ class GoEngine {
   void init_board_and_edge_tables();
   void init_offset_tables();
   void build_pattern_offset_tables();
-  void build_corner_symmetry_table();
   // The board code at column x, row y; any cell outside 1..board_size is off the board.
   std::uint8_t colour_at(int x, int y) const;
-  Point point_at(int x, int y) const { return static_cast<Point>(x + board_state.stride * y); }
   bool is_board_point(Point point) const;
 
-  // --- Move legality.
-  std::int16_t check_move(Colour colour, Point point) const;
+  // --- Move legality (move_legality.cpp).
   std::int16_t is_suicide(Colour colour, Point point) const;
   std::int16_t move_would_capture(Colour colour, Point point) const;
 
-  // --- Stone influence and reach maps.
-  void add_stone_influence(Colour colour, Point point, int sign);
+  // --- Stone influence and reach maps (stone_influence.cpp).
   void apply_influence_kernel(Colour colour, int x, int y, int sign);
   std::int16_t compute_pair_influence(Point stone, Point point) const;
   void build_reach_maps();
   void stamp_reach_kernel(Colour colour, int x, int y);
   void rebuild_stone_influence();
 
-  // --- Shallow tactical reading and the per-string assessment.
+  // --- Shallow tactical reading and the per-string assessment (shallow_reading.cpp).
   std::int16_t read_capture(Point point, Colour side_to_move) { return read_capture_for(point, side_to_move, true); }
   // with_candidates false: the answer alone, without gathering the candidates.
   std::int16_t read_capture_for(Point point, Colour side_to_move, bool with_candidates);
@@ -138,11 +258,11 @@ class GoEngine {
     return read_capture_for(point, side_to_move, false);
   }
 
-  // --- Deep tactical reading.
+  // --- Deep tactical reading (deep_reading.cpp).
   std::int16_t read_string_status(Point point, Colour side_to_move);
 
   // --- Position analysis, in the order evaluate_position runs it.
-  // Link templates and stone links.
+  // Link templates and stone links (link_templates.cpp).
   void layout_link_templates();
   void find_cutting_points();
   void test_cutting_point(Point point, Colour colour);
@@ -151,10 +271,10 @@ class GoEngine {
   void rate_stone_links_simple();
   // The link of a stone of colour at point toward target (0 outside its 7x7 window).
   std::uint8_t link_at(Colour colour, Point point, Point target) const;
-  // Diagonal links.
+  // Diagonal links (diagonal_links.cpp).
   std::int16_t rate_diagonal_link(Point a, Point b, Point c, Point d);
   std::int16_t rate_diagonal_move(Point a, Point b);
-  // Units of strings.
+  // Units of strings (units.cpp).
   void build_units();
   void radiate_unit(int unit, Colour colour);
   void list_string_heads();
@@ -162,7 +282,7 @@ class GoEngine {
   void add_string_to_unit(Point head);
   void add_connected_strings();
   void find_connections(Point head);
-  // Links between units.
+  // Links between units (unit_links.cpp).
   void build_unit_links();
   std::int16_t find_link_list(int unit) const;
   void link_units_by_regions();
@@ -178,7 +298,7 @@ class GoEngine {
   void note_common_link(int unit, int other, std::int16_t strength);
   void merge_classes_of_unit(int unit);
   void relabel_class(std::int16_t old_class, std::int16_t new_class, int head_index);
-  // Radiation, weakness and area maps.
+  // Radiation, weakness and area maps (area_maps.cpp).
   void radiate_stone_7x7(Point point, Colour colour);
   void radiate_stone_5x5(Point point, Colour colour);
   void radiate_stone_3x3(Point point, Colour colour);
@@ -200,13 +320,13 @@ class GoEngine {
   void compute_area_maps();
   std::int16_t count_shared_neighbours(Point point, Point diagonal_point, Colour colour) const;
   void correct_area_at_edges();
-  // Strength-map extension.
+  // Strength-map extension (strength_extension.cpp).
   void extend_strength_map(Colour colour);
   void walk_from_point(Point point, Colour colour);
   std::int16_t choose_blocking_move();
   std::int16_t has_neighbour8_of_colour(Point point, Colour colour) const;
   std::int16_t measure_escape(Point point) const;
-  // Eye values and unit eye scores.
+  // Eye values and unit eye scores (eye_values.cpp).
   void analyse_eye_space();
   std::int16_t mark_uncontested_point(Point point);
   void rate_eye_point(Point point);
@@ -220,18 +340,17 @@ class GoEngine {
   void mark_diagonal_unit_pairs();
   std::int16_t can_link_to_safe_stones(Point point, Colour colour);
 
-  // --- Evaluation pipeline, score and final count.
+  // --- Evaluation pipeline and score (evaluation_pipeline.cpp).
   void evaluate_position();
   std::int16_t compute_score_balance() const;
   std::int16_t sum_area_map(Colour colour) const;
-  void count_score();
   void mark_ko_strings();
   void set_pass_thresholds(std::int16_t kind);
   void raise_edge_shape_status();
-  // Eye-space and area region values.
+  // Eye-space and area region values (region_values.cpp).
   std::int16_t value_eye_region(Point seed, Colour colour, int region);
   std::int16_t value_area_region(Point seed, Colour colour, int region);
-  // Regions and unit claims.
+  // Regions and unit claims (regions.cpp).
   void number_regions();
   void cap_touching_regions();
   void share_regions_among_units();
@@ -254,7 +373,7 @@ class GoEngine {
   void clear_box(PointMap<std::uint8_t>& map, const UnitBox& box) const;
   void extend_unit_reach(Colour colour, int unit, const UnitBox& box);
   void add_region_claim(Point point, int unit, Colour colour, int eye_kind, int value);
-  // Unit life percentages.
+  // Unit life percentages (unit_life.cpp).
   std::int16_t compute_life_percent_own(const ClaimRow& row);
   std::int16_t compute_life_percent_all(const ClaimRow& row);
   void rate_life_with_friends(int unit, int own_life);
@@ -264,7 +383,7 @@ class GoEngine {
   void clear_claim_row(ClaimRow& row);
   void copy_claim_row(ClaimRow& to, const ClaimRow& from);
   void add_claim_row(int unit, ClaimRow& row);
-  // Capture races.
+  // Capture races (capture_races.cpp).
   void count_race_liberties();
   void count_unit_race_liberties(int unit);
   void scan_stone_liberties(int unit, Point stone, Colour colour, Colour enemy);
@@ -277,49 +396,56 @@ class GoEngine {
   void mark_unit_points(int unit);
   void apply_tactical_results();
   std::int16_t look_up_life_percent(int value) const;
-  // --- Opening scores, corner patterns, the 9x9 book and the 19x19 opening rules.
+
+  // --- Opening knowledge.
+  // Opening scores and corner patterns (opening_scores.cpp).
+  void build_corner_symmetry_table();
   Point look_up_corner_point(int x, int y) const;
   Point compute_oriented_point(int x, int y, int orientation) const;
   void sum_opening_scores();
   void score_opening();
+  // The 9x9 book (opening_book_9x9.cpp).
   void add_book_black_stone(int x, int y);
   void add_book_white_stone(int x, int y);
   std::int16_t match_book_position(int n);
   void probe_opening_book_9();
+  // The 19x19 opening rules (opening_rules_19x19.cpp).
   std::int16_t apply_opening_rules_19(int black_count, int white_count);
 
-  // --- The computer's move: colour exchange, budget, candidates, search, pattern bonus.
-  std::int16_t choose_computer_move(Colour colour);
-  void swap_board_colours();
-  void set_search_budget();
+  // --- The computer's move. Its entries (choose_computer_move, swap_board_colours,
+  // set_search_budget, computer_move.cpp) are on the public face above.
+  // Candidate selection (candidate_selection.cpp).
   void select_candidates();
   void build_candidate_list();
   std::int16_t pick_next_candidate();
   void drop_filled_eye_points();
   std::int16_t is_next_to_marked_point(Point point) const;
   static std::int16_t return_one(Point /*point*/) { return 1; }
+  // Move search (move_search.cpp).
   void search_moves();
   void prepare_search();
   std::int16_t try_move(Point point);
-  std::int16_t evaluate_score();
   std::int16_t compute_pressure_gain();
   // int: the sum over a full board passes 32767.
   int compute_material_balance() const;
+  // Pattern bonus (pattern_bonus.cpp).
   void compute_pattern_bonus();
 
-  // Test hook: when set, evaluate_score calls it in place of evaluate_position and takes
-  // its answer as the balance (the area maps are still built). A move-choice test uses it
-  // to give each trial position the value it needs; it may poll and write the analysis
-  // records. The program never sets it.
-  std::function<std::int16_t()> evaluation_test_hook;
-
+  // =====================================================================================
+  // Private helpers of the inside, by source file.
+  // =====================================================================================
  private:
+  // The hooks set_hooks gave; do-nothing hooks until then.
+  EngineHooks* hooks_ = &null_hooks();
+
+  // --- Board model (board_model.cpp).
   void remove_captured_string(Point head, Colour capturer);
   void restore_captured_strings(Colour colour);
   std::int16_t count_liberties_after_join(Point head, Point point) const;
   void list_liberties_into(Point head, std::array<std::int16_t, LIBERTY_LIST_CAPACITY + 1>& list);
   void push_value(std::int16_t value);
-  // Shallow reader.
+  std::int16_t pop_value();
+  // --- Shallow reading (shallow_reading.cpp).
   void add_reader_candidate(Point point);
   void next_reader_stamp();
   std::int16_t build_capture_replies(Point target, std::int16_t first_slot);
@@ -327,7 +453,8 @@ class GoEngine {
   void rate_attacker_move(Point target, Point move);
   void rate_defender_move(Point target, Point move);
   void double_threat_pass();
-  // Deep reader.
+  bool string_in_atari_next_to(Point point, std::uint8_t colour) const;
+  // --- Deep reading (deep_reading.cpp).
   void run_reading_step(Point target);
   std::int16_t test_after_attacker_move(Point target);
   std::int16_t test_after_defender_move(Point target);
@@ -338,25 +465,22 @@ class GoEngine {
   std::int16_t is_branching_exceeded() const;
   void build_reply_list(Colour replier);
   void append_move(std::int16_t move, std::int16_t score);
-  bool string_in_atari_next_to(Point point, std::uint8_t colour) const;
-  std::int16_t pop_value();
-
-  EngineHooks* hooks_ = &null_hooks();
-
- private:
-  // --- Position analysis.
+  // --- Link templates (link_templates.cpp).
   void write_link(Point stone, Point partner, int value);
   void rate_one_orientation(int orientation, WindowColours& colours);
   void rate_one_orientation_simple(int orientation, const WindowColours& colours);
+  // --- Area maps (area_maps.cpp).
   void radiate_stone(Point point, Colour colour, int half_width);
+  // --- Eye values (eye_values.cpp).
   void rate_black_eye_point(Point point, int line_limit, int diagonal_allowance, int edge_allowance);
   void rate_white_eye_point(Point point, int line_limit, int diagonal_allowance, int edge_allowance);
 
- private:
-  // --- Evaluation.
+  // --- Evaluation pipeline (evaluation_pipeline.cpp).
   bool poll_aborted();
+  // --- Region values (region_values.cpp).
   std::int16_t fill_region(Point seed, const PointMap<std::uint8_t>& space);
   void close_region(PointMap<std::uint16_t>& ids, int region);
+  // --- Unit life (unit_life.cpp).
   std::int16_t compute_life_percent(const ClaimRow& row, int last_region);
   void collect_friends(int unit);
   void follow_friend_links(int unit, int strength);
@@ -370,28 +494,36 @@ class GoEngine {
   void rate_friend_set(int unit, int link_strength, int base_strength, int index, int k);
   void remove_friend_members(int k);
   std::int16_t find_link_list_copy(int unit) const;
+  // --- Capture races (capture_races.cpp).
   std::int16_t big_eye_liberties(int points) const;
   int find_enemy_list(int unit) const;
   int race_win_opponent_first(int unit, int enemy) const;
   int race_win_own_first(int unit, int enemy) const;
   void take_race_copies();
-  // --- Helpers of the opening knowledge and the move choice.
- private:
+
+  // --- Opening scores (opening_scores.cpp).
   void apply_corner_patterns();
   bool corner_holds(int x, int y, Colour colour) const;
   bool free_of_influence_without(Point point, Point removed);
+  // --- The 9x9 book (opening_book_9x9.cpp).
   void add_book_stone(int x, int y, Colour colour);
+  // --- The 19x19 opening rules (opening_rules_19x19.cpp).
   void apply_side_rules(int orientation);
+  // --- The poll, for every module that polls: the front end's command poll, and whether
+  // the command it ran asked everybody to stop.
   bool aborted() const { return game_screen.abort_flag != 0; }
   void poll() { hooks().handle_input(POINTER_READ_Y); }
+  // --- Move search (move_search.cpp).
   void draw_marked_point(Point point, std::uint8_t code);
+  void set_best_point(Point point, Point& best);
+  // --- Candidate selection (candidate_selection.cpp).
   bool excluded_by_position(Point point) const;
   bool is_suicide_for_black(Point point);
   void drop_suicide_and_ko_points();
   void copy_unit_reach_maps();
   void apply_simple_rules();
   bool apply_fuller_rules();
-  void set_best_point(Point point, Point& best);
+  // --- Pattern bonus (pattern_bonus.cpp).
   void apply_pattern_shapes(Point point);
 };
 
