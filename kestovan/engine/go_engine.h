@@ -293,7 +293,6 @@ class GoEngine {
   std::int16_t pick_next_candidate();
   void drop_filled_eye_points();
   std::int16_t is_next_to_marked_point(Point point) const;
-  static std::int16_t return_one(Point /*point*/) { return 1; }
   void search_moves();
   void prepare_search();
   std::int16_t try_move(Point point);

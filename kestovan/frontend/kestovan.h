@@ -50,8 +50,6 @@ void squeeze_blanks(char* s);
 // Makes a DOS path (at most 80 characters) absolute and upper case, in place, with
 // ".\\" and "dir\\..\\" removed.
 void normalize_path(char* path);
-// Appends blanks up to width characters.
-void pad_with_blanks(char* s, std::uint8_t width);
 
 class Kestovan : public go::EngineHooks {
  public:
