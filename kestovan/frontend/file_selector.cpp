@@ -266,8 +266,8 @@ void Kestovan::toggle_file_field_cursor() {
   show_pointer();
 }
 
-const char* Kestovan::select_file(std::int16_t title_text, char* path) {
-  static char result[96];
+std::string Kestovan::select_file(std::int16_t title_text, char* path) {
+  std::string result;
   if (!pointer.has_mouse_driver) {
     pointer.x_step = 8;
     pointer.y_step = 8;
@@ -496,12 +496,12 @@ const char* Kestovan::select_file(std::int16_t title_text, char* path) {
     char d2[dos::MAXDRIVE] = {}, dir2[dos::MAXDIR] = {}, n2[dos::MAXFILE] = {}, e2[dos::MAXEXT] = {};
     dos::fnsplit(chosen.c_str(), d2, dir2, n2, e2);
     if (n2[0] == '\0') {
-      std::snprintf(result, sizeof result, "%s", default_ext.c_str());
+      result = default_ext;
     } else {
-      std::snprintf(result, sizeof result, "%s%s%s%s", d2, dir2, n2, (e2[0] != '\0' && e2[1] != '\0') ? e2 : default_ext.c_str());
+      result = std::string(d2) + dir2 + n2 + ((e2[0] != '\0' && e2[1] != '\0') ? e2 : default_ext.c_str());
     }
   } else {
-    std::snprintf(result, sizeof result, "\x1B%s", default_ext.c_str());
+    result = "\x1B" + default_ext;
   }
   invalidate_file_list();
   hide_pointer();

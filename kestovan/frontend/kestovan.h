@@ -169,7 +169,9 @@ class Kestovan : public go::EngineHooks {
   void toggle_input_cursor();
 
   // ---- file selector ----
-  const char* select_file(std::int16_t title_text, char* path);
+  // A full path, the default extension alone for OK with no name, or ESC and the
+  // default extension for Cancel.
+  std::string select_file(std::int16_t title_text, char* path);
   std::uint8_t read_file_list();
   void invalidate_file_list();
   void draw_file_selector_frame(std::int16_t title_text);
