@@ -420,7 +420,6 @@ class GoEngine {
   std::int16_t pick_next_candidate();
   void drop_filled_eye_points();
   std::int16_t is_next_to_marked_point(Point point) const;
-  static std::int16_t return_one(Point /*point*/) { return 1; }
   // Move search (move_search.cpp).
   void search_moves();
   void prepare_search();

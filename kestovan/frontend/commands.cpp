@@ -163,14 +163,13 @@ void Kestovan::command_load_game() {
 
 void Kestovan::command_delete_file() {
   std::snprintf(record.game_file_path, sizeof record.game_file_path, "*.??");
-  char chosen[96];
-  std::snprintf(chosen, sizeof chosen, "%s", select_file(TEXT_DELETE_FILE_TITLE, record.game_file_path));
+  const std::string chosen = select_file(TEXT_DELETE_FILE_TITLE, record.game_file_path);
   // Cancel, or OK with no name (the answer is then the extension alone).
   if (chosen[0] != '\x1B' && chosen[0] != '.') {
     char message[200];
-    std::snprintf(message, sizeof message, "%s%s%s", get_text(TEXT_DELETE_FILE_QUESTION), shorten_path(chosen).c_str(),
-                  get_text(TEXT_KEEP_OR_DELETE_BUTTONS));
-    if (show_message_box(message, 0) == 1 && dos::unlink(chosen) != 0) {
+    std::snprintf(message, sizeof message, "%s%s%s", get_text(TEXT_DELETE_FILE_QUESTION),
+                  shorten_path(chosen.c_str()).c_str(), get_text(TEXT_KEEP_OR_DELETE_BUTTONS));
+    if (show_message_box(message, 0) == 1 && dos::unlink(chosen.c_str()) != 0) {
       display.critical_error_flag = 0;
       show_message_box(get_text(TEXT_DELETE_FAILED), 0);
     }

@@ -266,8 +266,313 @@ void Kestovan::toggle_file_field_cursor() {
   show_pointer();
 }
 
-const char* Kestovan::select_file(std::int16_t title_text, char* path) {
-  static char result[96];
+namespace {
+
+enum class SelectorEnd { None, Ok, Cancel };
+
+// One run of the file selector: the panel's place, the list's first row shown and
+// how the run ended, shared by its steps.
+struct FileSelector {
+  Kestovan& k;
+  UiToolkitState& ui;
+  std::string default_ext;
+  void* saved_screen = nullptr;  // what the panel covers
+  int left = 0, top = 0, right = 0, bottom = 0, mid_x = 0, mid_y = 0;
+  int first = 0;  // the entry on the list's first row
+  SelectorEnd end = SelectorEnd::None;
+
+  explicit FileSelector(Kestovan& program) : k(program), ui(program.ui) {}
+
+  std::string path_text() const { return std::string(ui.file_dir) + ui.file_mask; }
+
+  // The directory and mask come from path; the extension it names is the answer's
+  // default.
+  void take_start_path(char* path) {
+    normalize_path(path);
+    char drive[dos::MAXDRIVE] = {}, dir[dos::MAXDIR] = {}, name[dos::MAXFILE] = {}, ext[dos::MAXEXT] = {};
+    dos::fnsplit(path, drive, dir, name, ext);
+    default_ext = ext;
+    std::snprintf(ui.file_dir, sizeof ui.file_dir, "%s%s", drive, dir);
+    std::snprintf(ui.file_mask, sizeof ui.file_mask, "%s%s", name, ext);
+    ui.file_name[0] = '\0';
+  }
+
+  void lay_out_panel() {
+    mid_x = k.display.max_x / 2;
+    mid_y = k.display.max_y / 2;
+    ui.panel_left = static_cast<std::int16_t>(mid_x - 190);
+    ui.panel_right = static_cast<std::int16_t>(mid_x + 190);
+    ui.panel_top = static_cast<std::int16_t>(mid_y - 75);
+    ui.panel_bottom = static_cast<std::int16_t>(mid_y + 75);
+    ui.list_right = static_cast<std::int16_t>(ui.panel_left + 160);
+    ui.scroll_top = static_cast<std::int16_t>(ui.panel_bottom - 87);
+    left = ui.panel_left;
+    top = ui.panel_top;
+    right = ui.panel_right;
+    bottom = ui.panel_bottom;
+  }
+
+  // Keeps the screen under the panel, draws the panel and puts the cursor at the
+  // start of the name field.
+  void open_panel(std::int16_t title_text) {
+    saved_screen = farmalloc(bgi::imagesize(left, top, right, bottom));
+    if (saved_screen == nullptr) k.exit_program(EXIT_OUT_OF_MEMORY);
+    k.hide_pointer();
+    bgi::getimage(left, top, right, bottom, saved_screen);
+    if (k.display.two_page_display) k.freeze_display();
+    k.draw_file_selector_frame(title_text);
+    if (k.display.two_page_display) k.unfreeze_display();
+    k.show_pointer();
+    ui.entry_count = -1;
+    ui.file_focus = 0;
+    ui.field_cursor = 0;
+    k.toggle_file_field_cursor();
+  }
+
+  // Lists the directory of the path line from its top; a disk error cancels.
+  void reload() {
+    if (k.display.two_page_display) k.freeze_display();
+    std::uint8_t listed = k.read_file_list();
+    if (k.display.two_page_display) k.unfreeze_display();
+    if (!listed) {
+      end = SelectorEnd::Cancel;
+      return;
+    }
+    first = 0;
+    k.draw_file_path_line();
+    k.draw_file_list_title();
+  }
+
+  // Draws the rows from first and the scroll bar; a path cursor past a shortened
+  // path line moves back to its end.
+  void redraw() {
+    if (ui.file_focus == 1 && ui.field_cursor > path_text().size()) {
+      k.toggle_file_field_cursor();
+      ui.field_cursor = static_cast<std::uint8_t>(path_text().size());
+      k.toggle_file_field_cursor();
+    }
+    if (first == ui.entry_count - LIST_ROWS) ui.thumb_offset = static_cast<std::uint8_t>(61 - ui.thumb_height);
+    if (first <= 0) {
+      first = 0;
+      ui.thumb_offset = 0;
+    }
+    if (k.display.two_page_display) k.freeze_display();
+    k.draw_file_list(static_cast<std::int16_t>(first));
+    k.draw_file_scroll_bar();
+    if (k.display.two_page_display) k.unfreeze_display();
+    k.wait_for_no_button();
+  }
+
+  void show_directory() {
+    reload();
+    if (end == SelectorEnd::None) redraw();
+  }
+
+  void enter_directory(const std::string& name) {
+    std::strncat(ui.file_dir, (name + "\\").c_str(), sizeof ui.file_dir - std::strlen(ui.file_dir) - 1);
+    show_directory();
+  }
+
+  void set_focus(std::uint8_t focus, std::size_t cursor) {
+    k.toggle_file_field_cursor();
+    ui.file_focus = focus;
+    ui.field_cursor = static_cast<std::uint8_t>(cursor);
+    k.toggle_file_field_cursor();
+  }
+
+  // One look at the pointer and, when no click was taken, at the keyboard.
+  void serve_input() {
+    std::int16_t x = 0, y = 0;
+    if (k.get_pointer_state(&x, &y) == 1 && take_click(x, y)) return;
+    if (end != SelectorEnd::None || !k.is_key_waiting()) return;
+    take_key(k.get_key());
+  }
+
+  // False for a click on none of the panel's controls.
+  bool take_click(int x, int y) {
+    if (x >= left + 150 && x <= left + 158 && ui.scroll_step != 0 && y > bottom - 97 && y <= bottom - 15) {
+      click_scroll_column(y);
+    } else if (x > left + 22 && x < left + 34 && y >= bottom - 95 && y <= bottom - 87) {
+      enter_directory("..");
+    } else if (x > left + 23 && x < right - 24 && y > top + 32 && y < top + 40) {
+      set_focus(1, std::min<std::size_t>(static_cast<std::size_t>((x - left - 24) / 8 + 1), path_text().size()));
+    } else if (x > mid_x + 64 && x < mid_x + 168 && y > top + 56 && y < top + 63) {
+      set_focus(0, std::min<std::size_t>(static_cast<std::size_t>((x - mid_x - 64 + 8) / 8),
+                                         name_field_text(ui.file_name).size()));
+    } else if (x > left + 30 && x < left + 150) {
+      click_list(y);
+    } else if (std::abs(x - (mid_x + 100)) < 32 && y >= mid_y + 30 && y <= mid_y + 40) {
+      k.draw_button(k.get_text(TEXT_OK), static_cast<std::int16_t>(mid_x + 100), static_cast<std::int16_t>(mid_y + 30),
+                    true, true);
+      end = SelectorEnd::Ok;
+    } else if (std::abs(x - (mid_x + 100)) < 32 && y >= mid_y + 45 && y <= mid_y + 55) {
+      k.draw_button(k.get_text(TEXT_CANCEL), static_cast<std::int16_t>(mid_x + 100),
+                    static_cast<std::int16_t>(mid_y + 45), false, true);
+      end = SelectorEnd::Cancel;
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  // The arrows scroll by a row, the column above or below the thumb by a page.
+  void click_scroll_column(int y) {
+    int last_first = ui.entry_count - LIST_ROWS;
+    if (y >= bottom - 23) {
+      if (first < last_first) ++first;
+    } else if (y <= bottom - 87) {
+      --first;
+    } else if (y < bottom - 87 + ui.thumb_offset) {
+      first = std::max(0, first - LIST_ROWS);
+    } else if (y > bottom - 87 + ui.thumb_offset + ui.thumb_height) {
+      first = std::min(last_first, first + LIST_ROWS);
+    } else {
+      return;  // on the thumb itself
+    }
+    if (first < 0) first = 0;
+    ui.thumb_offset = static_cast<std::uint8_t>(((62 - ui.thumb_height) * first) / last_first);
+    redraw();
+  }
+
+  // A directory row opens it; a file row fills the name field, and a second click
+  // soon after answers it.
+  void click_list(int y) {
+    // The row number truncates toward zero: the few pixels above the first row
+    // count as that row.
+    int row = (y - top - 68) / 8;
+    int entry = first + row;
+    if (row < 0 || row >= LIST_ROWS || entry >= ui.entry_count) return;
+    const char* text = ui.file_list[entry].text;
+    if (text[0] == '(') {
+      enter_directory(without_blanks(std::string(text + 1, std::strlen(text) - 2)));
+      return;
+    }
+    std::snprintf(ui.file_name, sizeof ui.file_name, "%s", text);
+    k.toggle_file_field_cursor();
+    k.draw_file_name_field();
+    if (ui.file_focus == 0) ui.field_cursor = 0;
+    k.toggle_file_field_cursor();
+    long noted = dos::clock();
+    k.wait_for_no_button();
+    while (dos::clock() - noted < DOUBLE_CLICK_TICKS) {
+      std::int16_t px = 0, py = 0;
+      if (k.get_pointer_state(&px, &py) == 1) {
+        end = SelectorEnd::Ok;
+        break;
+      }
+    }
+  }
+
+  void take_key(std::uint8_t key) {
+    if (key == 0) {
+      // The pointer reads the whole key; with the mouse it is dropped.
+      if (!k.pointer.has_mouse_driver) k.push_key(0);
+      else k.get_key();
+      return;
+    }
+    k.toggle_file_field_cursor();
+    key = static_cast<std::uint8_t>(std::toupper(key));
+    const bool on_path = ui.file_focus == 1;
+    if (key >= 0x21 && key <= 0x7E && !refused_in_field(key, on_path)) {
+      if (on_path) type_into_path_line(static_cast<char>(key));
+      else type_into_name_field(static_cast<char>(key));
+    } else if (key == 13) {
+      if (on_path) {
+        ui.file_focus = 0;
+        ui.field_cursor = 0;
+        show_directory();
+      } else {
+        end = SelectorEnd::Ok;
+      }
+    } else if (key == 8) {
+      if (on_path && ui.field_cursor >= 1) erase_in_path_line();
+      else if (!on_path && ui.field_cursor >= 1) erase_in_name_field();
+    } else if (key == 9) {
+      ui.file_focus = on_path ? 0 : 1;
+      ui.field_cursor = static_cast<std::uint8_t>(on_path ? name_field_text(ui.file_name).size() : path_text().size());
+    } else if (key == 27) {
+      end = SelectorEnd::Cancel;
+    }
+    k.toggle_file_field_cursor();
+  }
+
+  void type_into_path_line(char c) {
+    std::string s = path_text();
+    // A path longer than the line is never cut by typing into it.
+    if (ui.field_cursor <= PATH_LINE_CHARS && s.size() < PATH_LINE_CHARS) {
+      s.insert(std::min<std::size_t>(ui.field_cursor, s.size()), 1, c);
+      split_path_line(ui.file_dir, ui.file_mask, s);
+      ++ui.field_cursor;
+      k.draw_file_path_line();
+    }
+  }
+
+  // A dot typed in the name part jumps to the extension; the eighth name character
+  // brings the dot itself.
+  void type_into_name_field(char c) {
+    std::string s = name_field_text(ui.file_name);
+    if (c == '.' && ui.field_cursor < 8 && s.find('.') == std::string::npos) {
+      s.resize(8, ' ');
+      ui.field_cursor = 8;
+    }
+    if (ui.field_cursor < 12) {
+      s.insert(std::min<std::size_t>(ui.field_cursor, s.size()), 1, c);
+      set_name_field(ui.file_name, s);
+      ++ui.field_cursor;
+      if (ui.field_cursor == 8 && std::strchr(ui.file_name, '.') == nullptr) {
+        std::strncat(ui.file_name, ".", sizeof ui.file_name - std::strlen(ui.file_name) - 1);
+        ui.field_cursor = 9;
+      }
+      k.draw_file_name_field();
+    }
+  }
+
+  void erase_in_path_line() {
+    std::string s = path_text();
+    if (ui.field_cursor <= s.size()) s.erase(ui.field_cursor - 1, 1);
+    split_path_line(ui.file_dir, ui.file_mask, s);
+    --ui.field_cursor;
+    k.draw_file_path_line();
+  }
+
+  // Backspace just after the dot takes the dot and the last name character.
+  void erase_in_name_field() {
+    std::string s = name_field_text(ui.file_name);
+    if (ui.field_cursor == 9 && s.size() > 8 && s[8] == '.') {
+      s.erase(7, 2);
+      ui.field_cursor = 7;
+    } else if (ui.field_cursor <= s.size()) {
+      s.erase(ui.field_cursor - 1, 1);
+      --ui.field_cursor;
+    }
+    set_name_field(ui.file_name, s);
+    k.draw_file_name_field();
+  }
+
+  // The chosen path, with the default extension where the name has none; the
+  // default extension alone for OK with no name; ESC before it for Cancel.
+  std::string answer() const {
+    if (end != SelectorEnd::Ok) return "\x1B" + default_ext;
+    std::string chosen = without_blanks(std::string(ui.file_dir) + ui.file_name);
+    char drive[dos::MAXDRIVE] = {}, dir[dos::MAXDIR] = {}, name[dos::MAXFILE] = {}, ext[dos::MAXEXT] = {};
+    dos::fnsplit(chosen.c_str(), drive, dir, name, ext);
+    if (name[0] == '\0') return default_ext;
+    return std::string(drive) + dir + name + ((ext[0] != '\0' && ext[1] != '\0') ? ext : default_ext.c_str());
+  }
+
+  void close_panel() {
+    k.invalidate_file_list();
+    k.hide_pointer();
+    bgi::putimage(left, top, saved_screen, bgi::COPY_PUT);
+    farfree(saved_screen);
+    k.show_pointer();
+    bgi::setlinestyle(bgi::SOLID_LINE, 0, bgi::NORM_WIDTH);
+  }
+};
+
+}  // namespace
+
+std::string Kestovan::select_file(std::int16_t title_text, char* path) {
   if (!pointer.has_mouse_driver) {
     pointer.x_step = 8;
     pointer.y_step = 8;
@@ -275,240 +580,14 @@ const char* Kestovan::select_file(std::int16_t title_text, char* path) {
   drop_waiting_keys();
   ui.file_dir[0] = '\0';
   if (!pointer.has_mouse_driver) key_pushback.drop_plain_keys = 0;
-  normalize_path(path);
-  char drive[dos::MAXDRIVE] = {}, dir[dos::MAXDIR] = {}, name[dos::MAXFILE] = {}, ext[dos::MAXEXT] = {};
-  dos::fnsplit(path, drive, dir, name, ext);
-  std::string default_ext = ext;
-  std::snprintf(ui.file_dir, sizeof ui.file_dir, "%s%s", drive, dir);
-  std::snprintf(ui.file_mask, sizeof ui.file_mask, "%s%s", name, ext);
-  ui.file_name[0] = '\0';
-  const int MX = display.max_x / 2, MY = display.max_y / 2;
-  ui.panel_left = static_cast<std::int16_t>(MX - 190);
-  ui.panel_right = static_cast<std::int16_t>(MX + 190);
-  ui.panel_top = static_cast<std::int16_t>(MY - 75);
-  ui.panel_bottom = static_cast<std::int16_t>(MY + 75);
-  ui.list_right = static_cast<std::int16_t>(ui.panel_left + 160);
-  ui.scroll_top = static_cast<std::int16_t>(ui.panel_bottom - 87);
-  const int L = ui.panel_left, T = ui.panel_top, R = ui.panel_right, B = ui.panel_bottom;
-  void* saved = farmalloc(bgi::imagesize(L, T, R, B));
-  if (saved == nullptr) exit_program(EXIT_OUT_OF_MEMORY);
-  hide_pointer();
-  bgi::getimage(L, T, R, B, saved);
-  if (display.two_page_display) freeze_display();
-  draw_file_selector_frame(title_text);
-  if (display.two_page_display) unfreeze_display();
-  show_pointer();
-  ui.entry_count = -1;
-  ui.file_focus = 0;
-  ui.field_cursor = 0;
-  toggle_file_field_cursor();
-
-  enum class End { None, Ok, Cancel };
-  End end = End::None;
-  int first = 0;
-  auto path_text = [this] { return std::string(ui.file_dir) + ui.file_mask; };
-  auto reload = [&]() {
-    if (display.two_page_display) freeze_display();
-    std::uint8_t listed = read_file_list();
-    if (display.two_page_display) unfreeze_display();
-    if (!listed) {
-      end = End::Cancel;
-      return;
-    }
-    first = 0;
-    draw_file_path_line();
-    draw_file_list_title();
-  };
-  auto redraw = [&]() {
-    if (ui.file_focus == 1 && ui.field_cursor > path_text().size()) {
-      toggle_file_field_cursor();
-      ui.field_cursor = static_cast<std::uint8_t>(path_text().size());
-      toggle_file_field_cursor();
-    }
-    if (first == ui.entry_count - LIST_ROWS) ui.thumb_offset = static_cast<std::uint8_t>(61 - ui.thumb_height);
-    if (first <= 0) {
-      first = 0;
-      ui.thumb_offset = 0;
-    }
-    if (display.two_page_display) freeze_display();
-    draw_file_list(static_cast<std::int16_t>(first));
-    draw_file_scroll_bar();
-    if (display.two_page_display) unfreeze_display();
-    wait_for_no_button();
-  };
-  auto set_focus = [&](std::uint8_t focus, std::size_t cursor) {
-    toggle_file_field_cursor();
-    ui.file_focus = focus;
-    ui.field_cursor = static_cast<std::uint8_t>(cursor);
-    toggle_file_field_cursor();
-  };
-  reload();
-  if (end == End::None) redraw();
-  while (end == End::None) {
-    std::int16_t x = 0, y = 0;
-    bool handled = false;
-    if (get_pointer_state(&x, &y) == 1) {
-      handled = true;
-      if (x >= L + 150 && x <= L + 158 && ui.scroll_step != 0 && y > B - 97 && y <= B - 15) {
-        int last_first = ui.entry_count - LIST_ROWS;
-        bool scrolled = true;
-        if (y >= B - 23) {
-          if (first < last_first) ++first;
-        } else if (y <= B - 87) {
-          --first;
-        } else if (y < B - 87 + ui.thumb_offset) {
-          first = std::max(0, first - LIST_ROWS);
-        } else if (y > B - 87 + ui.thumb_offset + ui.thumb_height) {
-          first = std::min(last_first, first + LIST_ROWS);
-        } else {
-          scrolled = false;  // on the thumb itself
-        }
-        if (scrolled) {
-          if (first < 0) first = 0;
-          ui.thumb_offset = static_cast<std::uint8_t>(((62 - ui.thumb_height) * first) / last_first);
-          redraw();
-        }
-      } else if (x > L + 22 && x < L + 34 && y >= B - 95 && y <= B - 87) {
-        std::strncat(ui.file_dir, "..\\", sizeof ui.file_dir - std::strlen(ui.file_dir) - 1);
-        reload();
-        if (end == End::None) redraw();
-      } else if (x > L + 23 && x < R - 24 && y > T + 32 && y < T + 40) {
-        set_focus(1, std::min<std::size_t>(static_cast<std::size_t>((x - L - 24) / 8 + 1), path_text().size()));
-      } else if (x > MX + 64 && x < MX + 168 && y > T + 56 && y < T + 63) {
-        set_focus(0, std::min<std::size_t>(static_cast<std::size_t>((x - MX - 64 + 8) / 8),
-                                           name_field_text(ui.file_name).size()));
-      } else if (x > L + 30 && x < L + 150) {
-        // The row number truncates toward zero: the few pixels above the first row
-        // count as that row.
-        int row = (y - T - 68) / 8;
-        int entry = first + row;
-        if (row >= 0 && row < LIST_ROWS && entry < ui.entry_count) {
-          const char* text = ui.file_list[entry].text;
-          if (text[0] == '(') {
-            std::string d = without_blanks(std::string(text + 1, std::strlen(text) - 2));
-            std::strncat(ui.file_dir, (d + "\\").c_str(), sizeof ui.file_dir - std::strlen(ui.file_dir) - 1);
-            reload();
-            if (end == End::None) redraw();
-          } else {
-            std::snprintf(ui.file_name, sizeof ui.file_name, "%s", text);
-            toggle_file_field_cursor();
-            draw_file_name_field();
-            if (ui.file_focus == 0) ui.field_cursor = 0;
-            toggle_file_field_cursor();
-            long noted = dos::clock();
-            wait_for_no_button();
-            while (dos::clock() - noted < DOUBLE_CLICK_TICKS) {
-              if (get_pointer_state(&x, &y) == 1) {
-                end = End::Ok;
-                break;
-              }
-            }
-          }
-        }
-      } else if (std::abs(x - (MX + 100)) < 32 && y >= MY + 30 && y <= MY + 40) {
-        draw_button(get_text(TEXT_OK), static_cast<std::int16_t>(MX + 100), static_cast<std::int16_t>(MY + 30), true,
-                    true);
-        end = End::Ok;
-      } else if (std::abs(x - (MX + 100)) < 32 && y >= MY + 45 && y <= MY + 55) {
-        draw_button(get_text(TEXT_CANCEL), static_cast<std::int16_t>(MX + 100), static_cast<std::int16_t>(MY + 45),
-                    false, true);
-        end = End::Cancel;
-      } else {
-        handled = false;
-      }
-    }
-    if (handled || end != End::None || !is_key_waiting()) continue;
-    std::uint8_t k = get_key();
-    if (k == 0) {
-      if (!pointer.has_mouse_driver) push_key(0);
-      else get_key();
-      continue;
-    }
-    toggle_file_field_cursor();
-    k = static_cast<std::uint8_t>(std::toupper(k));
-    const bool on_path = ui.file_focus == 1;
-    if (k >= 0x21 && k <= 0x7E && !refused_in_field(k, on_path)) {
-      if (on_path) {
-        std::string s = path_text();
-        // A path longer than the line is never cut by typing into it.
-        if (ui.field_cursor <= PATH_LINE_CHARS && s.size() < PATH_LINE_CHARS) {
-          s.insert(std::min<std::size_t>(ui.field_cursor, s.size()), 1, static_cast<char>(k));
-          split_path_line(ui.file_dir, ui.file_mask, s);
-          ++ui.field_cursor;
-          draw_file_path_line();
-        }
-      } else {
-        std::string s = name_field_text(ui.file_name);
-        if (k == '.' && ui.field_cursor < 8 && s.find('.') == std::string::npos) {
-          s.resize(8, ' ');
-          ui.field_cursor = 8;
-        }
-        if (ui.field_cursor < 12) {
-          s.insert(std::min<std::size_t>(ui.field_cursor, s.size()), 1, static_cast<char>(k));
-          set_name_field(ui.file_name, s);
-          ++ui.field_cursor;
-          if (ui.field_cursor == 8 && std::strchr(ui.file_name, '.') == nullptr) {
-            std::strncat(ui.file_name, ".", sizeof ui.file_name - std::strlen(ui.file_name) - 1);
-            ui.field_cursor = 9;
-          }
-          draw_file_name_field();
-        }
-      }
-    } else if (k == 13) {
-      if (on_path) {
-        ui.file_focus = 0;
-        ui.field_cursor = 0;
-        reload();
-        if (end == End::None) redraw();
-      } else {
-        end = End::Ok;
-      }
-    } else if (k == 8) {
-      if (on_path && ui.field_cursor >= 1) {
-        std::string s = path_text();
-        if (ui.field_cursor <= s.size()) s.erase(ui.field_cursor - 1, 1);
-        split_path_line(ui.file_dir, ui.file_mask, s);
-        --ui.field_cursor;
-        draw_file_path_line();
-      } else if (!on_path && ui.field_cursor >= 1) {
-        std::string s = name_field_text(ui.file_name);
-        if (ui.field_cursor == 9 && s.size() > 8 && s[8] == '.') {
-          s.erase(7, 2);
-          ui.field_cursor = 7;
-        } else if (ui.field_cursor <= s.size()) {
-          s.erase(ui.field_cursor - 1, 1);
-          --ui.field_cursor;
-        }
-        set_name_field(ui.file_name, s);
-        draw_file_name_field();
-      }
-    } else if (k == 9) {
-      ui.file_focus = on_path ? 0 : 1;
-      ui.field_cursor = static_cast<std::uint8_t>(on_path ? name_field_text(ui.file_name).size() : path_text().size());
-    } else if (k == 27) {
-      end = End::Cancel;
-    }
-    toggle_file_field_cursor();
-  }
-
-  if (end == End::Ok) {
-    std::string chosen = without_blanks(std::string(ui.file_dir) + ui.file_name);
-    char d2[dos::MAXDRIVE] = {}, dir2[dos::MAXDIR] = {}, n2[dos::MAXFILE] = {}, e2[dos::MAXEXT] = {};
-    dos::fnsplit(chosen.c_str(), d2, dir2, n2, e2);
-    if (n2[0] == '\0') {
-      std::snprintf(result, sizeof result, "%s", default_ext.c_str());
-    } else {
-      std::snprintf(result, sizeof result, "%s%s%s%s", d2, dir2, n2, (e2[0] != '\0' && e2[1] != '\0') ? e2 : default_ext.c_str());
-    }
-  } else {
-    std::snprintf(result, sizeof result, "\x1B%s", default_ext.c_str());
-  }
-  invalidate_file_list();
-  hide_pointer();
-  bgi::putimage(L, T, saved, bgi::COPY_PUT);
-  farfree(saved);
-  show_pointer();
-  bgi::setlinestyle(bgi::SOLID_LINE, 0, bgi::NORM_WIDTH);
+  FileSelector selector(*this);
+  selector.take_start_path(path);
+  selector.lay_out_panel();
+  selector.open_panel(title_text);
+  selector.show_directory();
+  while (selector.end == SelectorEnd::None) selector.serve_input();
+  std::string result = selector.answer();
+  selector.close_panel();
   key_pushback.drop_plain_keys = 1;
   return result;
 }

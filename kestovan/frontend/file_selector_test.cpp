@@ -149,7 +149,7 @@ TEST_F(FileSelectorTest, KeyboardPointerTypesAndClicksWithIns) {
   program->set_pointer_position(static_cast<std::int16_t>(left + 60), static_cast<std::int16_t>(top + 68 + 32 + 4));
   std::snprintf(path, sizeof path, "C:\\SAVES\\*.19");
   script("idle\nkey Ins\nidle\nkey Ins\n");
-  EXPECT_STREQ(program->select_file(TEXT_LOAD_GAME_TITLE, path), "C:\\SAVES\\GAME.19");
+  EXPECT_EQ(program->select_file(TEXT_LOAD_GAME_TITLE, path), "C:\\SAVES\\GAME.19");
 }
 
 }  // namespace

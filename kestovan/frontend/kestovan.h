@@ -50,8 +50,6 @@ void squeeze_blanks(char* s);
 // Makes a DOS path (at most 80 characters) absolute and upper case, in place, with
 // ".\\" and "dir\\..\\" removed.
 void normalize_path(char* path);
-// Appends blanks up to width characters.
-void pad_with_blanks(char* s, std::uint8_t width);
 
 class Kestovan : public go::EngineHooks {
  public:
@@ -171,7 +169,9 @@ class Kestovan : public go::EngineHooks {
   void toggle_input_cursor();
 
   // ---- file selector ----
-  const char* select_file(std::int16_t title_text, char* path);
+  // A full path, the default extension alone for OK with no name, or ESC and the
+  // default extension for Cancel.
+  std::string select_file(std::int16_t title_text, char* path);
   std::uint8_t read_file_list();
   void invalidate_file_list();
   void draw_file_selector_frame(std::int16_t title_text);

@@ -333,9 +333,9 @@ void Kestovan::save_game_file() {
     char drive[dos::MAXDRIVE] = {}, dir[dos::MAXDIR] = {}, name[dos::MAXFILE] = {}, ext[dos::MAXEXT] = {};
     dos::fnsplit(record.game_file_path, drive, dir, name, ext);
     std::snprintf(record.game_file_path, sizeof record.game_file_path, "%s%s*.%d", drive, dir, board().board_size);
-    const char* chosen = select_file(TEXT_SAVE_GAME_TITLE, record.game_file_path);
+    const std::string chosen = select_file(TEXT_SAVE_GAME_TITLE, record.game_file_path);
     if (chosen[0] == '\x1B' || chosen[0] == '.') return;
-    std::snprintf(record.game_file_path, sizeof record.game_file_path, "%s", chosen);
+    std::snprintf(record.game_file_path, sizeof record.game_file_path, "%s", chosen.c_str());
     const char* path = record.game_file_path;
     if (dos::access(path, 0) == 0) {
       std::uint8_t answer = show_message_box(get_text(TEXT_FILE_EXISTS), 0);
@@ -382,20 +382,20 @@ void Kestovan::save_game_file() {
     put("Show thinking=%s\n", shared_options().show_thinking ? "ON" : "OFF");
     put("Opponent=%d\n", options.opponent_strength);
     const int first = game().first_game_move;
-    auto point_text = [&](int entry) {
-      static char text[12];
+    auto point_text = [&](int entry) -> std::string {
       Point p = b.move_point[entry];
       if (p == 0) return "PASS";
       int column = p % b.stride, row = p / b.stride;
+      char text[12];
       std::snprintf(text, sizeof text, "%c%d", static_cast<char>('A' + column - 1 + (column >= 9 ? 1 : 0)),
                     b.board_size - row + 1);
-      return static_cast<const char*>(text);
+      return text;
     };
     if (first != game().handicap + 1 || (game().handicap == 1 && first == 2)) {
       for (std::uint8_t colour : {go::BLACK, go::WHITE}) {
         put(colour == go::BLACK ? "Black stones in edit mode:\n" : "\nWhite stones in edit mode:\n");
         for (int i = 1; i < first; ++i) {
-          if (b.move_colour[i] == colour) put(" %s\n", point_text(i));
+          if (b.move_colour[i] == colour) put(" %s\n", point_text(i).c_str());
         }
       }
     }
@@ -406,30 +406,27 @@ void Kestovan::save_game_file() {
     put("BLACK\tWHITE\tHRS:MN:SEC\tHRS:MN:SEC\n");
     // The time of a move is its player's clock after it, the history entry of the
     // same player's next turn; past the table's end the player's present clock.
-    auto time_text = [&](int entry) {
-      static char text[2][12];
-      static int slot = 0;
-      slot ^= 1;
+    auto time_text = [&](int entry) -> std::string {
       const int after = entry + CLOCK_AFTER_MOVE;
       const ClockHms& t = after < MOVE_HISTORY_SIZE ? screen.move_time_history[after]
                                                     : clock_of(static_cast<Colour>(b.move_colour[entry]));
-      std::snprintf(text[slot], sizeof text[slot], "%02d:%02d:%02d", t.hours, t.minutes, t.seconds);
-      return static_cast<const char*>(text[slot]);
+      char text[12];
+      std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.hours, t.minutes, t.seconds);
+      return text;
     };
     int i = first;
     const int last = b.last_move();
     // Only entries the game holds: a white first entry exists only up to last_move.
     if (i <= last && b.move_colour[i] == go::WHITE) {
-      put(" --\t %s\t --:--:--\t %s\n", point_text(i), time_text(i));
+      put(" --\t %s\t --:--:--\t %s\n", point_text(i).c_str(), time_text(i).c_str());
       ++i;
     }
     while (i < last) {
-      std::string black_move = point_text(i);
-      put(" %s\t %s\t %s", black_move.c_str(), point_text(i + 1), time_text(i));
-      put("\t %s\n", time_text(i + 1));
+      put(" %s\t %s\t %s\t %s\n", point_text(i).c_str(), point_text(i + 1).c_str(), time_text(i).c_str(),
+          time_text(i + 1).c_str());
       i += 2;
     }
-    if (i == last) put(" %s\t --\t %s\t --:--:--\n", point_text(i), time_text(i));
+    if (i == last) put(" %s\t --\t %s\t --:--:--\n", point_text(i).c_str(), time_text(i).c_str());
     if (dos::ferror(f)) ok = false;
     if (dos::fclose(f) != 0) ok = false;
     if (ok && !display.critical_error_flag && dos::replace(temporary, path) != 0) ok = false;
@@ -449,7 +446,7 @@ void Kestovan::load_game_file() {
     char drive[dos::MAXDRIVE] = {}, dir[dos::MAXDIR] = {}, name[dos::MAXFILE] = {}, ext[dos::MAXEXT] = {};
     dos::fnsplit(record.game_file_path, drive, dir, name, ext);
     std::snprintf(record.game_file_path, sizeof record.game_file_path, "%s%s*.%d", drive, dir, board().board_size);
-    const char* chosen = select_file(TEXT_LOAD_GAME_TITLE, record.game_file_path);
+    const std::string chosen = select_file(TEXT_LOAD_GAME_TITLE, record.game_file_path);
     auto back_to_remembered = [this] {
       draw_game_screen();
       place_handicap_stones();
@@ -458,7 +455,7 @@ void Kestovan::load_game_file() {
       back_to_remembered();
       return;
     }
-    std::snprintf(record.game_file_path, sizeof record.game_file_path, "%s", chosen);
+    std::snprintf(record.game_file_path, sizeof record.game_file_path, "%s", chosen.c_str());
     const char* path = record.game_file_path;
     display.critical_error_flag = 0;
     dos::Stream* f = dos::fopen(path, "rt");

@@ -157,12 +157,6 @@ void squeeze_blanks(char* s) {
   *out = '\0';
 }
 
-void pad_with_blanks(char* s, std::uint8_t width) {
-  std::size_t n = std::strlen(s);
-  while (n < width) s[n++] = ' ';
-  s[n] = '\0';
-}
-
 const char* Kestovan::repeat_char(char ch, std::uint8_t n) {
   if (n > 79) n = 79;
   std::memset(key_pushback.repeat_buffer, ch, n);

@@ -179,18 +179,10 @@ TEST_F(TextsTest, PathsBecomeAbsolute) {
   }
 }
 
-TEST(TextHelpers, SqueezeAndPad) {
+TEST(TextHelpers, SqueezeBlanks) {
   char s[32] = "  A   B  ";
   squeeze_blanks(s);
   EXPECT_STREQ(s, " A B");
-  char t[8] = "ab";
-  pad_with_blanks(t, 5);
-  EXPECT_STREQ(t, "ab   ");
-  pad_with_blanks(t, 2);
-  EXPECT_STREQ(t, "ab   ");
-  char u[8] = "ab";
-  pad_with_blanks(u, 1);
-  EXPECT_STREQ(u, "ab");
 }
 
 TEST(TextHelpers, MessageTextsGiveLinesLabelsAndDefault) {
