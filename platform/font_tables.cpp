@@ -11,6 +11,7 @@
 // ("All console fonts are public domain by nature"), mapped to code page 437.
 #include "platform/font_tables.h"
 
+// clang-format off
 namespace fonttab {
 
 extern const unsigned char bitmap_8x8[2048] = {
