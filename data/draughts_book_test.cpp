@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "draughts/move_generation.h"
-#include "draughts/opening_book.h"
-#include "draughts/perft.h"
+#include "draughts/engine/move_generation.h"
+#include "draughts/engine/opening_book.h"
+#include "draughts/engine/perft.h"
 
 namespace draughts {
 namespace {
