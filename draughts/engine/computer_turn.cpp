@@ -6,11 +6,8 @@ namespace draughts {
 
 namespace {
 
-constexpr int16_t TEXT_COLOUR = 15;
-constexpr int16_t TEXT_BACKGROUND = 0;
 constexpr int16_t WINDOW_NO_KINGS = 25;
 constexpr int16_t WINDOW_WITH_KINGS = 50;
-constexpr int16_t MOVE_LIST_LINE = 10;
 constexpr int32_t MIN_RESERVE = 5;
 
 int32_t clamp_to_int32(int64_t v) {
@@ -19,10 +16,10 @@ int32_t clamp_to_int32(int64_t v) {
   return static_cast<int32_t>(v);
 }
 
-void draw_iteration(SearchHost& host, const char* format, int16_t depth) {
-  char text[16];
-  std::snprintf(text, sizeof text, format, depth);
-  host.draw_text_box(ITERATION_X, ITERATION_Y, TEXT_COLOUR, TEXT_BACKGROUND, text, 3);
+void show_iteration(SearchHost& host, const char* format, int16_t depth) {
+  char label[16];
+  std::snprintf(label, sizeof label, format, depth);
+  host.show_iteration(label);
 }
 
 RecordEntry make_move_entry(BoardState& position, int16_t side, const CapturePath& capture, int16_t capture_length,
@@ -102,16 +99,16 @@ int16_t choose_computer_move(Engine& e, const OpeningBook& book, int16_t side, c
     const int alpha = depth == 1 ? WINDOW_LOW : s.search_value - window;
     const int beta = depth == 1 ? WINDOW_HIGH : s.search_value + window;
     s.following_pv = 0;
-    draw_iteration(host, "%-3d", depth);
+    show_iteration(host, "%-3d", depth);
     search(depth, alpha, beta);
     if (s.search_abort_reason == 0) {
       const int16_t v = s.search_value;
       if (v >= beta) {
-        draw_iteration(host, "%-2d+", depth);
+        show_iteration(host, "%-2d+", depth);
         search(depth, v - 1, WINDOW_HIGH);
         if (s.search_value <= v - 1) search(depth, WINDOW_LOW, WINDOW_HIGH);
       } else if (v <= alpha) {
-        draw_iteration(host, "%-2d-", depth);
+        show_iteration(host, "%-2d-", depth);
         search(depth, WINDOW_LOW, v + 1);
       }
     }
@@ -141,28 +138,11 @@ RecordEntry make_chosen_move(BoardState& position, const SearchState& s, int16_t
   return make_move_entry(position, side, s.best_capture, s.best_capture_length, s.best_simple_move, s.best_is_king);
 }
 
-void play_recorded_move(BoardState& position, GameRecord& record, ComputerTurnSettings& t, TurnHost& host,
+void play_recorded_move(BoardState& position, GameRecord& record, const ComputerTurnSettings& t, TurnHost& host,
                         int16_t side, const CapturePath& capture, int16_t capture_length, SimpleMove m,
                         int16_t is_king) {
-  if (side == WHITE) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%3d", t.move_number);
-    host.draw_text_box(MOVE_NUMBER_X, t.move_list_y, TEXT_COLOUR, TEXT_BACKGROUND, text, 3);
-  }
-  if (capture_length > 0)
-    host.show_capture(capture, capture_length, TEXT_COLOUR, TEXT_BACKGROUND, t.move_list_x, t.move_list_y);
-  else
-    host.show_simple_move(m, TEXT_COLOUR, TEXT_BACKGROUND, t.move_list_x, t.move_list_y);
+  host.list_move(side, t.move_number, capture, capture_length, m);
   append_record_entry(record, make_move_entry(position, side, capture, capture_length, m, is_king));
-  if (side == WHITE) {
-    t.move_list_x = MOVE_LIST_BLACK_X;
-  } else {
-    t.move_list_x = MOVE_LIST_WHITE_X;
-    if (t.move_list_y < MOVE_LIST_LAST_Y)
-      t.move_list_y = static_cast<int16_t>(t.move_list_y + MOVE_LIST_LINE);
-    else
-      host.scroll_move_list();
-  }
 }
 
 void play_computer_turn(Engine& e, const OpeningBook& book, GameRecord& record, ComputerTurnSettings& t,

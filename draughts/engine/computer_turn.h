@@ -32,25 +32,17 @@ struct ComputerTurnSettings {
   int16_t move_number = 1;  // the current full move, raised after each black move
   int32_t saved_computer_clock = 0;
   int16_t estimate_value = 0;
-  int16_t move_list_x = 475;  // where the next move is written in the move list
-  int16_t move_list_y = 92;
 };
 
 // The search's hooks and the two the turn adds; the defaults do nothing.
 class TurnHost : public SearchHost {
  public:
   virtual void sound_beep() {}
-  virtual void scroll_move_list() {}
+  // side's move, a capture of capture_length jumps or the simple move m, written in
+  // the move list; a white move goes after its number move_number.
+  virtual void list_move(int16_t /*side*/, int16_t /*move_number*/, const CapturePath& /*capture*/,
+                         int16_t /*capture_length*/, SimpleMove /*m*/) {}
 };
-
-// Where the iteration number is written (the search writes the rest of the panel).
-constexpr int16_t ITERATION_X = 539;
-constexpr int16_t ITERATION_Y = 15;
-constexpr int16_t MOVE_NUMBER_X = 435;
-constexpr int16_t MOVE_LIST_WHITE_X = 475;
-constexpr int16_t MOVE_LIST_BLACK_X = 560;
-constexpr int16_t MOVE_LIST_FIRST_Y = 92;
-constexpr int16_t MOVE_LIST_LAST_Y = 180;  // below it the list goes down; at it, it scrolls
 
 // Chooses side's move: the book when it has one (returns 1), else the estimate
 // search and iterative deepening within budget, measured from
@@ -64,10 +56,9 @@ int16_t choose_computer_move(Engine& e, const OpeningBook& book, int16_t side, c
 // Makes the move chosen in s for side and returns its record entry.
 RecordEntry make_chosen_move(BoardState& position, const SearchState& s, int16_t side);
 
-// Records, shows and makes side's move (a capture of capture_length jumps, or the
-// simple move m, a king move when is_king is 1): the move number before a white
-// move, the move at the move list's position, which then moves on.
-void play_recorded_move(BoardState& position, GameRecord& record, ComputerTurnSettings& t, TurnHost& host,
+// Records, lists and makes side's move (a capture of capture_length jumps, or the
+// simple move m, a king move when is_king is 1).
+void play_recorded_move(BoardState& position, GameRecord& record, const ComputerTurnSettings& t, TurnHost& host,
                         int16_t side, const CapturePath& capture, int16_t capture_length, SimpleMove m,
                         int16_t is_king);
 

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "draughts/engine/move_generation.h"
@@ -93,9 +93,7 @@ class VirtualClockHost : public TurnHost {
   int32_t start_turn() { return start_seconds = read_time(); }
   int32_t read_time() override { return static_cast<int32_t>(dos::time()); }
   bool poll_space_key() override { return space_from_iteration > 0 && iteration >= space_from_iteration; }
-  void draw_text_box(int16_t x, int16_t y, int16_t, int16_t, const char* text, int16_t) override {
-    texts.emplace_back(text);
-    if (x != ITERATION_X || y != ITERATION_Y) return;
+  void show_iteration(const char* text) override {
     iterations.emplace_back(text);
     const std::string label(text);
     if (label.find_first_of("+-") != std::string::npos) return;  // a re-search of the same iteration
@@ -107,16 +105,17 @@ class VirtualClockHost : public TurnHost {
     if (due_us > headless::now_us()) headless::advance_us(due_us - headless::now_us());
   }
   void sound_beep() override { ++beeps; }
-  void scroll_move_list() override { ++scrolls; }
+  void list_move(int16_t side, int16_t move_number, const CapturePath&, int16_t, SimpleMove) override {
+    listed.emplace_back(side, move_number);
+  }
 
   std::map<int, int32_t> seconds_at_iteration{{1, 100}};
   int space_from_iteration = 0;  // 0: the space bar is never pressed
   int32_t start_seconds = 0;
   int iteration = 0;
   int beeps = 0;
-  int scrolls = 0;
   std::vector<std::string> iterations;
-  std::vector<std::string> texts;
+  std::vector<std::pair<int16_t, int16_t>> listed;  // side and move number of each listed move
 };
 
 class ComputerTurnTest : public ::testing::Test {
@@ -208,7 +207,7 @@ TEST_F(ComputerTurnTest, AOnePositionBookMakesTheComputerPlayThatMove) {
   EXPECT_EQ(record.game_record[0].moved_code, WHITE_MAN);
   EXPECT_EQ(side, BLACK);
   EXPECT_EQ(settings.move_number, 1);
-  EXPECT_EQ(settings.move_list_x, MOVE_LIST_BLACK_X);
+  EXPECT_EQ(host.listed, (std::vector<std::pair<int16_t, int16_t>>{{WHITE, 1}}));
   EXPECT_TRUE(host.iterations.empty());  // no search
   EXPECT_EQ(host.beeps, 1);
   // The stale abort reason does not hand the game to people.
@@ -387,27 +386,13 @@ TEST_F(ComputerTurnTest, ForcedMovesNeverReadAsGameCodes) {
   EXPECT_GT(engine->search.search_value, -VALUE_WIN);
 }
 
-TEST_F(ComputerTurnTest, MoveListRunsDownAndScrolls) {
-  // Black on the last line: the list scrolls instead of going down.
+TEST_F(ComputerTurnTest, EachMoveIsListedWithItsSideAndMoveNumber) {
+  // Black's move of move 1, then white's, listed after the number the turn raised.
   set_position("B:W31,32,33,34,35,36,37,38,39,40:B11,12,13,14,15,16,17,18,19,20");
-  settings.move_list_x = MOVE_LIST_BLACK_X;
-  settings.move_list_y = MOVE_LIST_LAST_Y;
   play();
-  EXPECT_EQ(host.scrolls, 1);
-  EXPECT_EQ(settings.move_list_y, MOVE_LIST_LAST_Y);
-  EXPECT_EQ(settings.move_list_x, MOVE_LIST_WHITE_X);
-
-  // White writes its move number first.
-  settings.move_list_y = 100;
-  host.texts.clear();
   play();
   ASSERT_EQ(record.record_last, 1);
-  EXPECT_NE(std::find(host.texts.begin(), host.texts.end(), std::string("  2")), host.texts.end());
-  EXPECT_EQ(settings.move_list_y, 100);
-  EXPECT_EQ(settings.move_list_x, MOVE_LIST_BLACK_X);
-  // A black move then goes one line down.
-  play();
-  EXPECT_EQ(settings.move_list_y, 110);
+  EXPECT_EQ(host.listed, (std::vector<std::pair<int16_t, int16_t>>{{BLACK, 1}, {WHITE, 2}}));
 }
 
 }  // namespace

@@ -12,15 +12,6 @@ static_assert(std::numeric_limits<decltype(SearchState::king_move_stack_top)>::m
 
 namespace {
 
-// Drawing at the root: where the move being searched, the best value and the best
-// move so far are written, in colour 15 on 0.
-constexpr int16_t INFO_X = 539;
-constexpr int16_t VALUE_Y = 5;
-constexpr int16_t BEST_MOVE_Y = 25;
-constexpr int16_t CURRENT_MOVE_Y = 35;
-constexpr int16_t TEXT_COLOUR = 15;
-constexpr int16_t TEXT_BACKGROUND = 0;
-
 constexpr int16_t NO_KEY = -1;
 constexpr int POLL_INTERVAL = 50;  // the clock is read when the counter passes this
 
@@ -77,7 +68,7 @@ class Searcher {
   void show_value(int16_t v) {
     char text[16];
     std::snprintf(text, sizeof text, "%-5d", v);
-    host_.draw_text_box(INFO_X, VALUE_Y, TEXT_COLOUR, TEXT_BACKGROUND, text, 5);
+    host_.show_value(text);
   }
   bool aborting() const { return s_.search_abort_reason != 0; }
   int16_t child_value(int16_t side, int16_t ply, int16_t alpha, int16_t beta, int16_t depth) {
@@ -249,7 +240,7 @@ void Searcher::capture_loop(int16_t side, int16_t ply, int16_t alpha, int16_t be
     const CapturePath& path = captures[i];
     if (ply == 1) {
       s_.root_move_index = i;
-      host_.show_capture(path, jumps, TEXT_COLOUR, TEXT_BACKGROUND, INFO_X, CURRENT_MOVE_Y);
+      host_.show_current_capture(path, jumps);
       follow_root_move_line(i);
     }
     clear_next_row(ply);
@@ -265,7 +256,7 @@ void Searcher::capture_loop(int16_t side, int16_t ply, int16_t alpha, int16_t be
       if (v > alpha) {
         if (ply == 1) {
           show_value(v);
-          host_.show_capture(path, jumps, TEXT_COLOUR, TEXT_BACKGROUND, INFO_X, BEST_MOVE_Y);
+          host_.show_best_capture(path, jumps);
           if (!aborting()) {
             s_.fallback_capture = path;
             s_.fallback_is_king = path.is_king;
@@ -283,7 +274,7 @@ void Searcher::capture_loop(int16_t side, int16_t ply, int16_t alpha, int16_t be
       best = v;
       if (ply == 1) {
         show_value(v);
-        host_.show_capture(path, jumps, TEXT_COLOUR, TEXT_BACKGROUND, INFO_X, BEST_MOVE_Y);
+        host_.show_best_capture(path, jumps);
       }
       best_index = i;
       update_line(ply, i);
@@ -346,7 +337,7 @@ void Searcher::simple_loop(int16_t side, int16_t ply, int16_t alpha, int16_t bet
     const SimpleMove m = king ? kings[i - man_count] : men[i];
     if (ply == 1) {
       s_.root_move_index = i;
-      host_.show_simple_move(m, TEXT_COLOUR, TEXT_BACKGROUND, INFO_X, CURRENT_MOVE_Y);
+      host_.show_current_move(m);
       follow_root_move_line(i);
     }
     clear_next_row(ply);
@@ -370,7 +361,7 @@ void Searcher::simple_loop(int16_t side, int16_t ply, int16_t alpha, int16_t bet
             s_.fallback_is_king = king ? 1 : 0;
           }
           show_value(v);
-          host_.show_simple_move(m, TEXT_COLOUR, TEXT_BACKGROUND, INFO_X, BEST_MOVE_Y);
+          host_.show_best_move(m);
         }
         clear_next_row(ply);
         s_.last_move_key = key;
@@ -387,7 +378,7 @@ void Searcher::simple_loop(int16_t side, int16_t ply, int16_t alpha, int16_t bet
       best = v;
       if (ply == 1) {
         show_value(v);
-        host_.show_simple_move(m, TEXT_COLOUR, TEXT_BACKGROUND, INFO_X, BEST_MOVE_Y);
+        host_.show_best_move(m);
       }
       best_index = i;
       update_line(ply, i);

@@ -75,12 +75,16 @@ class SearchHost {
   virtual bool poll_space_key() { return false; }
   // The running clock: white's and black's used seconds.
   virtual void draw_clock(int32_t /*white_seconds*/, int32_t /*black_seconds*/) {}
-  virtual void draw_text_box(int16_t /*x*/, int16_t /*y*/, int16_t /*foreground*/, int16_t /*background*/,
-                             const char* /*text*/, int16_t /*width*/) {}
-  virtual void show_simple_move(SimpleMove /*m*/, int16_t /*foreground*/, int16_t /*background*/, int16_t /*x*/,
-                                int16_t /*y*/) {}
-  virtual void show_capture(const CapturePath& /*p*/, int16_t /*jumps*/, int16_t /*foreground*/,
-                            int16_t /*background*/, int16_t /*x*/, int16_t /*y*/) {}
+  // What the search shows while it runs; where and how is the host's choice. The
+  // iteration's label is its depth, with + or - while a window that failed high or
+  // low is searched again; the value is the root's best so far. A move is shown
+  // as a simple move or as a capture of jumps jumps.
+  virtual void show_iteration(const char* /*label*/) {}
+  virtual void show_value(const char* /*text*/) {}
+  virtual void show_current_move(SimpleMove /*m*/) {}  // the root move being searched
+  virtual void show_current_capture(const CapturePath& /*p*/, int16_t /*jumps*/) {}
+  virtual void show_best_move(SimpleMove /*m*/) {}  // the best root move so far
+  virtual void show_best_capture(const CapturePath& /*p*/, int16_t /*jumps*/) {}
 };
 
 // A host that does nothing, shared by every engine that is given no other.

@@ -52,12 +52,8 @@ class TestHost : public SearchHost {
   void draw_clock(int32_t white_seconds, int32_t black_seconds) override {
     clocks.push_back({white_seconds, black_seconds});
   }
-  void show_simple_move(SimpleMove m, int16_t, int16_t, int16_t, int16_t y) override {
-    if (y == 35) searched_root_moves.push_back(m);
-  }
-  void show_capture(const CapturePath& p, int16_t, int16_t, int16_t, int16_t, int16_t y) override {
-    if (y == 35) searched_root_captures.push_back(p.start);
-  }
+  void show_current_move(SimpleMove m) override { searched_root_moves.push_back(m); }
+  void show_current_capture(const CapturePath& p, int16_t) override { searched_root_captures.push_back(p.start); }
 
   int32_t now = 0;
   int space_polls = 0;

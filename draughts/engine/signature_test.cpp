@@ -317,10 +317,11 @@ class FixedDepthHost : public TurnHost {
  public:
   explicit FixedDepthHost(int16_t depth) : depth_(depth) {}
   int32_t read_time() override { return now; }
-  void draw_text_box(int16_t x, int16_t y, int16_t, int16_t, const char* text, int16_t) override {
-    texts.emplace_back(text);
-    if (x == ITERATION_X && y == ITERATION_Y && std::atoi(text) >= depth_) now = 100;
+  void show_iteration(const char* label) override {
+    texts.emplace_back(label);
+    if (std::atoi(label) >= depth_) now = 100;
   }
+  void show_value(const char* text) override { texts.emplace_back(text); }
   int32_t now = 0;
   std::vector<std::string> texts;
 

@@ -23,27 +23,66 @@ namespace {
 
 int32_t now_seconds() { return static_cast<int32_t>(dos::time()); }
 
-// What the computer's turn and the search draw and read, and what a person's move
-// draws in the move list.
+// Writes side's move at the move list's position (a white move after its number),
+// which then moves on: to black's column, or down a line after black, scrolling
+// the list on its last line.
+void write_in_move_list(Program& p, int16_t side, int16_t move_number, const CapturePath& capture,
+                        int16_t capture_length, SimpleMove m) {
+  GameSettings& g = p.game;
+  if (side == WHITE) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%3d", move_number);
+    draw_text_box(MOVE_NUMBER_X, g.move_list_y, PANEL_TEXT_COLOUR, PANEL_TEXT_BACKGROUND, text, 3);
+  }
+  if (capture_length > 0)
+    show_capture(capture, capture_length, PANEL_TEXT_COLOUR, PANEL_TEXT_BACKGROUND, g.move_list_x, g.move_list_y);
+  else
+    show_simple_move(m, PANEL_TEXT_COLOUR, PANEL_TEXT_BACKGROUND, g.move_list_x, g.move_list_y);
+  if (side == WHITE) {
+    g.move_list_x = MOVE_LIST_BLACK_X;
+  } else {
+    g.move_list_x = MOVE_LIST_WHITE_X;
+    if (g.move_list_y < MOVE_LIST_LAST_Y)
+      g.move_list_y = static_cast<int16_t>(g.move_list_y + MOVE_LIST_LINE);
+    else
+      scroll_move_list(p);
+  }
+}
+
+// What the computer's turn and the search show and read, placed on the panel, and
+// the move list that both players' moves are written in.
 class UiTurnHost : public TurnHost {
  public:
   explicit UiTurnHost(Program& p) : p_(p) {}
   int32_t read_time() override { return now_seconds(); }
   bool poll_space_key() override { return draughts::poll_space_key(); }
   void draw_clock(int32_t white, int32_t black) override { draughts::draw_clock(p_, white, black); }
-  void draw_text_box(int16_t x, int16_t y, int16_t fg, int16_t bg, const char* text, int16_t width) override {
-    draughts::draw_text_box(x, y, fg, bg, text, width);
+  void show_iteration(const char* label) override { panel_text(PANEL_ITERATION_Y, label, 3); }
+  void show_value(const char* text) override { panel_text(PANEL_VALUE_Y, text, 5); }
+  void show_current_move(SimpleMove m) override { panel_move(PANEL_CURRENT_MOVE_Y, m); }
+  void show_current_capture(const CapturePath& path, int16_t jumps) override {
+    panel_capture(PANEL_CURRENT_MOVE_Y, path, jumps);
   }
-  void show_simple_move(SimpleMove m, int16_t fg, int16_t bg, int16_t x, int16_t y) override {
-    draughts::show_simple_move(m, fg, bg, x, y);
-  }
-  void show_capture(const CapturePath& path, int16_t jumps, int16_t fg, int16_t bg, int16_t x, int16_t y) override {
-    draughts::show_capture(path, jumps, fg, bg, x, y);
+  void show_best_move(SimpleMove m) override { panel_move(PANEL_BEST_MOVE_Y, m); }
+  void show_best_capture(const CapturePath& path, int16_t jumps) override {
+    panel_capture(PANEL_BEST_MOVE_Y, path, jumps);
   }
   void sound_beep() override { draughts::sound_beep(); }
-  void scroll_move_list() override { draughts::scroll_move_list(p_); }
+  void list_move(int16_t side, int16_t move_number, const CapturePath& capture, int16_t capture_length,
+                 SimpleMove m) override {
+    write_in_move_list(p_, side, move_number, capture, capture_length, m);
+  }
 
  private:
+  static void panel_text(int16_t y, const char* text, int16_t width) {
+    draw_text_box(PANEL_INFO_X, y, PANEL_TEXT_COLOUR, PANEL_TEXT_BACKGROUND, text, width);
+  }
+  static void panel_move(int16_t y, SimpleMove m) {
+    show_simple_move(m, PANEL_TEXT_COLOUR, PANEL_TEXT_BACKGROUND, PANEL_INFO_X, y);
+  }
+  static void panel_capture(int16_t y, const CapturePath& path, int16_t jumps) {
+    show_capture(path, jumps, PANEL_TEXT_COLOUR, PANEL_TEXT_BACKGROUND, PANEL_INFO_X, y);
+  }
   Program& p_;
 };
 
@@ -66,7 +105,6 @@ void restart_move_list(Program& p) {
   p.game.move_list_y = MOVE_LIST_FIRST_Y;
 }
 
-constexpr int16_t MOVE_LIST_LINE = 10;
 constexpr int16_t MOVE_LIST_LINES = 10;  // at y = 92 to 182
 
 // The move list written afresh from the game record, as the moves would have

@@ -8,6 +8,22 @@
 
 namespace draughts {
 
+// The panel right of the board: the search's lines at the top, in colour 15 on 0.
+constexpr int16_t PANEL_INFO_X = 539;
+constexpr int16_t PANEL_VALUE_Y = 5;
+constexpr int16_t PANEL_ITERATION_Y = 15;
+constexpr int16_t PANEL_BEST_MOVE_Y = 25;
+constexpr int16_t PANEL_CURRENT_MOVE_Y = 35;
+constexpr int16_t PANEL_TEXT_COLOUR = 15;
+constexpr int16_t PANEL_TEXT_BACKGROUND = 0;
+// The move list below them: each line a move number, white's move and black's.
+constexpr int16_t MOVE_NUMBER_X = 435;
+constexpr int16_t MOVE_LIST_WHITE_X = 475;
+constexpr int16_t MOVE_LIST_BLACK_X = 560;
+constexpr int16_t MOVE_LIST_FIRST_Y = 92;
+constexpr int16_t MOVE_LIST_LAST_Y = 180;  // below it the list goes down; at it, it scrolls
+constexpr int16_t MOVE_LIST_LINE = 10;
+
 // Mouse driver calls; harmless without a driver. Hiding is not counted here.
 void show_mouse();
 void hide_mouse();

@@ -71,6 +71,8 @@ struct GameSettings : ComputerTurnSettings {
   int16_t board_flipped = 0;
   int16_t current_language = LANG_ENGLISH;
   int16_t critical_error_seen = 0;
+  int16_t move_list_x = 475;  // where the next move is written in the move list
+  int16_t move_list_y = 92;
 };
 
 struct Program {
