@@ -2,7 +2,7 @@
 // last ply, reported as leaves per second.
 #include <benchmark/benchmark.h>
 
-#include "draughts/perft.h"
+#include "draughts/engine/perft.h"
 
 namespace {
 

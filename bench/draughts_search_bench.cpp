@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "draughts/perft.h"
-#include "draughts/search.h"
+#include "draughts/engine/perft.h"
+#include "draughts/engine/search.h"
 
 namespace {
 

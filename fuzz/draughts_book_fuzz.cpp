@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "draughts/board.h"
-#include "draughts/opening_book.h"
-#include "draughts/search.h"
+#include "draughts/engine/board.h"
+#include "draughts/engine/opening_book.h"
+#include "draughts/engine/search.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

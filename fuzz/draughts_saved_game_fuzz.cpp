@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "draughts/board.h"
-#include "draughts/game_control.h"
-#include "draughts/program.h"
-#include "draughts/record_files.h"
+#include "draughts/engine/board.h"
+#include "draughts/interface/game_control.h"
+#include "draughts/interface/program.h"
+#include "draughts/interface/record_files.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/headless.h"
 #include "platform/runtime.h"

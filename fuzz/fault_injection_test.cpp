@@ -20,10 +20,10 @@
 #include <thread>
 #include <vector>
 
-#include "draughts/board.h"
-#include "draughts/move_generation.h"
-#include "draughts/program.h"
-#include "draughts/record_files.h"
+#include "draughts/engine/board.h"
+#include "draughts/engine/move_generation.h"
+#include "draughts/interface/program.h"
+#include "draughts/interface/record_files.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/quiet_program.h"
 #include "kestovan/frontend/kestovan.h"

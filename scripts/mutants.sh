@@ -74,7 +74,7 @@ export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 engine_of() {
   case "$1" in
     kestovan/engine/*) echo go ;;
-    draughts/*) echo draughts ;;
+    draughts/engine/*) echo draughts ;;
     *) echo "" ;;
   esac
 }

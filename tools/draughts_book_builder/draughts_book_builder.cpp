@@ -26,10 +26,10 @@
 #include <thread>
 #include <vector>
 
-#include "draughts/move_generation.h"
-#include "draughts/opening_book.h"
-#include "draughts/perft.h"
-#include "draughts/search.h"
+#include "draughts/engine/move_generation.h"
+#include "draughts/engine/opening_book.h"
+#include "draughts/engine/perft.h"
+#include "draughts/engine/search.h"
 
 namespace {
 

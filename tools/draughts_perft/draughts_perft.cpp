@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "draughts/perft.h"
+#include "draughts/engine/perft.h"
 
 namespace {
 

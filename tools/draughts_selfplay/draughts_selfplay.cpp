@@ -15,10 +15,10 @@
 #include <memory>
 #include <string>
 
-#include "draughts/computer_turn.h"
-#include "draughts/move_generation.h"
-#include "draughts/opening_book.h"
-#include "draughts/perft.h"
+#include "draughts/engine/computer_turn.h"
+#include "draughts/engine/move_generation.h"
+#include "draughts/engine/opening_book.h"
+#include "draughts/engine/perft.h"
 
 namespace {
 

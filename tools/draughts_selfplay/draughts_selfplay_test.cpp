@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "draughts/move_generation.h"
-#include "draughts/perft.h"
+#include "draughts/engine/move_generation.h"
+#include "draughts/engine/perft.h"
 
 namespace draughts {
 namespace {

@@ -1,0 +1,363 @@
+#include "draughts/engine/board.h"
+
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace draughts {
+
+namespace {
+
+constexpr int GHOST_CELLS[] = {16, 27, 38, 49};
+
+// Index of cell among the first count entries, or -1.
+inline int find_cell(const PieceList& list, int cell, int count) {
+#if defined(__SSE2__)
+  const __m128i key = _mm_set1_epi8(static_cast<char>(cell));
+  // The entries before count ascend, so a cell is there at most once, and any
+  // match past count (stale slots) comes after it.
+  for (int base = 0; base < count; base += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(list.data() + base));
+    const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, key)));
+    if (hits) {
+      const int i = base + __builtin_ctz(hits);
+      return i < count ? i : -1;
+    }
+  }
+  return -1;
+#else
+  for (int i = 0; i < count; ++i)
+    if (list[i] == cell) return i;
+  return -1;
+#endif
+}
+
+// Index of the first of the count entries that is not below cell, or count. Cells
+// are below 128, so the entries compare as signed bytes.
+inline int first_not_below(const PieceList& list, int cell, int count) {
+#if defined(__SSE2__)
+  const __m128i below = _mm_set1_epi8(static_cast<char>(cell - 1));
+  for (int base = 0; base < count; base += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(list.data() + base));
+    const auto not_below = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(v, below)));
+    if (not_below) {
+      const int i = base + __builtin_ctz(not_below);
+      return i < count ? i : count;
+    }
+  }
+  return count;
+#else
+  int i = 0;
+  while (i < count && static_cast<int8_t>(list[i]) < cell) ++i;
+  return i;
+#endif
+}
+
+// The entries from place `at` on move one place down, over the entry there, or
+// one place up, leaving place `at` free: 16 at a time, in the order that reads
+// every entry before it is overwritten, and writing no slot the entries one by one
+// would not (the slots past the last entry stay as they were).
+inline void close_gap(uint8_t* entries, int at, int count) {
+#if defined(__SSE2__)
+  for (; at + 16 < count; at += 16)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(entries + at),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries + at + 1)));
+#endif
+  for (; at < count - 1; ++at) entries[at] = entries[at + 1];
+}
+inline void open_gap(uint8_t* entries, int at, int count) {
+  int top = count - 1;  // the highest entry still to move
+#if defined(__SSE2__)
+  for (; top - 15 >= at && top + 2 <= PIECE_LIST_SLOTS; top -= 16)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(entries + top - 14),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries + top - 15)));
+#endif
+  for (; top >= at; --top) entries[top + 1] = entries[top];
+}
+
+// Replaces from by to, keeping the list ascending: the entries between the old and
+// the new place slide one place toward the gap.
+inline bool move_cell(PieceList& list, int from, int to, int count) {
+  if (count > PIECE_LIST_MAX) count = PIECE_LIST_MAX;
+  int i = find_cell(list, from, count);
+  if (i < 0) return false;
+  if (to > from) {
+    for (; i + 1 < count && static_cast<int8_t>(list[i + 1]) < to; ++i) list[i] = list[i + 1];
+  } else {
+    for (; i > 0 && static_cast<int8_t>(list[i - 1]) > to; --i) list[i] = list[i - 1];
+  }
+  list[i] = static_cast<uint8_t>(to);
+  return true;
+}
+
+// One kind of piece of one side: list, count and mask, changed together.
+struct PieceSet {
+  PieceList& list;
+  int16_t& count;
+  uint64_t& cells;
+
+  void take_off(int cell) {
+    if (remove_from_piece_list(list, cell, count)) --count;
+    cells &= ~cell_bit(cell);
+  }
+  void put_on(int cell) {
+    if (insert_into_piece_list(list, cell, count)) ++count;
+    cells |= cell_bit(cell);
+  }
+  // from may equal to.
+  void move(int from, int to) {
+    move_cell(list, from, to, count);
+    cells = (cells & ~cell_bit(from)) | cell_bit(to);
+  }
+};
+
+PieceSet men_of(BoardState& s, int16_t side) {
+  return side == WHITE ? PieceSet{s.white_men, s.white_men_count, s.white_men_cells}
+                       : PieceSet{s.black_men, s.black_men_count, s.black_men_cells};
+}
+PieceSet kings_of(BoardState& s, int16_t side) {
+  return side == WHITE ? PieceSet{s.white_kings, s.white_kings_count, s.white_kings_cells}
+                       : PieceSet{s.black_kings, s.black_kings_count, s.black_kings_cells};
+}
+
+// A man's step: board, list and mask.
+template <bool White>
+inline void step_man(BoardState& s, int from, int to) {
+  uint64_t& cells = White ? s.white_men_cells : s.black_men_cells;
+  move_cell(White ? s.white_men : s.black_men, from, to, White ? s.white_men_count : s.black_men_count);
+  cells = (cells & ~cell_bit(from)) | cell_bit(to);
+  s.game_board[from] = CELL_EMPTY;
+  s.game_board[to] = White ? WHITE_MAN : BLACK_MAN;
+}
+
+// Man of side on cell becomes a king (or back) in the lists and the material sum.
+[[gnu::noinline]] void crown(BoardState& s, int16_t side, int cell) {
+  men_of(s, side).take_off(cell);
+  kings_of(s, side).put_on(cell);
+  s.material = static_cast<int16_t>(s.material + 2 * side);
+  s.game_board[cell] = static_cast<PieceCode>(3 * side);
+}
+[[gnu::noinline]] void uncrown(BoardState& s, int16_t side, int cell) {
+  kings_of(s, side).take_off(cell);
+  men_of(s, side).put_on(cell);
+  s.material = static_cast<int16_t>(s.material - 2 * side);
+  s.game_board[cell] = static_cast<PieceCode>(side);
+}
+
+bool promotes(int16_t side, int cell) {
+  return side == WHITE ? cell <= WHITE_PROMOTION_LAST_CELL : cell >= BLACK_PROMOTION_FIRST_CELL;
+}
+
+}  // namespace
+
+bool is_playing_cell(int cell) {
+  if (cell < 6 || cell > 59) return false;
+  for (int g : GHOST_CELLS)
+    if (cell == g) return false;
+  return true;
+}
+
+bool remove_from_piece_list(PieceList& list, int cell, int count) {
+  if (count > PIECE_LIST_MAX) count = PIECE_LIST_MAX;
+  const int i = find_cell(list, cell, count);
+  if (i < 0) return false;
+  close_gap(list.data(), i, count);
+  return true;
+}
+
+bool insert_into_piece_list(PieceList& list, int cell, int count) {
+  if (count < 0 || count >= PIECE_LIST_MAX) return false;
+  list[count] = PIECE_LIST_SENTINEL;
+  const int i = first_not_below(list, cell, count);
+  open_gap(list.data(), i, count);
+  list[i] = static_cast<uint8_t>(cell);
+  return true;
+}
+
+bool move_in_piece_list(PieceList& list, int from, int to, int count) {
+  return move_cell(list, from, to, count);
+}
+
+void make_man_move(BoardState& s, int16_t side, SimpleMove m) {
+  if (side == WHITE)
+    step_man<true>(s, m.from, m.to);
+  else
+    step_man<false>(s, m.from, m.to);
+  // A man's forward step reaches only its own promotion row.
+  if (m.to <= WHITE_PROMOTION_LAST_CELL)
+    crown(s, WHITE, m.to);
+  else if (m.to >= BLACK_PROMOTION_FIRST_CELL)
+    crown(s, BLACK, m.to);
+}
+
+void unmake_man_move(BoardState& s, int16_t side, SimpleMove m) {
+  if (m.to <= WHITE_PROMOTION_LAST_CELL)
+    uncrown(s, WHITE, m.to);
+  else if (m.to >= BLACK_PROMOTION_FIRST_CELL)
+    uncrown(s, BLACK, m.to);
+  if (side == WHITE)
+    step_man<true>(s, m.to, m.from);
+  else
+    step_man<false>(s, m.to, m.from);
+}
+
+void make_king_move(BoardState& s, int16_t side, SimpleMove m) {
+  s.game_board[m.from] = CELL_EMPTY;
+  s.game_board[m.to] = static_cast<PieceCode>(3 * side);
+  kings_of(s, side).move(m.from, m.to);
+}
+
+void unmake_king_move(BoardState& s, int16_t side, SimpleMove m) {
+  s.game_board[m.to] = CELL_EMPTY;
+  s.game_board[m.from] = static_cast<PieceCode>(3 * side);
+  kings_of(s, side).move(m.to, m.from);
+}
+
+void make_capture(BoardState& s, const CapturePath& p, int jumps, int16_t side, CaptureUndo& undo) {
+  const int final_cell = p.landing[jumps - 1];
+  const auto enemy = static_cast<int16_t>(-side);
+  const auto enemy_king = static_cast<PieceCode>(3 * enemy);
+  s.game_board[p.start] = CELL_EMPTY;
+  (p.is_king ? kings_of(s, side) : men_of(s, side)).move(p.start, final_cell);
+  undo.start = p.start;
+  for (int k = 0; k < jumps; ++k) {
+    const int c = p.jumped[k];
+    const PieceCode code = s.game_board[c];
+    undo.jumped[k] = static_cast<int8_t>(c);
+    undo.jumped_code[k] = code;
+    s.material = static_cast<int16_t>(s.material - code);
+    (code == enemy_king ? kings_of(s, enemy) : men_of(s, enemy)).take_off(c);
+    s.game_board[c] = CELL_EMPTY;
+  }
+  undo.final = static_cast<int8_t>(final_cell);
+  s.game_board[final_cell] = static_cast<PieceCode>(p.is_king ? 3 * side : side);
+  // Promotion by the final cell only: crossing the row mid-sequence does not count.
+  if (!p.is_king && promotes(side, final_cell)) crown(s, side, final_cell);
+}
+
+void unmake_capture(BoardState& s, const CaptureUndo& undo, int jumps, int16_t code) {
+  const int final_cell = undo.final;
+  const auto side = static_cast<int16_t>(code > 0 ? WHITE : BLACK);
+  const auto enemy = static_cast<int16_t>(-side);
+  const bool is_king = code == WHITE_KING || code == BLACK_KING;
+  s.game_board[final_cell] = CELL_EMPTY;
+  if (!is_king && promotes(side, final_cell)) {
+    uncrown(s, side, final_cell);
+    s.game_board[final_cell] = CELL_EMPTY;
+  }
+  (is_king ? kings_of(s, side) : men_of(s, side)).move(final_cell, undo.start);
+  for (int k = 0; k < jumps; ++k) {
+    const int c = undo.jumped[k];
+    const PieceCode jc = undo.jumped_code[k];
+    (jc == 3 * enemy ? kings_of(s, enemy) : men_of(s, enemy)).put_on(c);
+    s.material = static_cast<int16_t>(s.material + jc);
+    s.game_board[c] = jc;
+  }
+  // Filled last, so a capture that ended on its own start square comes back right.
+  s.game_board[undo.start] = static_cast<PieceCode>(code);
+}
+
+void set_up_initial_position(Board& b, int16_t& side) {
+  constexpr int N = BOARD_HALF_WIDTH;
+  b.fill(CELL_EMPTY);
+  for (int i = 0; i <= N; ++i) {
+    b[i] = CELL_OFF_BOARD;
+    b[BOARD_CELLS - 1 - i] = CELL_OFF_BOARD;
+    b[i * (2 * N + 1) + N] = CELL_OFF_BOARD;
+  }
+  for (int sq = 1; sq <= (N - 1) * N; ++sq) b[square_to_cell(static_cast<int16_t>(sq))] = BLACK_MAN;
+  for (int sq = 2 * N * N - (N - 1) * N + 1; sq <= 2 * N * N; ++sq)
+    b[square_to_cell(static_cast<int16_t>(sq))] = WHITE_MAN;
+  side = WHITE;
+}
+
+void rebuild_piece_lists(BoardState& s) {
+  s.white_men_count = s.black_men_count = s.white_kings_count = s.black_kings_count = 0;
+  for (int c = 0; c < BOARD_CELLS; ++c) {
+    PieceCode& code = s.game_board[c];
+    if (!is_playing_cell(c)) {
+      code = CELL_OFF_BOARD;
+      continue;
+    }
+    switch (code) {
+      case WHITE_MAN: s.white_men[s.white_men_count++] = static_cast<uint8_t>(c); break;
+      case BLACK_MAN: s.black_men[s.black_men_count++] = static_cast<uint8_t>(c); break;
+      case WHITE_KING: s.white_kings[s.white_kings_count++] = static_cast<uint8_t>(c); break;
+      case BLACK_KING: s.black_kings[s.black_kings_count++] = static_cast<uint8_t>(c); break;
+      case CELL_EMPTY: break;
+      default: code = CELL_EMPTY; break;
+    }
+  }
+  s.material = count_material(s.game_board);
+  const auto mask_of = [](const PieceList& list, int count) {
+    uint64_t cells = 0;
+    for (int i = 0; i < count; ++i) cells |= cell_bit(list[i]);
+    return cells;
+  };
+  s.white_men_cells = mask_of(s.white_men, s.white_men_count);
+  s.black_men_cells = mask_of(s.black_men, s.black_men_count);
+  s.white_kings_cells = mask_of(s.white_kings, s.white_kings_count);
+  s.black_kings_cells = mask_of(s.black_kings, s.black_kings_count);
+}
+
+int16_t count_material(const Board& b) {
+  int16_t sum = 0;
+  for (PieceCode code : b)
+    if (code != CELL_OFF_BOARD) sum = static_cast<int16_t>(sum + code);
+  return sum;
+}
+
+void append_record_entry(GameRecord& r, const RecordEntry& e) {
+  if (r.record_last >= RECORD_CAPACITY - 1) {
+    for (int i = 1; i < RECORD_CAPACITY; ++i) r.game_record[i - 1] = r.game_record[i];
+    r.record_last = RECORD_CAPACITY - 1;
+  } else {
+    ++r.record_last;
+  }
+  r.game_record[r.record_last] = e;
+}
+
+SimpleMove record_simple_move(const RecordEntry& e) { return {e.move.start, e.move.final}; }
+
+RecordEntry simple_move_entry(PieceCode moved_code, SimpleMove m) {
+  RecordEntry e;
+  e.moved_code = moved_code;
+  e.jump_count = 0;
+  e.move.start = m.from;
+  e.move.final = m.to;
+  return e;
+}
+
+RecordEntry capture_entry(PieceCode moved_code, int jumps, const CaptureUndo& undo) {
+  RecordEntry e;
+  e.moved_code = moved_code;
+  e.jump_count = static_cast<uint8_t>(jumps);
+  e.move = undo;
+  return e;
+}
+
+bool record_entry_is_valid(const RecordEntry& e) {
+  if (e.jump_count > MAX_JUMPS) return false;
+  if (!is_playing_cell(e.move.start) || !is_playing_cell(e.move.final)) return false;
+  for (int k = 0; k < e.jump_count; ++k)
+    if (!is_playing_cell(e.move.jumped[k])) return false;
+  return true;
+}
+
+void undo_record_entry(BoardState& s, const RecordEntry& e) {
+  if (!record_entry_is_valid(e)) return;
+  if (e.jump_count != 0) {
+    unmake_capture(s, e.move, e.jump_count, e.moved_code);
+    return;
+  }
+  const SimpleMove m = record_simple_move(e);
+  switch (e.moved_code) {
+    case WHITE_MAN: unmake_man_move(s, WHITE, m); break;
+    case BLACK_MAN: unmake_man_move(s, BLACK, m); break;
+    case WHITE_KING: unmake_king_move(s, WHITE, m); break;
+    default: unmake_king_move(s, BLACK, m); break;
+  }
+}
+
+}  // namespace draughts

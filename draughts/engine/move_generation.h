@@ -1,0 +1,80 @@
+// Legal moves of one side under the international rules: capturing is compulsory
+// and only the sequences taking the most pieces are legal; men step forward and
+// capture in all four directions; kings fly; jumped pieces leave the board only
+// after the sequence. The order of the lists is part of the interface: the search
+// tries moves in this order and the human turn picks among matching moves by it.
+//
+// Order: captures as recorded (men before kings, pieces in list order, directions
+// +6, +5, -5, -6, depth first, the list restarting whenever a longer sequence is
+// found); man steps from the side's back rows forward (white's list from its last
+// entry, black's from its first), white trying -5 then -6, black +6 then +5; king
+// moves king by king, direction by direction, nearest cell first. Equivalent
+// captures (the same pieces taken in another order, or a king's continuations from
+// different landings) are listed once per route.
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "draughts/engine/board.h"
+
+namespace draughts {
+
+// Capacities of one node's lists. No position has more than 50 man steps (each
+// empty square is reached by at most two) or more than 561 king moves (k kings with
+// at most 17 moves each and 50 - k empty squares); captures are bounded by the list
+// alone, and a full capture list drops further sequences of the same length.
+constexpr int MAN_STEP_CAPACITY = 64;
+constexpr int KING_MOVE_CAPACITY = 576;
+constexpr int CAPTURE_CAPACITY = 512;
+
+// Where the generator writes: caller-owned storage with its room, checked on every
+// append (the search hands in the free tops of its shared stacks).
+struct MoveListRefs {
+  CapturePath* captures = nullptr;
+  int16_t capture_capacity = 0;
+  SimpleMove* man_steps = nullptr;
+  int16_t man_step_capacity = 0;
+  SimpleMove* king_moves = nullptr;
+  int16_t king_move_capacity = 0;
+};
+
+// With a capture pending: capture_count maximal sequences of capture_length jumps,
+// no simple moves. Otherwise capture_count and capture_length are 0.
+// truncated: a list was full and moves were left out (composed positions only); a
+// capture list without any room gives capture_length > 0 with capture_count 0.
+struct MoveCounts {
+  int16_t king_move_count = 0;
+  int16_t man_step_count = 0;
+  int16_t capture_count = 0;
+  int16_t capture_length = 0;
+  bool truncated = false;
+};
+
+// One node's lists with room for every move of any position (captures up to
+// CAPTURE_CAPACITY).
+struct MoveList {
+  std::array<CapturePath, CAPTURE_CAPACITY> captures;
+  std::array<SimpleMove, MAN_STEP_CAPACITY> man_steps;
+  std::array<SimpleMove, KING_MOVE_CAPACITY> king_moves;
+  MoveCounts counts;
+  MoveListRefs refs();
+};
+
+// Lists every legal move of side (1 white, -1 black) for the position in s, whose
+// lists and counts must match its board. The board is the same afterwards. A
+// sequence is not extended past MAX_JUMPS jumps.
+MoveCounts generate_moves(BoardState& s, int16_t side, const MoveListRefs& out);
+// The same into list (list.counts is set as well).
+const MoveCounts& generate_moves(BoardState& s, int16_t side, MoveList& list);
+
+// True when side has no capture and more than one simple move: exactly when
+// generate_moves (with lists of the capacities above) would give capture_length 0
+// and man_step_count + king_move_count > 1. Lists nothing, so it costs a fraction
+// of a generation.
+bool quiet_with_choice(const BoardState& s, int16_t side);
+
+// Appends every king move from cell, direction by direction, nearest cell first.
+// Returns false when the list ran out of room.
+bool add_king_slides(const Board& b, int cell, SimpleMove* list, int16_t capacity, int16_t& count);
+
+}  // namespace draughts
