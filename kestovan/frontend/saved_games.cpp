@@ -387,8 +387,7 @@ void Kestovan::save_game_file() {
       Point p = b.move_point[entry];
       if (p == 0) return "PASS";
       int column = p % b.stride, row = p / b.stride;
-      std::snprintf(text, sizeof text, "%c%d", static_cast<char>('A' + column - 1 + (column >= 9 ? 1 : 0)),
-                    b.board_size - row + 1);
+      std::snprintf(text, sizeof text, "%c%d", go::column_letter(column), b.board_size - row + 1);
       return static_cast<const char*>(text);
     };
     if (first != game().handicap + 1 || (game().handicap == 1 && first == 2)) {
