@@ -1,1 +1,1 @@
-add_project_bench(NAME go_analysis_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/go_analysis_bench.cpp LIBS go_engine)
+add_project_bench(NAME go_analysis_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/go_analysis_bench.cpp LIBS go_engine_testing)

@@ -8,41 +8,15 @@
 #include <vector>
 
 #include "kestovan/engine/go_engine.h"
+#include "kestovan/engine/test_support.h"
 
 namespace {
-
-struct Rng {
-  std::uint32_t state;
-  std::uint32_t next() {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    return state;
-  }
-};
 
 // 140 random legal stones on 19x19, analysed up to the unit links.
 std::vector<std::unique_ptr<go::GoEngine>> crowded_positions(int level) {
   std::vector<std::unique_ptr<go::GoEngine>> positions;
   for (std::uint32_t seed = 1; seed <= 8; ++seed) {
-    auto e = std::make_unique<go::GoEngine>();
-    e->board_state.board_size = 19;
-    e->reset_board_for_size(0);
-    e->game_state.play_level = static_cast<std::int16_t>(level);
-    Rng rng{seed * 2654435761u};
-    for (int move = 0; move < 140; ++move) {
-      const auto colour = static_cast<go::Colour>(1 + (move & 1));
-      for (int tries = 0; tries < 50; ++tries) {
-        const go::Point q = e->point_at(1 + static_cast<int>(rng.next() % 19), 1 + static_cast<int>(rng.next() % 19));
-        if (e->check_move(colour, q) == go::MOVE_LEGAL) {
-          e->put_stone(colour, q);
-          e->board_state.ko_point = e->evaluation_state.last_ko_point;
-          break;
-        }
-      }
-    }
-    e->rebuild_strings_from_board();
-    e->rebuild_stone_influence();
+    auto e = go::testing::random_position(19, 140, go::testing::Xorshift32{seed * 2654435761u}, level);
     e->find_cutting_points();
     e->assess_all_strings();
     e->build_link_templates();

@@ -1,1 +1,1 @@
-add_project_bench(NAME go_engine_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/go_engine_bench.cpp LIBS go_engine)
+add_project_bench(NAME go_engine_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/go_engine_bench.cpp LIBS go_engine_testing)

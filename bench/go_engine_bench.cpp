@@ -7,25 +7,16 @@
 #include <vector>
 
 #include "kestovan/engine/go_engine.h"
+#include "kestovan/engine/test_support.h"
 
 namespace {
-
-struct Rng {
-  std::uint32_t state = 2463534242u;
-  std::uint32_t next() {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    return state;
-  }
-};
 
 void playouts(benchmark::State& state, bool track_influence) {
   auto engine = std::make_unique<go::GoEngine>();
   engine->board_state.board_size = 19;
   engine->reset_board_for_size(0);
   engine->stone_influence_state.track_influence = track_influence ? 1 : 0;
-  Rng rng;
+  go::testing::Xorshift32 rng{2463534242u};
   std::int64_t stones = 0;
   for (auto _ : state) {
     // One playout of up to 250 random legal stones, then all taken back.
@@ -34,7 +25,7 @@ void playouts(benchmark::State& state, bool track_influence) {
       const go::Colour colour = static_cast<go::Colour>(1 + (move & 1));
       go::Point p = 0;
       for (int tries = 0; tries < 20 && p == 0; ++tries) {
-        const go::Point q = engine->point_at(1 + static_cast<int>(rng.next() % 19), 1 + static_cast<int>(rng.next() % 19));
+        const go::Point q = engine->point_at(1 + rng.below(19), 1 + rng.below(19));
         if (engine->check_move(colour, q) == go::MOVE_LEGAL) p = q;
       }
       if (p == 0) break;
@@ -56,23 +47,7 @@ void BM_PlayoutsWithInfluenceTracking(benchmark::State& state) { playouts(state,
 std::vector<std::unique_ptr<go::GoEngine>> crowded_positions() {
   std::vector<std::unique_ptr<go::GoEngine>> positions;
   for (std::uint32_t seed = 1; seed <= 8; ++seed) {
-    auto engine = std::make_unique<go::GoEngine>();
-    engine->board_state.board_size = 19;
-    engine->reset_board_for_size(0);
-    Rng rng{seed * 2654435761u};
-    for (int move = 0; move < 140; ++move) {
-      const go::Colour colour = static_cast<go::Colour>(1 + (move & 1));
-      for (int tries = 0; tries < 50; ++tries) {
-        const go::Point q = engine->point_at(1 + static_cast<int>(rng.next() % 19), 1 + static_cast<int>(rng.next() % 19));
-        if (engine->check_move(colour, q) == go::MOVE_LEGAL) {
-          engine->put_stone(colour, q);
-          engine->board_state.ko_point = engine->evaluation_state.last_ko_point;
-          break;
-        }
-      }
-    }
-    engine->rebuild_strings_from_board();
-    engine->game_state.play_level = 100;
+    auto engine = go::testing::random_position(19, 140, go::testing::Xorshift32{seed * 2654435761u});
     positions.push_back(std::move(engine));
   }
   return positions;

@@ -7,35 +7,13 @@
 #include <vector>
 
 #include "kestovan/engine/go_engine.h"
+#include "kestovan/engine/test_support.h"
 
 namespace {
 
 // A 19x19 position of random legal stones, with its tables rebuilt from the board.
 std::unique_ptr<go::GoEngine> crowded_position(std::uint32_t seed, int stones) {
-  auto e = std::make_unique<go::GoEngine>();
-  e->board_state.board_size = 19;
-  e->reset_board_for_size(0);
-  e->game_state.play_level = 100;
-  std::uint32_t state = seed * 2654435761u + 7;
-  auto next = [&state] {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    return state;
-  };
-  for (int move = 0; move < stones; ++move) {
-    const go::Colour colour = static_cast<go::Colour>(1 + (move & 1));
-    for (int tries = 0; tries < 50; ++tries) {
-      const go::Point p = e->point_at(1 + static_cast<int>(next() % 19), 1 + static_cast<int>(next() % 19));
-      if (e->check_move(colour, p) != go::MOVE_LEGAL) continue;
-      e->put_stone(colour, p);
-      e->board_state.ko_point = e->evaluation_state.last_ko_point;
-      break;
-    }
-  }
-  e->rebuild_strings_from_board();
-  e->rebuild_stone_influence();
-  return e;
+  return go::testing::random_position(19, stones, go::testing::Xorshift32{seed * 2654435761u + 7});
 }
 
 void evaluate(benchmark::State& state, bool with_score) {

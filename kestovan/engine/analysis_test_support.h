@@ -59,31 +59,4 @@ inline std::unique_ptr<GoEngine> engine_for(const std::vector<std::string>& rows
   return e;
 }
 
-// A crowded position of random legal stones, with its string tables and influence maps.
-inline std::unique_ptr<GoEngine> random_position(int size, int stones, std::uint32_t seed, int level = 100) {
-  auto e = make_engine(size);
-  e->game_state.play_level = static_cast<std::int16_t>(level);
-  std::uint32_t state = seed * 2654435761u + 1;
-  auto next = [&state] {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    return state;
-  };
-  for (int move = 0; move < stones; ++move) {
-    const Colour colour = static_cast<Colour>(1 + (move & 1));
-    for (int tries = 0; tries < 50; ++tries) {
-      const Point p = e->point_at(1 + static_cast<int>(next() % static_cast<std::uint32_t>(size)),
-                                  1 + static_cast<int>(next() % static_cast<std::uint32_t>(size)));
-      if (e->check_move(colour, p) != MOVE_LEGAL) continue;
-      e->put_stone(colour, p);
-      e->board_state.ko_point = e->evaluation_state.last_ko_point;
-      break;
-    }
-  }
-  e->rebuild_strings_from_board();
-  e->rebuild_stone_influence();
-  return e;
-}
-
 }  // namespace go::testing

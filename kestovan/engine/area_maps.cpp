@@ -8,8 +8,6 @@
 namespace go {
 
 namespace {
-inline std::size_t at(int i) { return static_cast<std::size_t>(i); }
-
 // Calls visit(q, link) for every board point q within half_width (at most 3) columns
 // and rows of point, with link = link_at(colour, point, q), read straight from the
 // stone's template.

@@ -17,6 +17,7 @@ using testing::corner_diagram;
 using testing::make_engine;
 using testing::position_difference;
 using testing::setup_position;
+using testing::Xorshift32;
 
 // An independent model of the strings: flood fill from every stone.
 struct ModelString {
@@ -78,19 +79,8 @@ std::string check_strings(const GoEngine& e) {
   return {};
 }
 
-struct Rng {
-  std::uint32_t state;
-  std::uint32_t next() {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    return state;
-  }
-  int below(int n) { return static_cast<int>(next() % static_cast<std::uint32_t>(n)); }
-};
-
 // A random point where check_move gives `wanted`, or 0 when none is found quickly.
-Point random_point_with(GoEngine& e, Rng& rng, Colour colour, std::int16_t wanted) {
+Point random_point_with(GoEngine& e, Xorshift32& rng, Colour colour, std::int16_t wanted) {
   const auto& b = e.board_state;
   for (int tries = 0; tries < 400; ++tries) {
     const Point p = e.point_at(1 + rng.below(b.board_size), 1 + rng.below(b.board_size));
@@ -119,7 +109,7 @@ TEST_P(BoardModelDifferential, TablesFollowTheBoardAndUndoRestores) {
   const DifferentialCase param = GetParam();
   auto e = make_engine(param.size);
   e->stone_influence_state.track_influence = param.track_influence ? 1 : 0;
-  Rng rng{param.seed};
+  Xorshift32 rng{param.seed};
   const auto start = std::make_unique<GoEngine>(*e);
   std::vector<std::pair<int, std::unique_ptr<GoEngine>>> snapshots;
   int captures_seen = 0, suicides_seen = 0;

@@ -19,6 +19,10 @@ inline constexpr std::uint8_t OFF_BOARD = 3;
 inline constexpr std::int16_t NO_POINT = -1;
 inline constexpr std::int16_t PASS_POINT = 0;
 
+// The letter that names board column x (1 = A) in point names such as "D4": the
+// letters run on from A, leaving out I.
+constexpr char column_letter(int x) { return static_cast<char>('A' + x - 1 + (x >= 9 ? 1 : 0)); }
+
 // Stamp counters restart past this value, clearing their map.
 inline constexpr std::int16_t STAMP_LIMIT = 30000;
 // Separates the blocks of one captured string on the value stack.

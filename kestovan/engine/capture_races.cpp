@@ -6,10 +6,6 @@
 
 namespace go {
 
-namespace {
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
-}  // namespace
-
 std::int16_t GoEngine::big_eye_liberties(int points) const {
   return points <= 7 ? race_liberties_table.big_eye_liberties[at(std::max(points, 0))] : std::int16_t{99};
 }

@@ -10,8 +10,6 @@
 namespace go {
 namespace {
 
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
-
 TEST(CaptureRaces, TablesRiseWithTheLibertyLeadAndMovingFirstHelps) {
   for (int m = 0; m <= 7; ++m) {
     for (int d = -5; d <= 5; ++d) {

@@ -6,10 +6,6 @@
 
 namespace go {
 
-namespace {
-inline std::size_t at(int i) { return static_cast<std::size_t>(i); }
-}  // namespace
-
 void GoEngine::append_move(std::int16_t move, std::int16_t score) {
   auto& rk = reading_stack;
   ENGINE_CHECK(rk.move_list_count < MOVE_LIST_CAPACITY);

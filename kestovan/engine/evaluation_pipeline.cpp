@@ -9,8 +9,6 @@
 namespace go {
 
 namespace {
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
-
 // Cells of the corner area, relative to a 3-3 stone with the corner at (-2, -2), that
 // must hold no white stone for the stone to be kept alive.
 constexpr std::array<std::array<int, 2>, 24> CORNER_AREA = {{

@@ -16,8 +16,6 @@ using testing::engine_for;
 using testing::random_position;
 using testing::ScriptedHooks;
 
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
-
 // The score as the search takes it: the evaluation, then the area maps.
 std::int16_t score_position(GoEngine& e) {
   e.evaluate_position();

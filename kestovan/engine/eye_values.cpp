@@ -10,7 +10,6 @@
 namespace go {
 
 namespace {
-inline std::size_t at(int i) { return static_cast<std::size_t>(i); }
 bool is_stone(std::uint8_t code) { return code == BLACK || code == WHITE; }
 using Cells = std::initializer_list<std::pair<int, int>>;
 }  // namespace

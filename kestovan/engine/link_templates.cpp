@@ -9,10 +9,6 @@
 
 namespace go {
 
-namespace {
-inline std::size_t at(int i) { return static_cast<std::size_t>(i); }
-}  // namespace
-
 void GoEngine::layout_link_templates() {
   auto& lt = link_templates;
   const auto& b = board_state;

@@ -6,11 +6,16 @@
 
 #include <array>
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 
 #include "kestovan/engine/capacity.h"
 
 namespace go {
+
+// An engine count or number as an index into one of its std::array tables (the engine
+// counts in 16-bit and int values, the tables take size_t).
+constexpr std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
 template <typename T, T GuardFill = T{}>
 struct PointMap {

@@ -235,24 +235,11 @@ TEST(TacticalReading, LongLadderOnTheLargeBoard) {
 // Random crowded positions: every reader call, and the whole assessment, leaves the
 // position exactly as it found it.
 TEST(TacticalReading, RandomPositionsAreRestored) {
-  std::uint32_t state = 12345;
-  auto next = [&state] {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    return state;
-  };
+  testing::Xorshift32 rng{12345};
   for (int round = 0; round < 60; ++round) {
     const int size = round % 3 == 2 ? 13 : 9;
     auto e = testing::make_engine(size);
-    for (int move = 0; move < size * size * 2 / 3; ++move) {
-      const Colour colour = static_cast<Colour>(1 + (move & 1));
-      const Point p = e->point_at(1 + static_cast<int>(next() % static_cast<std::uint32_t>(size)),
-                                  1 + static_cast<int>(next() % static_cast<std::uint32_t>(size)));
-      if (e->check_move(colour, p) != MOVE_LEGAL) continue;
-      e->put_stone(colour, p);
-      e->board_state.ko_point = e->evaluation_state.last_ko_point;
-    }
+    testing::play_random_stones(*e, rng, size * size * 2 / 3, 1);
     e->rebuild_strings_from_board();
     const auto before = std::make_unique<GoEngine>(*e);
     const auto& b = e->board_state;

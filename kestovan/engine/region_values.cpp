@@ -6,10 +6,6 @@
 
 namespace go {
 
-namespace {
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
-}  // namespace
-
 std::int16_t GoEngine::fill_region(Point seed, const PointMap<std::uint8_t>& space) {
   auto& b = board_state;
   auto& r = region_scratch;

@@ -8,8 +8,6 @@
 namespace go {
 
 namespace {
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
-
 // Claim weights of the four rings of dir_offset around a stone.
 struct Ring {
   int first;

@@ -12,8 +12,6 @@
 namespace go {
 namespace {
 
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
-
 // The analysis, then the spaces of pass kind 1 and the regions.
 void analyse_to_regions(GoEngine& e, int kind = 1) {
   testing::run_analysis(e);

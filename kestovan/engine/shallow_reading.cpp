@@ -7,10 +7,6 @@
 
 namespace go {
 
-namespace {
-inline std::size_t at(int i) { return static_cast<std::size_t>(i); }
-}  // namespace
-
 void GoEngine::next_reader_stamp() {
   auto& rs = reader_state;
   if (++rs.reader_stamp > STAMP_LIMIT) {

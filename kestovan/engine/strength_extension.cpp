@@ -7,10 +7,6 @@
 
 namespace go {
 
-namespace {
-inline std::size_t at(int i) { return static_cast<std::size_t>(i); }
-}  // namespace
-
 void GoEngine::extend_strength_map(Colour colour) {
   auto& b = board_state;
   auto& ws = walk_state;

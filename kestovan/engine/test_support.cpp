@@ -83,6 +83,33 @@ std::string board_diagram(const GoEngine& engine) {
   return text;
 }
 
+void play_random_stones(GoEngine& engine, Xorshift32& rng, int stones, int tries) {
+  for (int move = 0; move < stones; ++move) {
+    const Colour colour = static_cast<Colour>(1 + (move & 1));
+    for (int attempt = 0; attempt < tries; ++attempt) {
+      const int size = engine.board_state.board_size;
+      const Point p = engine.point_at(1 + rng.below(size), 1 + rng.below(size));
+      if (engine.check_move(colour, p) != MOVE_LEGAL) continue;
+      engine.put_stone(colour, p);
+      engine.board_state.ko_point = engine.evaluation_state.last_ko_point;
+      break;
+    }
+  }
+}
+
+std::unique_ptr<GoEngine> random_position(int size, int stones, Xorshift32 rng, int level) {
+  auto e = make_engine(size);
+  e->game_state.play_level = static_cast<std::int16_t>(level);
+  play_random_stones(*e, rng, stones, 50);
+  e->rebuild_strings_from_board();
+  e->rebuild_stone_influence();
+  return e;
+}
+
+std::unique_ptr<GoEngine> random_position(int size, int stones, std::uint32_t seed, int level) {
+  return random_position(size, stones, Xorshift32{seed * 2654435761u + 1}, level);
+}
+
 namespace {
 std::string describe(const char* what, int index, int a, int b) {
   char text[128];

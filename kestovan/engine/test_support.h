@@ -2,6 +2,7 @@
 // what an operation promises to restore, and hooks that a test can script.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -33,6 +34,29 @@ std::vector<std::string> swap_colours(const std::vector<std::string>& rows);
 
 // The board as rows of '.', 'X', 'O'.
 std::string board_diagram(const GoEngine& engine);
+
+// The xorshift generator behind every random position of the tests and benchmarks.
+struct Xorshift32 {
+  std::uint32_t state;
+  std::uint32_t next() {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state;
+  }
+  // A number from 0 to n - 1.
+  int below(int n) { return static_cast<int>(next() % static_cast<std::uint32_t>(n)); }
+};
+
+// Plays `stones` random legal stones, black and white in turn, as in a game (captures,
+// ko). A stone tries up to `tries` random points and is left out when none is legal.
+void play_random_stones(GoEngine& engine, Xorshift32& rng, int stones, int tries);
+
+// A crowded size x size position of random legal stones (50 tries each) at the given
+// level, with its string tables and influence maps rebuilt. Each seed has a stream of
+// its own; the other form starts from a given generator state.
+std::unique_ptr<GoEngine> random_position(int size, int stones, Xorshift32 rng, int level = 100);
+std::unique_ptr<GoEngine> random_position(int size, int stones, std::uint32_t seed, int level = 100);
 
 struct CompareOptions {
   bool influence = false;  // compare both stone-influence maps too

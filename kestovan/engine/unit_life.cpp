@@ -7,7 +7,6 @@
 namespace go {
 
 namespace {
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
 std::int16_t clamp16(int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); }
 }  // namespace
 

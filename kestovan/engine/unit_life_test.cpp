@@ -10,8 +10,6 @@
 namespace go {
 namespace {
 
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
-
 TEST(UnitLife, LifeTableAtEveryValueUpToSixty) {
   // The range table: value sums from..to give the life percent.
   struct Range {

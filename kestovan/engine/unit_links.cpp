@@ -7,10 +7,6 @@
 
 namespace go {
 
-namespace {
-inline std::size_t at(int i) { return static_cast<std::size_t>(i); }
-}  // namespace
-
 void GoEngine::build_unit_links() {
   auto& b = board_state;
   b.strength_map.fill_points(0);

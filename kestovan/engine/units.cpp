@@ -4,10 +4,6 @@
 
 namespace go {
 
-namespace {
-inline std::size_t at(int i) { return static_cast<std::size_t>(i); }
-}  // namespace
-
 void GoEngine::list_string_heads() {
   auto& u = unit_table;
   auto& b = board_state;

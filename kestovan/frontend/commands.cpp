@@ -117,6 +117,14 @@ void Kestovan::follow_side_to_move() {
   }
 }
 
+void Kestovan::person_takes_colour(Colour colour) {
+  const bool black = colour == go::BLACK;
+  game().black_player_kind = black ? KIND_HUMAN : KIND_COMPUTER;
+  game().white_player_kind = black ? KIND_COMPUTER : KIND_HUMAN;
+  game().human_colour = black ? 1 : 2;
+  game().computer_colour = black ? 2 : 1;
+}
+
 void Kestovan::set_player_mode_marks() {
   set_menu_item_check(CMD_COMPUTER_BOTH, game().computer_both_sides ? MENU_CHECK : MENU_UNCHECK);
   set_menu_item_check(CMD_TWO_HUMANS, board().two_humans ? MENU_CHECK : MENU_UNCHECK);
@@ -137,10 +145,7 @@ void Kestovan::command_load_game() {
   shared_screen().kind_to_move = KIND_HUMAN;
   board().two_humans = 0;
   game().computer_both_sides = 0;
-  game().human_colour = 1;
-  game().computer_colour = 2;
-  game().black_player_kind = KIND_HUMAN;
-  game().white_player_kind = KIND_COMPUTER;
+  person_takes_colour(go::BLACK);
   for (Point p = board().first_point; p <= board().last_point; ++p) {
     if (board().board[p] == go::BLACK || board().board[p] == go::WHITE) {
       board().board[p] = go::EMPTY;
@@ -154,8 +159,7 @@ void Kestovan::command_load_game() {
   draw_side_panel();
   load_game_file();
   ui.menu_bar_enabled = 1;
-  set_menu_item_check(CMD_COMPUTER_BOTH, MENU_UNCHECK);
-  set_menu_item_check(CMD_TWO_HUMANS, board().two_humans ? MENU_CHECK : MENU_UNCHECK);
+  set_player_mode_marks();
   set_menu_item_check(CMD_SHOW_THINKING, shared_options().show_thinking ? MENU_CHECK : MENU_UNCHECK);
   if (ended_with_two_passes()) show_result_or_defer();
   else shared_screen().abort_flag = 1;
@@ -193,11 +197,10 @@ void Kestovan::command_hint() {
 }
 
 void Kestovan::command_swap_sides() {
-  set_menu_item_check(CMD_COMPUTER_BOTH, MENU_UNCHECK);
-  set_menu_item_check(CMD_TWO_HUMANS, MENU_UNCHECK);
   assign_player_kinds();
   board().two_humans = 0;
   game().computer_both_sides = 0;
+  set_player_mode_marks();
   draw_side_panel();
   shared_screen().abort_flag = 1;
 }
@@ -207,8 +210,6 @@ void Kestovan::command_player_mode(bool computer_both) {
     command_swap_sides();
     return;
   }
-  set_menu_item_check(CMD_COMPUTER_BOTH, computer_both ? MENU_CHECK : MENU_UNCHECK);
-  set_menu_item_check(CMD_TWO_HUMANS, computer_both ? MENU_UNCHECK : MENU_CHECK);
   std::uint8_t kind = computer_both ? KIND_COMPUTER : KIND_HUMAN;
   game().black_player_kind = game().white_player_kind = kind;
   if (computer_both) {
@@ -220,6 +221,7 @@ void Kestovan::command_player_mode(bool computer_both) {
   }
   board().two_humans = computer_both ? 0 : 1;
   game().computer_both_sides = computer_both ? 1 : 0;
+  set_player_mode_marks();
   shared_screen().kind_to_move = kind;
   draw_side_panel();
   shared_screen().abort_flag = 1;
@@ -237,15 +239,11 @@ void Kestovan::command_restart() {
   }
   if (game().computer_both_sides || board().two_humans) {
     // Back to the person (black) against the computer, flags and marks with it.
-    set_menu_item_check(CMD_COMPUTER_BOTH, MENU_UNCHECK);
-    set_menu_item_check(CMD_TWO_HUMANS, MENU_UNCHECK);
     game().computer_both_sides = 0;
     board().two_humans = 0;
+    set_player_mode_marks();
     shared_screen().kind_to_move = KIND_HUMAN;
-    game().black_player_kind = KIND_HUMAN;
-    game().human_colour = 1;
-    game().white_player_kind = KIND_COMPUTER;
-    game().computer_colour = 2;
+    person_takes_colour(go::BLACK);
   }
   reset_board_for_size(1);
   draw_game_screen();
@@ -424,21 +422,10 @@ void Kestovan::refresh_after_history_move() {
   } else {
     shared_screen().kind_to_move = KIND_HUMAN;
     game().computer_both_sides = 0;
-    if (colour_to_move() == go::BLACK) {
-      game().black_player_kind = KIND_HUMAN;
-      game().white_player_kind = KIND_COMPUTER;
-      game().human_colour = 1;
-      game().computer_colour = 2;
-    } else {
-      game().black_player_kind = KIND_COMPUTER;
-      game().white_player_kind = KIND_HUMAN;
-      game().human_colour = 2;
-      game().computer_colour = 1;
-    }
+    person_takes_colour(colour_to_move());
     draw_side_panel();
   }
-  set_menu_item_check(CMD_COMPUTER_BOTH, MENU_UNCHECK);
-  set_menu_item_check(CMD_TWO_HUMANS, board().two_humans ? MENU_CHECK : MENU_UNCHECK);
+  set_player_mode_marks();
   redraw_changed_points();
 }
 

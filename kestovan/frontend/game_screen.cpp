@@ -103,7 +103,7 @@ void Kestovan::draw_game_screen() {
     bgi::line(x, screen.board_origin_y, x, last_y);
     bgi::line(screen.board_origin_x, y, last_x, y);
     if (screen.show_coordinates) {
-      char letter[2] = {static_cast<char>('A' + i + (i >= 8 ? 1 : 0)), '\0'};
+      char letter[2] = {go::column_letter(i + 1), '\0'};
       bgi::settextjustify(bgi::CENTER_TEXT, bgi::BOTTOM_TEXT);
       bgi::outtextxy(x, screen.board_bottom - 3, letter);
       char number[8];
@@ -329,8 +329,7 @@ const char* Kestovan::format_point_name(Point p) {
   }
   int c = p % board().stride;
   int r = p / board().stride;
-  char letter = static_cast<char>(c <= 8 ? 'A' + c - 1 : 'A' + c);
-  std::snprintf(screen.point_name_buffer, sizeof screen.point_name_buffer, "%c%d", letter,
+  std::snprintf(screen.point_name_buffer, sizeof screen.point_name_buffer, "%c%d", go::column_letter(c),
                 board().board_size - r + 1);
   return screen.point_name_buffer;
 }

@@ -220,6 +220,9 @@ class Kestovan : public go::EngineHooks {
   // The person, or the computer, takes the side to move after a load, a new game or a
   // set-up.
   void follow_side_to_move();
+  // The person plays `colour` against the computer: both player kinds and colours.
+  void person_takes_colour(Colour colour);
+  // The computer-plays-both and two-players items marked as the mode in force.
   void set_player_mode_marks();
   void command_load_game();
   void command_delete_file();

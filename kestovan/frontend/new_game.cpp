@@ -19,17 +19,7 @@ void Kestovan::assign_player_kinds() {
   Colour side = colour_to_move();
   bool person_against_computer = !board().two_humans && !game().computer_both_sides;
   bool person_black = person_against_computer ? game().human_colour != go::BLACK : side == go::BLACK;
-  if (person_black) {
-    game().black_player_kind = KIND_HUMAN;
-    game().white_player_kind = KIND_COMPUTER;
-    game().human_colour = 1;
-    game().computer_colour = 2;
-  } else {
-    game().black_player_kind = KIND_COMPUTER;
-    game().white_player_kind = KIND_HUMAN;
-    game().human_colour = 2;
-    game().computer_colour = 1;
-  }
+  person_takes_colour(person_black ? go::BLACK : go::WHITE);
   shared_screen().kind_to_move =
       static_cast<std::uint8_t>(side == go::BLACK ? game().black_player_kind : game().white_player_kind);
 }
@@ -285,8 +275,7 @@ struct NewGameDialog {
       // Exchanging the sides means the person against the computer.
       k.board().two_humans = 0;
       k.game().computer_both_sides = 0;
-      k.set_menu_item_check(CMD_COMPUTER_BOTH, MENU_UNCHECK);
-      k.set_menu_item_check(CMD_TWO_HUMANS, MENU_UNCHECK);
+      k.set_player_mode_marks();
     }
   }
 

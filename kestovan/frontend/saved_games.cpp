@@ -387,8 +387,7 @@ void Kestovan::save_game_file() {
       if (p == 0) return "PASS";
       int column = p % b.stride, row = p / b.stride;
       char text[12];
-      std::snprintf(text, sizeof text, "%c%d", static_cast<char>('A' + column - 1 + (column >= 9 ? 1 : 0)),
-                    b.board_size - row + 1);
+      std::snprintf(text, sizeof text, "%c%d", go::column_letter(column), b.board_size - row + 1);
       return text;
     };
     if (first != game().handicap + 1 || (game().handicap == 1 && first == 2)) {

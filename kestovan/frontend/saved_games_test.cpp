@@ -171,10 +171,7 @@ TEST_F(SavedGamesTest, SetUpOfOneStoneWithWhiteFirst) {
   program->game().first_game_move = 2;
   program->game().handicap = 1;
   program->board().two_humans = 0;
-  program->game().black_player_kind = KIND_HUMAN;
-  program->game().white_player_kind = KIND_COMPUTER;
-  program->game().human_colour = 1;
-  program->game().computer_colour = 2;
+  program->person_takes_colour(go::BLACK);
   save_as("one");
   std::vector<std::string> l = lines("ONE.9");
   EXPECT_EQ(l[8], "Black stones in edit mode:\r");

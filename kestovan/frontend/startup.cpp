@@ -91,17 +91,13 @@ void Kestovan::start_up(int argc, const char* const* argv) {
     platform::exit_process(1);
   }
   init_graphics(argc, argv);
-  set_menu_item_check(CMD_TWO_HUMANS, MENU_UNCHECK);
-  set_menu_item_check(CMD_COMPUTER_BOTH, MENU_UNCHECK);
+  set_player_mode_marks();
   show_pointer();
   show_title_screen();
   read_preferences();
   options.opponent_strength = 0;
   set_search_budget();
-  game().human_colour = 1;
-  game().black_player_kind = KIND_HUMAN;
-  game().computer_colour = 2;
-  game().white_player_kind = KIND_COMPUTER;
+  person_takes_colour(go::BLACK);
   reset_board_for_size(1);
   screen.last_charged_second = static_cast<std::int32_t>(dos::clock() / 18);
   draw_game_screen();

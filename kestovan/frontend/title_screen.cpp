@@ -215,8 +215,7 @@ void Kestovan::show_game_result() {
   } while (shared_screen().abort_flag != 1);
   for (std::uint8_t id : {CMD_COMPUTER_BOTH, CMD_TWO_HUMANS, CMD_HINT, CMD_LAST_MOVE, CMD_SWAP_SIDES, CMD_PASS})
     enable_menu_item(id);
-  set_menu_item_check(CMD_COMPUTER_BOTH, game().computer_both_sides ? MENU_CHECK : MENU_UNCHECK);
-  set_menu_item_check(CMD_TWO_HUMANS, board().two_humans ? MENU_CHECK : MENU_UNCHECK);
+  set_player_mode_marks();
 }
 
 }  // namespace kestovan

@@ -77,8 +77,7 @@ int RulesBoard::play(int colour, int x, int y) {
 
 std::string move_name(int size, int x, int y) {
   if (x == 0) return "pass";
-  const char column = static_cast<char>('A' + x - 1 + (x >= 9 ? 1 : 0));
-  return std::string(1, column) + std::to_string(size + 1 - y);
+  return std::string(1, go::column_letter(x)) + std::to_string(size + 1 - y);
 }
 
 GameResult play_game(int size, int level, int max_moves) {
