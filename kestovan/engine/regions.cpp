@@ -246,7 +246,8 @@ void GoEngine::extend_unit_reach(Colour colour, int unit, const UnitBox& box) {
   }
 }
 
-void GoEngine::add_region_claim(Point point, int unit, Colour colour, int eye_kind, int value) {
+// Inline: it runs for every point a unit reaches, with a constant eye_kind at each call.
+inline void GoEngine::add_region_claim(Point point, int unit, Colour colour, int eye_kind, int value) {
   auto& rc = region_claims;
   const int r = eye_kind == 1 ? board_state.eye_region_id[colour][point] : board_state.area_region_id[colour][point];
   if (r == 0) return;
