@@ -164,6 +164,11 @@ struct WalkState {
   // none), and those ratings by direction: the walk reuses them on the same position.
   std::int16_t rated_block = 0;
   std::array<std::int16_t, 8> block_diagonal_rating{};
+  // The chosen block when choose_blocking_move tried it (0 for none), and what the
+  // reader said there: whether the block lives and whether the walker's stone survives.
+  std::int16_t tried_block = 0;
+  bool tried_block_lives = false;
+  bool tried_walker_survives = false;
 };
 
 // Solid clumps of stones: own cells hold the colour, free cells must not.

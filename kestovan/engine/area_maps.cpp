@@ -26,6 +26,25 @@ void for_each_window_link(const GoEngine& e, Colour colour, Point point, int hal
 }
 
 bool is_stone(std::uint8_t code) { return code == BLACK || code == WHITE; }
+
+// for_each_window_link over the 7x7 window's stones other than point itself, with
+// their links above 0 only: the template is read only where a stone stands.
+template <typename Visit>
+void for_each_linked_stone(const GoEngine& e, Colour colour, Point point, Visit visit) {
+  const auto& b = e.board_state;
+  const std::int32_t base = e.link_templates.template_offset[colour][point];
+  if (base < 0) return;  // no template: every link is 0
+  const std::uint8_t* area = e.link_templates.template_area.data();
+  const int x = b.point_x[point], y = b.point_y[point], n = b.board_size;
+  for (int r = std::max(y - 3, 1); r <= std::min(y + 3, n); ++r) {
+    for (int c = std::max(x - 3, 1); c <= std::min(x + 3, n); ++c) {
+      const Point q = e.point_at(c, r);
+      if (q == point || !is_stone(b.board[q])) continue;
+      const std::uint8_t link = area[base + (c - x + 3) + 7 * (r - y + 3)];
+      if (link > 0) visit(q, link);
+    }
+  }
+}
 }  // namespace
 
 void GoEngine::radiate_stone(Point point, Colour colour, int half_width) {
@@ -54,12 +73,7 @@ void GoEngine::mark_unit_reach(Point point, Colour colour) {
 }
 
 void GoEngine::collect_reaching_units(Point point, Colour colour) {
-  const auto& b = board_state;
-  for_each_window_link(*this, colour, point, 3, [&](Point q, int link) {
-    if (q == point || !is_stone(b.board[q])) return;
-    const auto t = static_cast<std::uint8_t>(link);
-    if (t > 0) note_region_unit(q, t);
-  });
+  for_each_linked_stone(*this, colour, point, [&](Point q, std::uint8_t link) { note_region_unit(q, link); });
 }
 
 void GoEngine::radiate_weighted(Point point, Colour colour, Colour map_colour) {

@@ -41,7 +41,14 @@ using ClaimRow = std::array<std::int16_t, REGION_CAPACITY>;
 
 struct RegionClaims {
   std::array<std::int16_t, 5> cap_list{};  // entries 1..4
+  // Zero between units: extend_unit_reach clears each cell it sets.
   PointMap<std::uint8_t> reach_step_map{};
+  // The points the current unit's reach has touched, each once, and the points its one
+  // step of growth adds (entries 0 .. count - 1).
+  std::array<std::int16_t, BOARD_POINTS> reached_points{};
+  std::int16_t reached_count = 0;
+  std::array<std::int16_t, BOARD_POINTS> stepped_points{};
+  std::int16_t stepped_count = 0;
   std::array<std::int16_t, REGION_CAPACITY> region_size{};
   std::array<std::int16_t, REGION_CAPACITY> region_value{};  // region 0 stays 0
   std::int16_t first_white_area_region = 0;

@@ -2,12 +2,20 @@
 // through its liberties and link templates, and every region point it reaches is a
 // claim on that region.
 #include <algorithm>
+#include <cassert>
 
 #include "kestovan/engine/go_engine.h"
 
 namespace go {
 
 namespace {
+// Lists a point whose reach is about to rise from nothing.
+void note_reached(RegionClaims& rc, std::uint8_t reach, Point point) {
+  if (reach != 0) return;
+  ENGINE_CHECK(rc.reached_count < BOARD_POINTS);
+  rc.reached_points[at(rc.reached_count++)] = point;
+}
+
 // Claim weights of the four rings of dir_offset around a stone.
 struct Ring {
   int first;
@@ -114,6 +122,7 @@ void GoEngine::share_regions_among_units() {
       clear_box(b.strength_map[c], last_box[c]);
     }
     last_box[c] = unit_box(u);
+    rc.reached_count = 0;
     for (int i = ut.unit_first_stone[at(u)]; i <= ut.unit_last_stone[at(u)]; ++i) {
       reach_from_stone(ut.unit_stones[at(i)], c, u);
     }
@@ -141,6 +150,7 @@ void GoEngine::reach_from_stone(Point stone, Colour colour, int unit) {
     for (int d = 0; d < 4; ++d) {
       const Point q = static_cast<Point>(stone + b.orth_offset[at(d)]);
       if (b.board[q] != EMPTY) continue;
+      note_reached(region_claims, b.strength_map[colour][q], q);
       b.strength_map[colour][q] = 100;
       if (b.string_status_own[stone] != STATUS_DIES) add_region_claim(q, unit, colour, 0, 100);
       if (b.string_status_opp[stone] != STATUS_DIES) add_region_claim(q, unit, colour, 1, 100);
@@ -164,6 +174,7 @@ void GoEngine::reach_through_links(Point stone, Colour colour, int unit) {
       if (dx < -3 || dx > 3 || dy < -3 || dy > 3) continue;
       const int t = template_link(colour, stone, dx, dy);
       if (t <= 0) continue;
+      note_reached(region_claims, reach[q], q);
       reach[q] = static_cast<std::uint8_t>(std::min(100, reach[q] + t));
       if (b.board[q] == EMPTY) {
         add_region_claim(q, unit, colour, 0, ring.area_weight * t / 100);
@@ -199,32 +210,42 @@ void GoEngine::clear_box(PointMap<std::uint8_t>& map, const UnitBox& box) const 
 
 void GoEngine::extend_unit_reach(Colour colour, int unit, const UnitBox& box) {
   auto& b = board_state;
-  auto& step = region_claims.reach_step_map;
+  auto& rc = region_claims;
+  auto& step = rc.reach_step_map;
   auto& reach = b.strength_map[colour];
-  // Everything the unit reached, and every point one step further, lies in its box, so
-  // the rest of the board is left alone (it holds no reach).
-  clear_box(step, box);
-  for (int y = box.y0; y <= box.y1; ++y) {
-    for (int x = box.x0; x <= box.x1; ++x) {
-      const Point p = point_at(x, y);
-      if (b.board[p] != EMPTY || reach[p] == 0) continue;
-      for (int d = 0; d < 4; ++d) {
-        const Point q = static_cast<Point>(p + b.orth_offset[at(d)]);
-        if (b.board[q] == EMPTY && reach[q] == 0) step[q] = std::max(step[q], reach[p]);
-      }
+  // The unit's reach is all the reach on the map (the map was cleared for it), so its
+  // listed points are the points to grow from. They lie within three lines of its stones
+  // and their neighbours within four: all inside its box.
+  [[maybe_unused]] auto in_box = [&](Point p) {
+    const int x = b.point_x[p], y = b.point_y[p];
+    return x >= box.x0 && x <= box.x1 && y >= box.y0 && y <= box.y1;
+  };
+  rc.stepped_count = 0;
+  for (int i = 0; i < rc.reached_count; ++i) {
+    const Point p = rc.reached_points[at(i)];
+    if (b.board[p] != EMPTY) continue;
+    assert(in_box(p));
+    for (int d = 0; d < 4; ++d) {
+      const Point q = static_cast<Point>(p + b.orth_offset[at(d)]);
+      if (b.board[q] != EMPTY || reach[q] != 0) continue;
+      if (step[q] == 0) rc.stepped_points[at(rc.stepped_count++)] = q;
+      step[q] = std::max(step[q], reach[p]);
     }
   }
-  for (int y = box.y0; y <= box.y1; ++y) {
-    for (int x = box.x0; x <= box.x1; ++x) {
-      const Point p = point_at(x, y);
-      if (step[p] == 0) continue;
-      reach[p] = step[p];
-      add_region_claim(p, unit, colour, 0, step[p] * 60 / 100);
-    }
+  // Claims go in board order, as a scan of the box would make them.
+  std::sort(rc.stepped_points.begin(), rc.stepped_points.begin() + rc.stepped_count);
+  for (int i = 0; i < rc.stepped_count; ++i) {
+    const Point p = rc.stepped_points[at(i)];
+    const std::uint8_t grown = step[p];
+    step[p] = 0;
+    assert(in_box(p));
+    reach[p] = grown;
+    add_region_claim(p, unit, colour, 0, grown * 60 / 100);
   }
 }
 
-void GoEngine::add_region_claim(Point point, int unit, Colour colour, int eye_kind, int value) {
+// Inline: it runs for every point a unit reaches, with a constant eye_kind at each call.
+inline void GoEngine::add_region_claim(Point point, int unit, Colour colour, int eye_kind, int value) {
   auto& rc = region_claims;
   const int r = eye_kind == 1 ? board_state.eye_region_id[colour][point] : board_state.area_region_id[colour][point];
   if (r == 0) return;

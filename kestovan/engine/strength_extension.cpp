@@ -38,9 +38,11 @@ void GoEngine::walk_from_point(Point p, Colour colour) {
   ws.walk_points[0] = p;
   put_stone(colour, p);
   const std::int16_t block = choose_blocking_move();
+  // A block choose_blocking_move tried was read on this same position.
+  const bool tried = block != 0 && ws.tried_block == block;
   if (block != 0) {
     put_stone(ws.block_colour, block);
-    if (read_capture_answer(block, colour) == STATUS_LIVES) {
+    if (tried ? ws.tried_block_lives : read_capture_answer(block, colour) == STATUS_LIVES) {
       ++ws.blocks_kept;
     } else {
       take_back_stone();
@@ -48,7 +50,10 @@ void GoEngine::walk_from_point(Point p, Colour colour) {
   }
   const bool rated = ws.blocks_kept != 0 && ws.rated_block == block;
   const Point h = ws.walk_points[at(ws.walk_count)];
-  if (b.board[h] != EMPTY && read_capture_answer(h, colour) != STATUS_DIES) {
+  const bool survives = tried && ws.blocks_kept != 0
+                            ? ws.tried_walker_survives
+                            : b.board[h] != EMPTY && read_capture_answer(h, colour) != STATUS_DIES;
+  if (survives) {
     for (int d = 0; d < 8; ++d) {
       const auto q = static_cast<Point>(p + b.dir_offset[at(d)]);
       if (b.board[q] != EMPTY || map[q] >= ws.walk_strength) continue;
@@ -73,6 +78,7 @@ std::int16_t GoEngine::choose_blocking_move() {
   ws.block_candidate_count = 0;
   ws.open_neighbour_count = 0;
   ws.rated_block = 0;
+  ws.tried_block = 0;
   std::array<int, 9> direction{};  // of each open neighbour
   for (int d = 0; d < 8; ++d) {
     const auto q = static_cast<Point>(h + b.dir_offset[at(d)]);
@@ -105,11 +111,13 @@ std::int16_t GoEngine::choose_blocking_move() {
         if (open) cost = -50;
       }
     }
-    if (read_capture_answer(candidate, w) != STATUS_LIVES) {
+    const bool block_lives = read_capture_answer(candidate, w) == STATUS_LIVES;
+    if (!block_lives) {
       cost = BLOCK_CAPTURABLE_COST;
       usable = false;
     }
-    if (b.board[h] == EMPTY || read_capture_answer(h, w) == STATUS_DIES) usable = false;
+    const bool walker_survives = b.board[h] != EMPTY && read_capture_answer(h, w) != STATUS_DIES;
+    if (!walker_survives) usable = false;
     std::array<std::int16_t, 8> ratings{};
     if (usable) {
       for (int i = 1; i <= ws.open_neighbour_count; ++i) {
@@ -131,6 +139,9 @@ std::int16_t GoEngine::choose_blocking_move() {
       best = cost;
       result = candidate;
       ws.rated_block = usable ? candidate : 0;
+      ws.tried_block = candidate;
+      ws.tried_block_lives = block_lives;
+      ws.tried_walker_survives = walker_survives;
       ws.block_diagonal_rating = ratings;
     }
   }
