@@ -31,8 +31,7 @@ void BM_ListLargeDirectory(benchmark::State& state) {
   for (auto _ : state) {
     found = 0;
     dos::ffblk block;
-    for (int r = dos::findfirst("C:\\BIG\\*.*", &block, dos::FA_DIREC); r == 0; r = dos::findnext(&block))
-      ++found;
+    for (int r = dos::findfirst("C:\\BIG\\*.*", &block, dos::FA_DIREC); r == 0; r = dos::findnext(&block)) ++found;
     benchmark::DoNotOptimize(found);
   }
   if (found != count + 2) state.SkipWithError("the listing missed entries");

@@ -42,9 +42,15 @@ void run(benchmark::State& state, int level, Step step) {
   state.counters["positions/s"] = benchmark::Counter(static_cast<double>(i), benchmark::Counter::kIsRate);
 }
 
-void BM_CuttingPoints(benchmark::State& s) { run(s, 100, [](go::GoEngine& e) { e.find_cutting_points(); }); }
-void BM_LinkTemplates(benchmark::State& s) { run(s, 100, [](go::GoEngine& e) { e.build_link_templates(); }); }
-void BM_LinkTemplatesSimple(benchmark::State& s) { run(s, 30, [](go::GoEngine& e) { e.build_link_templates(); }); }
+void BM_CuttingPoints(benchmark::State& s) {
+  run(s, 100, [](go::GoEngine& e) { e.find_cutting_points(); });
+}
+void BM_LinkTemplates(benchmark::State& s) {
+  run(s, 100, [](go::GoEngine& e) { e.build_link_templates(); });
+}
+void BM_LinkTemplatesSimple(benchmark::State& s) {
+  run(s, 30, [](go::GoEngine& e) { e.build_link_templates(); });
+}
 void BM_UnitsProximityAndLinks(benchmark::State& s) {
   run(s, 100, [](go::GoEngine& e) {
     e.build_units();
@@ -52,7 +58,9 @@ void BM_UnitsProximityAndLinks(benchmark::State& s) {
     e.build_unit_links();
   });
 }
-void BM_UnitEyeScores(benchmark::State& s) { run(s, 100, [](go::GoEngine& e) { e.score_unit_eyes(); }); }
+void BM_UnitEyeScores(benchmark::State& s) {
+  run(s, 100, [](go::GoEngine& e) { e.score_unit_eyes(); });
+}
 void BM_StrengthMapsLevel100(benchmark::State& s) {
   run(s, 100, [](go::GoEngine& e) {
     e.radiate_safe_stones();

@@ -18,7 +18,8 @@ std::unique_ptr<go::GoEngine> crowded_position(std::uint32_t seed, int stones) {
 
 void evaluate(benchmark::State& state, bool with_score) {
   std::vector<std::unique_ptr<go::GoEngine>> positions;
-  for (std::uint32_t seed = 1; seed <= 4; ++seed) positions.push_back(crowded_position(seed, static_cast<int>(state.range(0))));
+  for (std::uint32_t seed = 1; seed <= 4; ++seed)
+    positions.push_back(crowded_position(seed, static_cast<int>(state.range(0))));
   std::size_t next = 0;
   std::int64_t balance = 0;
   for (auto _ : state) {

@@ -2,12 +2,12 @@
 // time's splitting and joining, the program's own path normalisation, and opening and
 // finding. A path never resolves outside its drive's root (host symbolic links
 // included) and no routine writes past the buffer the run time gives it.
+#include <unistd.h>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "fuzz/fuzz_support.h"
 #include "kestovan/frontend/kestovan.h"

@@ -60,9 +60,9 @@ void fuzz_saved_game(const std::uint8_t* data, std::size_t size) {
   out.white_seconds = 77;
   out.board[0] = 99;
   if (!draughts::decode_saved_game(bytes, out)) {
-    fuzz::check(out.move_number == 4321 && out.white_seconds == 77 && out.board[0] == 99 &&
-                    out.record.record_last == -1,
-                "a refused saved game changed the result");
+    fuzz::check(
+        out.move_number == 4321 && out.white_seconds == 77 && out.board[0] == 99 && out.record.record_last == -1,
+        "a refused saved game changed the result");
     return;
   }
   draughts::Program& p = program();

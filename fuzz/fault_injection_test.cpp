@@ -11,8 +11,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -179,8 +179,8 @@ class KestovanSavedGames : public kestovan::testing::FrontendTest {
     texts[kestovan::TEXT_FILE_EXISTS] = "   Replace it?[!No][Yes]";
     kestovan::testing::write_file("KESTOVAN.STR", kestovan::testing::build_strings_file({texts, texts, texts}));
     start_program();
-    set_position({"X.O......", "..X......", ".........", "....O....", ".........",
-                  ".........", "...X.....", ".........", "........O"});
+    set_position({"X.O......", "..X......", ".........", "....O....", ".........", ".........", "...X.....",
+                  ".........", "........O"});
   }
   // Keys for the selector (after it has dropped waiting keys) and the boxes to come.
   void script(const std::string& text) {
@@ -234,8 +234,9 @@ TEST_F(KestovanSavedGames, CriticalErrorsKeepTheOldFile) {
     dos::inject_fault(f.rule, f.pattern);
     program->messages.clear();
     // A failed create offers the selector again: the second time is cancelled.
-    script(f.rule == dos::Fault::Create ? "idle\ntype GAME\nkey Enter\nidle\nkey Tab Enter\nidle\nkey Enter\nidle\nkey Esc\n"
-                                        : "idle\ntype GAME\nkey Enter\nidle\nkey Tab Enter\nidle\nkey Enter\n");
+    script(f.rule == dos::Fault::Create
+               ? "idle\ntype GAME\nkey Enter\nidle\nkey Tab Enter\nidle\nkey Enter\nidle\nkey Esc\n"
+               : "idle\ntype GAME\nkey Enter\nidle\nkey Tab Enter\nidle\nkey Enter\n");
     program->save_game_file();
     dos::clear_faults();
     EXPECT_EQ(kestovan::testing::read_file("GAME.9"), kOld);
@@ -261,8 +262,15 @@ TEST_F(KestovanSavedGames, ARefusedLoadAppliesNothing) {
   };
   auto snapshot = [&] {
     const auto& b = program->board();
-    return Snapshot{b.board, b.board_size, b.current_move, b.last_move(), program->game().first_game_move,
-                    program->game().handicap, program->game().play_level, b.two_humans, program->game().computer_colour};
+    return Snapshot{b.board,
+                    b.board_size,
+                    b.current_move,
+                    b.last_move(),
+                    program->game().first_game_move,
+                    program->game().handicap,
+                    program->game().play_level,
+                    b.two_humans,
+                    program->game().computer_colour};
   };
   const std::vector<std::string> position = {"X.O......", "..X......", ".........", "....O....", ".........",
                                              ".........", "...X.....", ".........", "........O"};
@@ -279,7 +287,8 @@ TEST_F(KestovanSavedGames, ARefusedLoadAppliesNothing) {
   const std::string broken[] = {
       "The Velmarine Kestovan\nSaved game for:\nBLACK: \"A\" vs WHITE: \"B\"\nBoardsize=19x19\n",
       "The Velmarine Kestovan\nSaved game for:\nBLACK: \"A\" vs WHITE: \"COMPUTER\"\nBoardsize=13x13\nLevel of play=3\n"
-      "Handicap=0\nShow thinking=OFF\nOpponent=0\n\nBLACK\tWHITE\tHRS:MN:SEC\tHRS:MN:SEC\n D4\t D4\t 00:00:01\t 00:00:01\n",
+      "Handicap=0\nShow thinking=OFF\nOpponent=0\n\nBLACK\tWHITE\tHRS:MN:SEC\tHRS:MN:SEC\n D4\t D4\t 00:00:01\t "
+      "00:00:01\n",
   };
   for (const std::string& file : broken) {
     kestovan::testing::write_file("GAME.9", file);
@@ -480,7 +489,8 @@ class InstallerFaults : public ::testing::Test {
   long long package_bytes() const {
     long long n = 0;
     for (const auto& entry : fs::recursive_directory_iterator(disks_.path()))
-      if (entry.is_regular_file() && entry.path().filename() != ".volume") n += static_cast<long long>(entry.file_size());
+      if (entry.is_regular_file() && entry.path().filename() != ".volume")
+        n += static_cast<long long>(entry.file_size());
     return n;
   }
   static inline const std::string kBigFile = std::string(150, 's');

@@ -20,8 +20,7 @@ namespace {
 
 std::string make_scratch() {
   ::setenv("MORVA_BACKEND", "headless", 1);
-  for (const char* name : {"MORVA_DOS_FAULTS", "MORVA_MEDIA_SCRIPT", "MORVA_SCRIPT"})
-    ::unsetenv(name);
+  for (const char* name : {"MORVA_DOS_FAULTS", "MORVA_MEDIA_SCRIPT", "MORVA_SCRIPT"}) ::unsetenv(name);
   std::string pattern = (std::filesystem::temp_directory_path() / "morva-fuzz-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) fail("no scratch directory");
   // Drive C: is the scratch directory; the process keeps its own current directory

@@ -23,8 +23,8 @@ using fuzz::fresh_program;
 void press_function_key(int n) { headless::push_key(keyboard::Keystroke{static_cast<std::uint8_t>(0x3A + n), 0}); }
 
 bool same_menu(const kestovan::PulldownMenu& a, const kestovan::PulldownMenu& b) {
-  if (std::memcmp(a.title, b.title, sizeof a.title) != 0 || a.start_col != b.start_col ||
-      a.end_col != b.end_col || a.item_count != b.item_count || a.widest != b.widest)
+  if (std::memcmp(a.title, b.title, sizeof a.title) != 0 || a.start_col != b.start_col || a.end_col != b.end_col ||
+      a.item_count != b.item_count || a.widest != b.widest)
     return false;
   for (int i = 0; i < kestovan::MAX_MENU_ITEMS; ++i) {
     const auto &x = a.items[i], &y = b.items[i];

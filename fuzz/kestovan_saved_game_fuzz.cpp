@@ -50,8 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       for (const SavedMove& m : *list) {
         if (m.point == 0) continue;
         const int column = m.point % stride, row = m.point / stride;
-        fuzz::check(column >= 1 && column <= g.board_size && row >= 1 && row <= g.board_size,
-                    "a stone off the board");
+        fuzz::check(column >= 1 && column <= g.board_size && row >= 1 && row <= g.board_size, "a stone off the board");
       }
     }
     play_on(g);

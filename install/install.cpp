@@ -31,9 +31,8 @@ struct TitleRow {
 };
 
 constexpr TitleRow kTitles[] = {
-    {'1', "REVERSI", "REVERSI.BAT"}, {'1', "MILL", "MILL.BAT"},
-    {'1', "HALMA", "HALMA.BAT"},     {'2', "GO", "GO.BAT"},
-    {'2', "DRAUGHTS", "DRAUGHTS.BAT"}, {'2', nullptr, "MANCALA.BAT"},
+    {'1', "REVERSI", "REVERSI.BAT"}, {'1', "MILL", "MILL.BAT"},         {'1', "HALMA", "HALMA.BAT"},
+    {'2', "GO", "GO.BAT"},           {'2', "DRAUGHTS", "DRAUGHTS.BAT"}, {'2', nullptr, "MANCALA.BAT"},
 };
 
 struct InstallerState {
@@ -61,8 +60,7 @@ InstallerState& installer() {
 }
 
 // Paths fit their buffers within the DOS limits; one that would not ends the run.
-__attribute__((format(printf, 3, 4))) void format_path(char* out, std::size_t size,
-                                                       const char* format, ...) {
+__attribute__((format(printf, 3, 4))) void format_path(char* out, std::size_t size, const char* format, ...) {
   va_list args;
   va_start(args, format);
   const int n = std::vsnprintf(out, size, format, args);
@@ -89,8 +87,7 @@ void wait_for_install_disk(char disk) {
   pattern[14] = disk;
   dos::ffblk block;
   while (dos::findfirst(pattern, &block, ATTR_VOLUME_LABEL) != 0) {
-    console::print("\nInsert Disk %c in drive %c: and press any key\n", disk,
-                   installer().source_drive);
+    console::print("\nInsert Disk %c in drive %c: and press any key\n", disk, installer().source_drive);
     wait_for_key();
   }
   console::print("\n");
@@ -149,8 +146,7 @@ void copy_directory_tree(const char* relative) {
 
   dos::ffblk block;  // each level keeps its own search
   int result = dos::findfirst(pattern, &block, ATTR_DIRECTORY);
-  if (result != 0 && (dos::doserrno == dos::ERROR_FILE_NOT_FOUND ||
-                      dos::doserrno == dos::ERROR_PATH_NOT_FOUND))
+  if (result != 0 && (dos::doserrno == dos::ERROR_FILE_NOT_FOUND || dos::doserrno == dos::ERROR_PATH_NOT_FOUND))
     abort_installation("Cannot find directory %s", source);
   while (result == 0) {
     char entry[kRelativeChars];
@@ -162,16 +158,14 @@ void copy_directory_tree(const char* relative) {
     }
     result = dos::findnext(&block);
   }
-  if (dos::doserrno != dos::ERROR_NO_MORE_FILES)
-    abort_installation("Read error on directory %s", source);
+  if (dos::doserrno != dos::ERROR_NO_MORE_FILES) abort_installation("Read error on directory %s", source);
 }
 
 void run_installation() {
   InstallerState& s = installer();
   wait_for_install_disk('1');
   s.target_dir[0] = s.target_drive;
-  if (make_directory(s.target_dir) != 0)
-    abort_installation("Cannot create directory %s", s.target_dir);
+  if (make_directory(s.target_dir) != 0) abort_installation("Cannot create directory %s", s.target_dir);
   char disk = '1';
   for (const TitleRow& row : kTitles) {
     if (row.disk != disk) {
@@ -200,8 +194,7 @@ int main(int argc, char** argv) {
     console::print("Drive to install FROM: ");
     if (console::read_line(s.copy_buffer, kDriveAnswerChars) == console::kEndOfInput)
       abort_installation("End of input");
-    for (char* c = s.copy_buffer; *c != '\0'; ++c)
-      *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+    for (char* c = s.copy_buffer; *c != '\0'; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
     if (s.copy_buffer[0] == 'A' || s.copy_buffer[0] == 'B') s.source_drive = s.copy_buffer[0];
   }
 
@@ -211,8 +204,8 @@ int main(int argc, char** argv) {
     if (letter >= 'C' && letter <= 'Z') s.target_drive = letter;
   }
 
-  console::print("\nInstalling %c: -> %c:\\MORVA5\n\nPress any key to continue, Ctrl-C to abort\n",
-                 s.source_drive, s.target_drive);
+  console::print("\nInstalling %c: -> %c:\\MORVA5\n\nPress any key to continue, Ctrl-C to abort\n", s.source_drive,
+                 s.target_drive);
   wait_for_key();
   run_installation();
   return 0;

@@ -30,8 +30,8 @@ struct RunResult {
 
 // Runs program with arguments, the given MORVA_ options (others removed) and input.
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
-        const std::map<std::string, std::string>& options, const std::string& input,
-        const std::string& argv0 = "install") {
+                      const std::map<std::string, std::string>& options, const std::string& input,
+                      const std::string& argv0 = "install") {
   ScratchDir io;
   const std::string in_path = io.write("in", input);
   const std::string out_path = io / "out";
@@ -63,8 +63,7 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
   return result;
 }
 
-const std::string kBanner =
-    "\n\n\n\nMorvantis 5\n===========\n\n3.5\" Hard Disk Installer 1.01\n\n";
+const std::string kBanner = "\n\n\n\nMorvantis 5\n===========\n\n3.5\" Hard Disk Installer 1.01\n\n";
 
 std::string confirmation(char from, char to) {
   return std::string("\nInstalling ") + from + ": -> " + to +
@@ -105,8 +104,7 @@ std::vector<std::string> compare_trees(const std::string& source, const std::str
   std::vector<std::string> seen;
   for (const auto& entry : fs::recursive_directory_iterator(source)) {
     const std::string relative = fs::relative(entry.path(), source).string();
-    if (entry.is_symlink() || relative[0] == '.' || relative.find("/.") != std::string::npos)
-      continue;
+    if (entry.is_symlink() || relative[0] == '.' || relative.find("/.") != std::string::npos) continue;
     if (!entry.is_regular_file() || relative == skip) continue;
     seen.push_back(relative);
     const std::string copy = target + "/" + relative;
@@ -125,8 +123,7 @@ std::vector<std::string> compare_trees(const std::string& source, const std::str
 RunResult install_built_package(const ScratchDir& target) {
   const std::string package = PACKAGE_DIR;
   return run_program(package + "/DISK1/INSTALL", {},
-                     {{"MORVA_DRIVES", "A=" + package + "/DISK1," + package + "/DISK2;C=" + target.path()}},
-                     "\n");
+                     {{"MORVA_DRIVES", "A=" + package + "/DISK1," + package + "/DISK2;C=" + target.path()}}, "\n");
 }
 
 TEST(Installer, InstallsTheBuiltPackageFromDriveA) {
@@ -194,7 +191,7 @@ TEST(Installer, InstalledGamesStartThroughTheirLaunchers) {
   ScratchDir out;
   struct Case {
     const char* launcher;
-    const char* script;  // before the capture
+    const char* script;   // before the capture
     const char* printed;  // in the program's console output
   } cases[] = {
       // The language prompt (text mode), then the title screen after English.
@@ -223,19 +220,18 @@ TEST(Installer, InstalledGamesStartThroughTheirLaunchers) {
 TEST(Installer, TreeCopyTimesAndOverwrite) {
   Disks disks;
   ScratchDir target;
-  const RunResult first = run_program(INSTALLER_PATH, {}, {{"MORVA_DRIVES", disks.map(target.path())},
-                                             {"MORVA_PROGRAM_PATH", "A:\\INSTALL.EXE"}}, "k");
+  const RunResult first = run_program(
+      INSTALLER_PATH, {}, {{"MORVA_DRIVES", disks.map(target.path())}, {"MORVA_PROGRAM_PATH", "A:\\INSTALL.EXE"}}, "k");
   ASSERT_EQ(first.status, 0) << first.output;
   const auto files = compare_trees(disks.disk2, target / "MORVA5");
-  EXPECT_EQ(files, (std::vector<std::string>{"DRAUGHTS.BAT", "DRAUGHTS/OPENINGS.BOE", "GO.BAT",
-                                             "GO/BIG.DAT", "GO/EMPTY.TXT", "GO/SUB/DEEP/X.TXT",
-                                             "MANCALA.BAT"}));
+  EXPECT_EQ(files, (std::vector<std::string>{"DRAUGHTS.BAT", "DRAUGHTS/OPENINGS.BOE", "GO.BAT", "GO/BIG.DAT",
+                                             "GO/EMPTY.TXT", "GO/SUB/DEEP/X.TXT", "MANCALA.BAT"}));
   EXPECT_FALSE(fs::exists(target / "MORVA5/GO/ETC"));  // a link is not followed
   EXPECT_FALSE(fs::exists(target / "MORVA5/GO/.hidden"));
   // A second run accepts the existing directories and overwrites the files.
   target.write("MORVA5/GO/BIG.DAT", "changed");
-  const RunResult second = run_program(INSTALLER_PATH, {}, {{"MORVA_DRIVES", disks.map(target.path())},
-                                              {"MORVA_PROGRAM_PATH", "A:\\INSTALL.EXE"}}, "k");
+  const RunResult second = run_program(
+      INSTALLER_PATH, {}, {{"MORVA_DRIVES", disks.map(target.path())}, {"MORVA_PROGRAM_PATH", "A:\\INSTALL.EXE"}}, "k");
   EXPECT_EQ(second.status, 0) << second.output;
   EXPECT_EQ(read_host(target / "MORVA5/GO/BIG.DAT"), std::string(50000, 'b'));
 }
@@ -243,28 +239,40 @@ TEST(Installer, TreeCopyTimesAndOverwrite) {
 TEST(Installer, DriveQuestionAndTargetArgument) {
   Disks disks;
   ScratchDir target;
-  const std::string map = "B=" + disks.disk1 + "," + disks.disk2 + ";C=" + target.path() +
-                          ";D=" + target.path();
+  const std::string map = "B=" + disks.disk1 + "," + disks.disk2 + ";C=" + target.path() + ";D=" + target.path();
   struct Case {
     std::vector<std::string> args;
     std::string input;
     std::string expected;  // after the banner
     int status;
   } cases[] = {
-      {{}, "c\n\nb\n",
-       "Drive to install FROM: c\nDrive to install FROM: \nDrive to install FROM: b\n" +
-           confirmation('B', 'C') + "Error: End of input\nInstallation aborted\n",
+      {{},
+       "c\n\nb\n",
+       "Drive to install FROM: c\nDrive to install FROM: \nDrive to install FROM: b\n" + confirmation('B', 'C') +
+           "Error: End of input\nInstallation aborted\n",
        10},
-      {{"d:"}, "B\n", "Drive to install FROM: B\n" + confirmation('B', 'D') +
-                          "Error: End of input\nInstallation aborted\n", 10},
-      {{"1"}, "b\n", "Drive to install FROM: b\n" + confirmation('B', 'C') +
-                         "Error: End of input\nInstallation aborted\n", 10},
-      {{"a"}, "b\n", "Drive to install FROM: b\n" + confirmation('B', 'C') +
-                         "Error: End of input\nInstallation aborted\n", 10},
-      {{}, "x\n", "Drive to install FROM: x\nDrive to install FROM: "
-                  "Error: End of input\nInstallation aborted\n", 10},
-      {{"e"}, "b\nk", "Drive to install FROM: b\n" + confirmation('B', 'E') +
-                          "\nError: Cannot create directory E:\\MORVA5\nInstallation aborted\n", 10},
+      {{"d:"},
+       "B\n",
+       "Drive to install FROM: B\n" + confirmation('B', 'D') + "Error: End of input\nInstallation aborted\n",
+       10},
+      {{"1"},
+       "b\n",
+       "Drive to install FROM: b\n" + confirmation('B', 'C') + "Error: End of input\nInstallation aborted\n",
+       10},
+      {{"a"},
+       "b\n",
+       "Drive to install FROM: b\n" + confirmation('B', 'C') + "Error: End of input\nInstallation aborted\n",
+       10},
+      {{},
+       "x\n",
+       "Drive to install FROM: x\nDrive to install FROM: "
+       "Error: End of input\nInstallation aborted\n",
+       10},
+      {{"e"},
+       "b\nk",
+       "Drive to install FROM: b\n" + confirmation('B', 'E') +
+           "\nError: Cannot create directory E:\\MORVA5\nInstallation aborted\n",
+       10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
@@ -282,20 +290,20 @@ TEST(Installer, DiskPromptsUntilTheLabelledDiskIsIn) {
   const std::string prompt2 = "\nInsert Disk 2 in drive A: and press any key\n";
   // Changer off: the script puts the wrong disk in at the first prompt, then disk 2.
   const RunResult r = run_program(INSTALLER_PATH, {},
-                    {{"MORVA_DRIVES", "A=" + disks.disk1 + "," + other.path() + "," + disks.disk2 +
-                                          ",changer=off;C=" + target.path()},
-                     {"MORVA_MEDIA_SCRIPT", "-;A=2;A=3"},
-                     {"MORVA_PROGRAM_PATH", "A:\\INSTALL.EXE"}},
-                    "xyz");
+                                  {{"MORVA_DRIVES", "A=" + disks.disk1 + "," + other.path() + "," + disks.disk2 +
+                                                        ",changer=off;C=" + target.path()},
+                                   {"MORVA_MEDIA_SCRIPT", "-;A=2;A=3"},
+                                   {"MORVA_PROGRAM_PATH", "A:\\INSTALL.EXE"}},
+                                  "xyz");
   EXPECT_EQ(r.status, 0) << r.output;
   const auto first = r.output.find(prompt2);
   ASSERT_NE(first, std::string::npos);
   EXPECT_EQ(r.output.find(prompt2 + prompt2 + "\nCopying A:\\GO\\BIG.DAT"), first);
   // An empty drive repeats the prompt too; the end of input ends it.
   const RunResult empty = run_program(INSTALLER_PATH, {},
-                        {{"MORVA_DRIVES", "A=" + disks.disk1 + ",insert=0;C=" + target.path()},
-                         {"MORVA_PROGRAM_PATH", "A:\\INSTALL.EXE"}},
-                        "kk");
+                                      {{"MORVA_DRIVES", "A=" + disks.disk1 + ",insert=0;C=" + target.path()},
+                                       {"MORVA_PROGRAM_PATH", "A:\\INSTALL.EXE"}},
+                                      "kk");
   EXPECT_EQ(empty.status, 10);
   EXPECT_EQ(empty.output, kBanner + confirmation('A', 'C') +
                               "\nInsert Disk 1 in drive A: and press any key\n"
@@ -327,8 +335,8 @@ TEST(Installer, FailuresAbortWithTheirMessages) {
                                      {"MORVA_PROGRAM_PATH", "A:\\INSTALL.EXE"}},
                                     "k");
     EXPECT_EQ(r.status, 10);
-    const std::string tail = "Copying A:\\GO\\BIG.DAT to C:\\MORVA5\\GO\\BIG.DAT\nError: " +
-                             c.message + "\nInstallation aborted\n";
+    const std::string tail =
+        "Copying A:\\GO\\BIG.DAT to C:\\MORVA5\\GO\\BIG.DAT\nError: " + c.message + "\nInstallation aborted\n";
     ASSERT_GE(r.output.size(), tail.size()) << r.output;
     EXPECT_EQ(r.output.substr(r.output.size() - tail.size()), tail);
     EXPECT_FALSE(fs::exists(target / "MORVA5/GO/BIG.DAT"));  // the partial copy is deleted
@@ -368,11 +376,12 @@ TEST(Installer, MissingTitleDirectoryIsAnError) {
   Disks disks;
   ScratchDir target;
   fs::remove_all(disks.disk1 + "/MILL");
-  const RunResult r = run_program(INSTALLER_PATH, {}, {{"MORVA_DRIVES", disks.map(target.path())},
-                                         {"MORVA_PROGRAM_PATH", "A:\\INSTALL.EXE"}}, "k");
+  const RunResult r = run_program(
+      INSTALLER_PATH, {}, {{"MORVA_DRIVES", disks.map(target.path())}, {"MORVA_PROGRAM_PATH", "A:\\INSTALL.EXE"}}, "k");
   EXPECT_EQ(r.status, 10);
-  const std::string tail = "Copying A:\\REVERSI.BAT to C:\\MORVA5\\REVERSI.BAT\n"
-                           "Error: Cannot find directory A:\\MILL\nInstallation aborted\n";
+  const std::string tail =
+      "Copying A:\\REVERSI.BAT to C:\\MORVA5\\REVERSI.BAT\n"
+      "Error: Cannot find directory A:\\MILL\nInstallation aborted\n";
   EXPECT_EQ(r.output.substr(r.output.size() - std::min(r.output.size(), tail.size())), tail);
 }
 
@@ -386,22 +395,22 @@ TEST(Installer, EndOfInputAndCtrlCAtKeyWaits) {
     int status;
     bool target_made;
   } cases[] = {
-      {"end at the confirmation", "", "",
-       confirmation('A', 'C') + "Error: End of input\nInstallation aborted\n", 10, false},
+      {"end at the confirmation", "", "", confirmation('A', 'C') + "Error: End of input\nInstallation aborted\n", 10,
+       false},
       {"Ctrl-C at the confirmation", "\x03", "", confirmation('A', 'C') + "^C\n", 130, false},
       // Disk 2 never comes in: the prompt waits for its key.
       {"Ctrl-C at the disk prompt", "k\x03", ",changer=off", prompt2 + "^C\n", 130, true},
-      {"end at the disk prompt", "k", ",changer=off",
-       prompt2 + "Error: End of input\nInstallation aborted\n", 10, true},
+      {"end at the disk prompt", "k", ",changer=off", prompt2 + "Error: End of input\nInstallation aborted\n", 10,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Disks disks;
     ScratchDir target;
-    const RunResult r = run_program(INSTALLER_PATH, {},
-                                    {{"MORVA_DRIVES", disks.map(target.path(), c.drive_options)},
-                                     {"MORVA_PROGRAM_PATH", "A:\\INSTALL.EXE"}},
-                                    c.input);
+    const RunResult r = run_program(
+        INSTALLER_PATH, {},
+        {{"MORVA_DRIVES", disks.map(target.path(), c.drive_options)}, {"MORVA_PROGRAM_PATH", "A:\\INSTALL.EXE"}},
+        c.input);
     EXPECT_EQ(r.status, c.status);
     ASSERT_GE(r.output.size(), c.tail.size()) << r.output;
     EXPECT_EQ(r.output.substr(r.output.size() - c.tail.size()), c.tail);

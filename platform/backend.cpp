@@ -93,8 +93,8 @@ void start() {
   std::signal(SIGINT, on_interrupt);
   const bool scripted = !platform::option("MORVA_SCRIPT").empty();
   std::string why = "none is set";
-  if (kind() == Kind::sdl && (!display_named() ||
-                              !sdl::start(s.program_name.empty() ? "Morva 5" : s.program_name, why))) {
+  if (kind() == Kind::sdl &&
+      (!display_named() || !sdl::start(s.program_name.empty() ? "Morva 5" : s.program_name, why))) {
     if (!scripted) no_display(display_named() ? "no window could be opened (" + why + ")" : why);
     std::fprintf(stderr, "no window could be opened: running headless\n");
     s.kind = Kind::headless;
@@ -148,8 +148,10 @@ void pump(Poll what) {
     g_interrupts = 0;
     keyboard::host_break(false);
   }
-  if (s.kind == Kind::sdl) sdl::pump(what);
-  else headless::pump(static_cast<int>(what));
+  if (s.kind == Kind::sdl)
+    sdl::pump(what);
+  else
+    headless::pump(static_cast<int>(what));
 }
 
 namespace {

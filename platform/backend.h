@@ -71,7 +71,7 @@ void pump(Poll what);
 // Shows the picture (unless it cannot have changed since the last wait), then blocks until
 // a host event comes or the time (now_us) is reached.
 void wait_for_events(int64_t until_us, bool picture_changed);
-long waits();              // blocking waits so far (tests count them)
+long waits();  // blocking waits so far (tests count them)
 void refresh_now();
-int64_t now_us();          // monotonic since start
+int64_t now_us();  // monotonic since start
 }  // namespace backend::sdl

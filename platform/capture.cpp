@@ -41,8 +41,8 @@ void draw_text_screen(Frame& f) {
     const uint16_t shape = bios::video_state().cursor_shape;
     const int first = (shape >> 8) & 0x1F, last = shape & 0x1F;
     for (int line = first; line <= last && line < 8; ++line) {
-      uint8_t* out = &f.pixels[static_cast<size_t>(console::cursor_row() * 8 + line) * f.width +
-                               console::cursor_column() * 8];
+      uint8_t* out =
+          &f.pixels[static_cast<size_t>(console::cursor_row() * 8 + line) * f.width + console::cursor_column() * 8];
       std::memset(out, kTextInk, 8);
     }
   }
@@ -98,9 +98,8 @@ bool write_png(const Frame& frame, const std::string& path, std::string* error) 
     return fail("write failed");
   }
   png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(frame.width),
-               static_cast<png_uint_32>(frame.height), 8, PNG_COLOR_TYPE_PALETTE,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(frame.width), static_cast<png_uint_32>(frame.height), 8,
+               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color colours[16];
   for (int i = 0; i < 16; ++i) {
     colours[i].red = static_cast<png_byte>(frame.palette[i] >> 16);

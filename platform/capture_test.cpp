@@ -35,8 +35,7 @@ PngImage read_png_from(FILE* f) {
   png_colorp colours = nullptr;
   png_get_PLTE(png, info, &colours, &out.palette_size);
   for (int i = 0; i < out.palette_size; ++i)
-    out.palette.push_back(static_cast<uint32_t>(colours[i].red << 16 | colours[i].green << 8 |
-                                                colours[i].blue));
+    out.palette.push_back(static_cast<uint32_t>(colours[i].red << 16 | colours[i].green << 8 | colours[i].blue));
   out.pixels.resize(static_cast<size_t>(out.width) * out.height);
   for (int y = 0; y < out.height; ++y) png_read_row(png, &out.pixels[static_cast<size_t>(y) * out.width], nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
@@ -56,7 +55,7 @@ TEST(Capture, EgaColoursToRgb) {
     int ega;
     uint32_t rgb;
   };
-  const Case cases[] = {{0, 0x000000}, {1, 0x0000AA}, {7, 0xAAAAAA}, {20, 0xAA5500},
+  const Case cases[] = {{0, 0x000000},  {1, 0x0000AA},  {7, 0xAAAAAA}, {20, 0xAA5500},
                         {56, 0x555555}, {62, 0xFFFF55}, {63, 0xFFFFFF}};
   for (const auto& c : cases) EXPECT_EQ(capture::ega_rgb(c.ega), c.rgb) << c.ega;
 }

@@ -31,7 +31,6 @@ void set_echo_to_host(bool on);
 // Blank screen, cursor home, empty transcript.
 void reset();
 
-
 // ---- Input from standard input: raw mode while a key or line is read from a
 // terminal, plain reads from a pipe or file (so that tests can feed it). ----
 

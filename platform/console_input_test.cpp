@@ -44,8 +44,7 @@ TEST_F(FedInput, KeysWithoutEchoAndExtendedKeys) {
   feed("y\n\x1bOP\x1b[A\x1b[3~\x1b");
   int hooked = 0;
   console::set_key_hook([&] { ++hooked; });
-  const int expected[] = {'y', 13, 0, 0x3B, 0, 0x48, 0, 0x53, 27, console::kEndOfInput,
-                          console::kEndOfInput};
+  const int expected[] = {'y', 13, 0, 0x3B, 0, 0x48, 0, 0x53, 27, console::kEndOfInput, console::kEndOfInput};
   for (int key : expected) EXPECT_EQ(console::read_key(), key);
   EXPECT_EQ(console::transcript(), "");  // no echo
   EXPECT_EQ(hooked, 9);                  // every key, not the end of input

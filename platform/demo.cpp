@@ -76,7 +76,9 @@ void draw_fonts() {
   settextstyle(SMALL_FONT, HORIZ_DIR, 4);
   outtextxy(8, 156, "Small 4: 0:12:45 A B C 19");
   settextstyle(TRIPLEX_FONT, HORIZ_DIR, 1);
-  outtextxy(250, 156, "Triplex 1: Fran\x87" "ais");
+  outtextxy(250, 156,
+            "Triplex 1: Fran\x87"
+            "ais");
   settextstyle(TRIPLEX_FONT, HORIZ_DIR, 3);
   outtextxy(8, 196, "Triplex 3: New game");
   settextstyle(GOTHIC_FONT, HORIZ_DIR, 4);

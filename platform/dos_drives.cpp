@@ -8,9 +8,9 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -245,7 +245,7 @@ long long fault_allowance(Fault kind, std::string_view name, long long done, lon
 
 int fault_error(Fault kind, char drive_letter, std::string_view name) {
   const bool writing = kind == Fault::Create || kind == Fault::Write || kind == Fault::Close;
-  const int code = writing ? CRITICAL_WRITE_FAULT
+  const int code = writing                                      ? CRITICAL_WRITE_FAULT
                    : kind == Fault::Read || kind == Fault::Find ? CRITICAL_READ_FAULT
                                                                 : CRITICAL_GENERAL_FAILURE;
   (void)name;
@@ -260,8 +260,7 @@ int run_injected(Fault kind, char drive_letter, std::string_view name) {
   return 0;
 }
 
-bool find_host_entry(const std::string& dir, const std::string& dos_name, std::string& host_name,
-                     struct stat& st) {
+bool find_host_entry(const std::string& dir, const std::string& dos_name, std::string& host_name, struct stat& st) {
   // The upper-case spelling sorts before every other case of the name, so when it is
   // there it is the entry, and the directory need not be read.
   struct stat exact;
@@ -355,8 +354,7 @@ bool fits_dos_limits(const std::vector<std::string>& parts, PathKind kind) {
   std::size_t directory_chars = 1;
   std::size_t all_chars = 3;
   for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i + 1 < parts.size() || kind == PathKind::Directory)
-      directory_chars += parts[i].size() + (i > 0 ? 1 : 0);
+    if (i + 1 < parts.size() || kind == PathKind::Directory) directory_chars += parts[i].size() + (i > 0 ? 1 : 0);
     all_chars += parts[i].size() + (i > 0 ? 1 : 0);
   }
   return directory_chars <= kMaxDirectoryChars && all_chars <= kMaxPathChars;
@@ -494,9 +492,7 @@ void run_medium_script_step() {
   if (step.size() >= 3 && step[1] == '=') insert_medium(step[0], std::atoi(step.c_str() + 2));
 }
 
-void inject_fault(Fault kind, const std::string& name_pattern) {
-  state().faults.push_back({kind, name_pattern, 0});
-}
+void inject_fault(Fault kind, const std::string& name_pattern) { state().faults.push_back({kind, name_pattern, 0}); }
 
 void inject_fault_after(Fault kind, const std::string& name_pattern, long long after_bytes) {
   state().faults.push_back({kind, name_pattern, after_bytes > 0 ? after_bytes : 0});
@@ -507,8 +503,7 @@ void clear_faults() { state().faults.clear(); }
 int getdisk() { return state().current_drive; }
 
 int setdisk(int number) {
-  if (number >= 0 && number < 26 && drive(static_cast<char>('A' + number)) != nullptr)
-    state().current_drive = number;
+  if (number >= 0 && number < 26 && drive(static_cast<char>('A' + number)) != nullptr) state().current_drive = number;
   return 26;
 }
 
@@ -522,8 +517,7 @@ int country_code() {
   static const struct {
     const char* language;
     int code;
-  } kCodes[] = {{"nl", 31}, {"de", 49}, {"fr", 33}, {"es", 34},
-                {"it", 39}, {"sv", 46}, {"pt", 351}};
+  } kCodes[] = {{"nl", 31}, {"de", 49}, {"fr", 33}, {"es", 34}, {"it", 39}, {"sv", 46}, {"pt", 351}};
   for (const auto& entry : kCodes)
     if (language == entry.language) return entry.code;
   return 1;

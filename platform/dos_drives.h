@@ -179,8 +179,7 @@ struct Resolved {
 int resolve(std::string_view path, PathKind kind, Resolved& out);
 // Host entry of a DOS name in a host directory (symbolic links and special files are
 // invisible); false when there is none.
-bool find_host_entry(const std::string& dir, const std::string& dos_name, std::string& host_name,
-                     struct stat& st);
+bool find_host_entry(const std::string& dir, const std::string& dos_name, std::string& host_name, struct stat& st);
 // Before a change on the drive: the write-protect critical error; 0 or the error.
 int check_writable(char drive);
 // Bytes still free on the drive's medium; -1 unlimited.

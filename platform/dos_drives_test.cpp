@@ -28,8 +28,8 @@ class DosDrives : public ::testing::Test {
     ::symlink((tree / "outside").c_str(), (tree / "hd/LINK").c_str());
     tree.write("floppy1/.volume", "mrv5 disk 1\n");
     tree.write("floppy2/README.TXT", "r");
-    dos_testing::fresh_layer("C=" + tree / "hd" + ";A=" + tree / "floppy1" + "," +
-                             tree / "floppy2" + ",label=MRV5 DISK 2");
+    dos_testing::fresh_layer("C=" + tree / "hd" + ";A=" + tree / "floppy1" + "," + tree / "floppy2" +
+                             ",label=MRV5 DISK 2");
   }
   void TearDown() override { dos::reset(); }
   ScratchDir tree;
@@ -39,7 +39,7 @@ TEST_F(DosDrives, PathsResolveInsideTheirDriveRoot) {
   ASSERT_EQ(dos::chdir("C:\\SAVES"), 0);
   struct Case {
     const char* path;
-    int error;        // 0 when it resolves
+    int error;         // 0 when it resolves
     const char* host;  // below the scratch directory
   } cases[] = {
       {"C:\\GO\\KESTOVAN.STR", 0, "hd/GO/KESTOVAN.STR"},
@@ -199,8 +199,8 @@ TEST_F(DosDrives, LabelSidecarIsReadOnlyFromARegularFile) {
 
 TEST_F(DosDrives, MediumScriptStepsAtKeyWaits) {
   // The map may sit in a file that the variable names.
-  const std::string map = tree.write("drives.map", "A=" + tree / "floppy1" + "," + tree / "floppy2" +
-                                                       ",changer=off\n\nB=\n");
+  const std::string map =
+      tree.write("drives.map", "A=" + tree / "floppy1" + "," + tree / "floppy2" + ",changer=off\n\nB=\n");
   ::setenv("MORVA_DRIVES", ("@" + map).c_str(), 1);
   ::setenv("MORVA_MEDIA_SCRIPT", "-;A=2;A=0", 1);
   dos::reset();

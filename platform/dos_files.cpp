@@ -38,13 +38,19 @@ mode_t current_umask() {
 
 int error_from_errno(int e) {
   switch (e) {
-    case ENOENT: return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+    case ENOENT:
+      return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR:
+      return ERROR_PATH_NOT_FOUND;
     case EMFILE:
-    case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
-    case EBADF: return ERROR_INVALID_HANDLE;
-    case EXDEV: return ERROR_NOT_SAME_DEVICE;
-    default: return ERROR_ACCESS_DENIED;
+    case ENFILE:
+      return ERROR_TOO_MANY_OPEN_FILES;
+    case EBADF:
+      return ERROR_INVALID_HANDLE;
+    case EXDEV:
+      return ERROR_NOT_SAME_DEVICE;
+    default:
+      return ERROR_ACCESS_DENIED;
   }
 }
 
@@ -569,8 +575,7 @@ int fprintf(Stream* s, const char* format, ...) {
   if (n > 0) {
     std::vector<char> text(static_cast<std::size_t>(n) + 1);
     std::vsnprintf(text.data(), text.size(), format, args);
-    if (fwrite(text.data(), 1, static_cast<std::size_t>(n), s) != static_cast<std::size_t>(n))
-      result = EOF;
+    if (fwrite(text.data(), 1, static_cast<std::size_t>(n), s) != static_cast<std::size_t>(n)) result = EOF;
   }
   va_end(args);
   return result;
@@ -591,8 +596,7 @@ int fseek(Stream* s, long offset, int whence) {
   drop_reads(s);
   s->mode = Stream::Mode::Idle;
   s->eof = false;
-  const long result = whence == SEEK_END ? lseek(s->handle, offset, SEEK_END)
-                                         : lseek(s->handle, target, SEEK_SET);
+  const long result = whence == SEEK_END ? lseek(s->handle, offset, SEEK_END) : lseek(s->handle, target, SEEK_SET);
   return result < 0 ? -1 : 0;
 }
 

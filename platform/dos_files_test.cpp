@@ -21,8 +21,8 @@ class DosFiles : public ::testing::Test {
     tree.mkdir("hd");
     tree.mkdir("full");
     tree.write("ro/DATA.TXT", "data");
-    dos_testing::fresh_layer("C=" + tree / "hd" + ";D=" + tree / "full" +
-                             ",capacity=100;E=" + tree / "ro" + ",protect");
+    dos_testing::fresh_layer("C=" + tree / "hd" + ";D=" + tree / "full" + ",capacity=100;E=" + tree / "ro" +
+                             ",protect");
   }
   void TearDown() override { dos::reset(); }
   ScratchDir tree;
@@ -86,7 +86,7 @@ TEST_F(DosFiles, CreateNamesAndExecuteBits) {
     const char* host;
     bool executable;
   } cases[] = {
-      {"C:\\go.bat", "hd/GO.BAT", true},       {"C:\\KESTOVAN", "hd/KESTOVAN", true},
+      {"C:\\go.bat", "hd/GO.BAT", true},           {"C:\\KESTOVAN", "hd/KESTOVAN", true},
       {"C:\\install.exe", "hd/INSTALL.EXE", true}, {"C:\\X.COM", "hd/X.COM", true},
       {"C:\\readme.txt", "hd/README.TXT", false},  {"C:\\LONGFILENAME.TEXT", "hd/LONGFILE.TEX", false},
   };
@@ -115,8 +115,8 @@ TEST_F(DosFiles, ANameIsCreatedOnlyWhenItCanBeFoundAgain) {
     const char* name;
     bool created;
   } cases[] = {
-      {"MY GAME", false}, {"GAME.S V", false}, {" LEAD.TXT", false}, {"A B\\FILE.TXT", false},
-      {"TRAIL .TX ", true}, {"game.sav", true}, {"LONGERNAME.TEXT", true},
+      {"MY GAME", false},   {"GAME.S V", false}, {" LEAD.TXT", false},      {"A B\\FILE.TXT", false},
+      {"TRAIL .TX ", true}, {"game.sav", true},  {"LONGERNAME.TEXT", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -294,8 +294,8 @@ TEST_F(DosFiles, WriteProtectAndInjectedFaultsReachTheHandler) {
   EXPECT_EQ(dos::_close(p), -1);
   EXPECT_EQ(dos::_close(p), -1);  // the handle is gone all the same
   EXPECT_EQ(dos::doserrno, dos::ERROR_INVALID_HANDLE);
-  EXPECT_EQ(codes, (std::vector<int>{dos::CRITICAL_WRITE_PROTECT, dos::CRITICAL_WRITE_PROTECT,
-                                     dos::CRITICAL_READ_FAULT, dos::CRITICAL_WRITE_FAULT}));
+  EXPECT_EQ(codes, (std::vector<int>{dos::CRITICAL_WRITE_PROTECT, dos::CRITICAL_WRITE_PROTECT, dos::CRITICAL_READ_FAULT,
+                                     dos::CRITICAL_WRITE_FAULT}));
   dos::clear_faults();
   dos::harderr(nullptr);
   dos::inject_fault(dos::Fault::Create, "*.*");
@@ -325,8 +325,7 @@ TEST_F(DosFiles, FaultsAfterSomeBytesLetThoseThroughThenFail) {
   EXPECT_EQ(dos::_read(r, buffer + 3, 3), -1);
   EXPECT_EQ(std::string(buffer, 4), "abcd");
   dos::_close(r);
-  EXPECT_EQ(codes, (std::vector<int>{dos::CRITICAL_WRITE_FAULT, dos::CRITICAL_WRITE_FAULT,
-                                     dos::CRITICAL_READ_FAULT}));
+  EXPECT_EQ(codes, (std::vector<int>{dos::CRITICAL_WRITE_FAULT, dos::CRITICAL_WRITE_FAULT, dos::CRITICAL_READ_FAULT}));
   dos::harderr(nullptr);
 }
 

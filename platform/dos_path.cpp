@@ -96,9 +96,7 @@ void fnmerge(char* path, const char* drive, const char* dir, const char* name, c
   copy_bounded(path, MAXPATH, out);
 }
 
-bool is_forbidden_char(unsigned char c) {
-  return c < 32 || c >= 0x80 || std::strchr("\"+,/:;<=>[\\]|", c) != nullptr;
-}
+bool is_forbidden_char(unsigned char c) { return c < 32 || c >= 0x80 || std::strchr("\"+,/:;<=>[\\]|", c) != nullptr; }
 
 bool is_device_name(std::string_view component) {
   std::string base = upper(component.substr(0, component.find('.')));
@@ -106,8 +104,8 @@ bool is_device_name(std::string_view component) {
   static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CLOCK$"};
   for (const char* device : kDevices)
     if (base == device) return true;
-  return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) &&
-         base[3] >= '1' && base[3] <= '9';
+  return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) && base[3] >= '1' &&
+         base[3] <= '9';
 }
 
 NameResult normalize_name(std::string_view component, std::string& out, bool allow_wildcards) {
@@ -155,8 +153,7 @@ FcbName to_fcb(std::string_view name) {
   }
   const std::size_t dot = name.find('.');
   fill_fcb_part(name.substr(0, dot), fcb.data(), 8);
-  fill_fcb_part(dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1),
-                fcb.data() + 8, 3);
+  fill_fcb_part(dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1), fcb.data() + 8, 3);
   return fcb;
 }
 

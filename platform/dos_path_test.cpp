@@ -83,11 +83,16 @@ TEST(DosPath, OnlyValid83HostNamesAreVisible) {
     bool visible;
     const char* dos;
   } cases[] = {
-      {"KESTOVAN.STR", true, "KESTOVAN.STR"}, {"go.bat", true, "GO.BAT"},
-      {"Draughts", true, "DRAUGHTS"},         {"kestovan-data", false, ""},
-      {"LONGERNAME.TXT", false, ""},          {".volume", false, ""},
-      {"a b", false, ""},                     {"con.txt", false, ""},
-      {"caf\xc3\xa9", false, ""},             {"README.md", true, "README.MD"},
+      {"KESTOVAN.STR", true, "KESTOVAN.STR"},
+      {"go.bat", true, "GO.BAT"},
+      {"Draughts", true, "DRAUGHTS"},
+      {"kestovan-data", false, ""},
+      {"LONGERNAME.TXT", false, ""},
+      {".volume", false, ""},
+      {"a b", false, ""},
+      {"con.txt", false, ""},
+      {"caf\xc3\xa9", false, ""},
+      {"README.md", true, "README.MD"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.host);
@@ -104,10 +109,10 @@ TEST(DosPath, FcbWildcardsMatchAsDos) {
     const char *pattern, *name;
     bool match;
   } cases[] = {
-      {"*.19", "GAME.19", true},   {"*.19", "GAME.190", false}, {"*.19", "GAME.1", false},
-      {"*.??", "GAME.19", true},   {"*.??", "GAME.9", true},    {"*.??", "GAME", true},
-      {"*.??", "GAME.190", false}, {"*.*", "GAME", true},       {"*.*", ".", true},
-      {"*.*", "..", true},         {"*", "GAME", true},         {"*", "GAME.19", false},
+      {"*.19", "GAME.19", true},    {"*.19", "GAME.190", false},   {"*.19", "GAME.1", false},
+      {"*.??", "GAME.19", true},    {"*.??", "GAME.9", true},      {"*.??", "GAME", true},
+      {"*.??", "GAME.190", false},  {"*.*", "GAME", true},         {"*.*", ".", true},
+      {"*.*", "..", true},          {"*", "GAME", true},           {"*", "GAME.19", false},
       {"G?ME.*", "GAME.TXT", true}, {"G*X.TXT", "GAME.TXT", true},  // "*" ends the name part
       {"game.19", "GAME.19", true}, {"*.19", ".", false},
   };

@@ -55,8 +55,8 @@ inline std::string read_host(const std::string& path) {
 
 // A fresh layer with the given drive map, environment options cleared.
 inline void fresh_layer(const std::string& map) {
-  for (const char* name : {"MORVA_DRIVES", "MORVA_DOS_FAULTS", "MORVA_MEDIA_SCRIPT",
-                           "MORVA_COUNTRY", "MORVA_PROGRAM_PATH"})
+  for (const char* name :
+       {"MORVA_DRIVES", "MORVA_DOS_FAULTS", "MORVA_MEDIA_SCRIPT", "MORVA_COUNTRY", "MORVA_PROGRAM_PATH"})
     ::unsetenv(name);
   dos::reset();
   dos::configure(map);

@@ -6,13 +6,13 @@
 namespace framebuffer {
 
 struct View {
-  bool graphics_on = false;        // false: text mode (the console's 80x25 screen)
-  int width = 0;                   // pixels of the visual page
+  bool graphics_on = false;  // false: text mode (the console's 80x25 screen)
+  int width = 0;             // pixels of the visual page
   int height = 0;
-  const uint8_t* pixels = nullptr; // width * height colour indices, row-major
-  int colours = 0;                 // getmaxcolor() + 1
-  uint32_t palette[16] = {};       // 0xRRGGBB of each colour index
-  uint32_t border = 0;             // overscan colour, 0xRRGGBB
+  const uint8_t* pixels = nullptr;  // width * height colour indices, row-major
+  int colours = 0;                  // getmaxcolor() + 1
+  uint32_t palette[16] = {};        // 0xRRGGBB of each colour index
+  uint32_t border = 0;              // overscan colour, 0xRRGGBB
 };
 
 // The picture the monitor shows now.

@@ -27,9 +27,11 @@ struct ModeInfo {
   uint8_t palette[4];  // EGA colours of a 2- or 4-colour mode (16 colours: the EGA default)
 };
 
+// clang-format off
 constexpr ModeInfo kCgaModes[] = {{320, 200, 4, 1, {0, 58, 60, 62}}, {320, 200, 4, 1, {0, 59, 61, 63}},
                                   {320, 200, 4, 1, {0, 2, 4, 20}},   {320, 200, 4, 1, {0, 3, 5, 7}},
                                   {640, 200, 2, 1, {0, 63}}};
+// clang-format on
 constexpr ModeInfo kMcgaModes[] = {{320, 200, 4, 1, {0, 58, 60, 62}}, {320, 200, 4, 1, {0, 59, 61, 63}},
                                    {320, 200, 4, 1, {0, 2, 4, 20}},   {320, 200, 4, 1, {0, 3, 5, 7}},
                                    {640, 200, 2, 1, {0, 63}},         {640, 480, 2, 1, {0, 63}}};
@@ -52,17 +54,9 @@ const ModeInfo* modes_of(int driver, int* count) {
     int count;
   };
   static const Entry table[] = {
-      {nullptr, 0},
-      {kCgaModes, 5},
-      {kMcgaModes, 6},
-      {kEgaModes, 2},
-      {kEga64Modes, 2},
-      {kEgaMonoModes, 1},
-      {nullptr, 0},  // IBM 8514: 256 colours, not emulated
-      {kHercModes, 1},
-      {kAttModes, 6},
-      {kVgaModes, 3},
-      {kPc3270Modes, 1},
+      {nullptr, 0},     {kCgaModes, 5},     {kMcgaModes, 6}, {kEgaModes, 2},
+      {kEga64Modes, 2}, {kEgaMonoModes, 1}, {nullptr, 0},  // IBM 8514: 256 colours, not emulated
+      {kHercModes, 1},  {kAttModes, 6},     {kVgaModes, 3},  {kPc3270Modes, 1},
   };
   if (driver < 0 || driver > PC3270) {
     *count = 0;
@@ -100,9 +94,7 @@ uint8_t* row(int y) { return g.page_memory[g.active].data() + static_cast<size_t
 int planes() { return g.maxcolor == 15 ? 4 : g.maxcolor == 3 ? 2 : 1; }
 
 // Memory a page takes on the adapter (planar bytes), charged against the far heap.
-unsigned long page_bytes() {
-  return static_cast<unsigned long>(g.width) * g.height * planes() / 8;
-}
+unsigned long page_bytes() { return static_cast<unsigned long>(g.width) * g.height * planes() / 8; }
 
 // One pixel in the current write mode, clipped.
 inline void plot(int x, int y, uint8_t c, bool xor_mode) {
@@ -182,8 +174,10 @@ void raw_line(int x1, int y1, int x2, int y2, uint8_t c, bool xor_mode, unsigned
         continue;
       }
       double t = q / p;
-      if (p < 0) t0 = std::max(t0, t);
-      else t1 = std::min(t1, t);
+      if (p < 0)
+        t0 = std::max(t0, t);
+      else
+        t1 = std::min(t1, t);
     }
     if (t0 > t1) return;
     x1 = int(std::lround(ax + t0 * dx)), y1 = int(std::lround(ay + t0 * dy));
@@ -283,8 +277,8 @@ void ellipse_outline(int xc, int yc, int rx, int ry, int start, int end, uint8_t
         continue;
       }
       for (int dx = from; dx <= h; ++dx) {
-        double deg = std::atan2(-double(dy) * std::max(rx, 1), double(side * dx) * std::max(ry, 1)) *
-                     180.0 / std::numbers::pi;
+        double deg =
+            std::atan2(-double(dy) * std::max(rx, 1), double(side * dx) * std::max(ry, 1)) * 180.0 / std::numbers::pi;
         if (deg < 0) deg += 360;
         if (angle_in(deg, start, end)) plot(xc + side * dx, yc + dy, c, false);
       }
@@ -424,10 +418,12 @@ int adapter(int* mode) {
     const char* name;
     int driver, mode;
   };
+  // clang-format off
   static const Adapter adapters[] = {
       {"CGA", CGA, CGAHI},      {"MCGA", MCGA, MCGAHI},       {"EGA", EGA, EGAHI},
       {"EGA64", EGA64, EGA64HI}, {"EGAMONO", EGAMONO, EGAMONOHI}, {"HERC", HERCMONO, HERCMONOHI},
       {"ATT400", ATT400, ATT400HI}, {"VGA", VGA, VGAHI},       {"PC3270", PC3270, PC3270HI},
+      // clang-format on
   };
   std::string name = upper(platform::option("MORVA_ADAPTER", "VGA"));
   for (const Adapter& a : adapters) {
@@ -457,16 +453,23 @@ uint32_t ega_to_rgb(int e) {
 const char* driver_file_name(int driver) {
   switch (driver) {
     case CGA:
-    case MCGA: return "CGA.BGI";
+    case MCGA:
+      return "CGA.BGI";
     case EGA:
     case EGA64:
     case EGAMONO:
-    case VGA: return "EGAVGA.BGI";
-    case IBM8514: return "IBM8514.BGI";
-    case HERCMONO: return "HERC.BGI";
-    case ATT400: return "ATT.BGI";
-    case PC3270: return "PC3270.BGI";
-    default: return nullptr;
+    case VGA:
+      return "EGAVGA.BGI";
+    case IBM8514:
+      return "IBM8514.BGI";
+    case HERCMONO:
+      return "HERC.BGI";
+    case ATT400:
+      return "ATT.BGI";
+    case PC3270:
+      return "PC3270.BGI";
+    default:
+      return nullptr;
   }
 }
 
@@ -514,8 +517,7 @@ void initgraph(int* graphdriver, int* graphmode, const char* pathtodriver) {
   for (std::size_t n; (n = dos::fread(chunk, 1, sizeof chunk, in)) > 0;) contents.append(chunk, n);
   dos::fclose(in);
   std::string expected = driver_file_contents(file);
-  if (contents.compare(0, expected.size() - 1, expected, 0, expected.size() - 1) != 0)
-    return fail(grInvalidDriver);
+  if (contents.compare(0, expected.size() - 1, expected, 0, expected.size() - 1) != 0) return fail(grInvalidDriver);
   int count = 0;
   const ModeInfo* modes = modes_of(driver, &count);
   if (driver == EGAMONO && mode == 0) mode = EGAMONOHI;
@@ -552,23 +554,40 @@ int graphresult() {
 
 const char* grapherrormsg(int code) {
   switch (code) {
-    case grOk: return "No error";
-    case grNoInitGraph: return "(BGI) graphics not installed";
-    case grNotDetected: return "Graphics hardware not detected";
-    case grFileNotFound: return "Device driver file not found";
-    case grInvalidDriver: return "Invalid device driver file";
-    case grNoLoadMem: return "Not enough memory to load driver";
-    case grNoScanMem: return "Out of memory in scan fill";
-    case grNoFloodMem: return "Out of memory in flood fill";
-    case grFontNotFound: return "Font file not found";
-    case grNoFontMem: return "Not enough memory to load font";
-    case grInvalidMode: return "Invalid graphics mode for selected driver";
-    case grError: return "Graphics error";
-    case grIOerror: return "Graphics I/O error";
-    case grInvalidFont: return "Invalid font file";
-    case grInvalidFontNum: return "Invalid font number";
-    case grInvalidVersion: return "Invalid File Version Number";
-    default: return "Unknown graphics error";
+    case grOk:
+      return "No error";
+    case grNoInitGraph:
+      return "(BGI) graphics not installed";
+    case grNotDetected:
+      return "Graphics hardware not detected";
+    case grFileNotFound:
+      return "Device driver file not found";
+    case grInvalidDriver:
+      return "Invalid device driver file";
+    case grNoLoadMem:
+      return "Not enough memory to load driver";
+    case grNoScanMem:
+      return "Out of memory in scan fill";
+    case grNoFloodMem:
+      return "Out of memory in flood fill";
+    case grFontNotFound:
+      return "Font file not found";
+    case grNoFontMem:
+      return "Not enough memory to load font";
+    case grInvalidMode:
+      return "Invalid graphics mode for selected driver";
+    case grError:
+      return "Graphics error";
+    case grIOerror:
+      return "Graphics I/O error";
+    case grInvalidFont:
+      return "Invalid font file";
+    case grInvalidFontNum:
+      return "Invalid font number";
+    case grInvalidVersion:
+      return "Invalid File Version Number";
+    default:
+      return "Unknown graphics error";
   }
 }
 
@@ -604,8 +623,7 @@ void setfillstyle(int pattern, int colour) {
 }
 
 void setlinestyle(int linestyle, unsigned upattern, int thickness) {
-  if (linestyle < SOLID_LINE || linestyle > USERBIT_LINE ||
-      (thickness != NORM_WIDTH && thickness != THICK_WIDTH)) {
+  if (linestyle < SOLID_LINE || linestyle > USERBIT_LINE || (thickness != NORM_WIDTH && thickness != THICK_WIDTH)) {
     g.result = grError;
     return;
   }
@@ -688,8 +706,7 @@ void circle(int x, int y, int r) {
 void ellipse(int x, int y, int stangle, int endangle, int xradius, int yradius) {
   if (!g.open) return;
   if (endangle < stangle) endangle += 360;
-  ellipse_outline(x, y, radius(xradius), radius(yradius), stangle, endangle,
-                  static_cast<uint8_t>(mask(g.colour)));
+  ellipse_outline(x, y, radius(xradius), radius(yradius), stangle, endangle, static_cast<uint8_t>(mask(g.colour)));
 }
 
 void fillellipse(int x, int y, int xradius, int yradius) {
@@ -782,8 +799,7 @@ void getimage(int l, int t, int r, int b, void* bitmap) {
   const int x0 = std::max(l, 0), x1 = std::min(r, g.width - 1);
   for (int y = t; y <= b; ++y, out += size_t(p) * bpr) {
     std::fill(colours.begin(), colours.end(), 0);  // off the screen and padding read as 0
-    if (y >= 0 && y < g.height && x0 <= x1)
-      std::memcpy(colours.data() + (x0 - l), row(y) + x0, size_t(x1 - x0 + 1));
+    if (y >= 0 && y < g.height && x0 <= x1) std::memcpy(colours.data() + (x0 - l), row(y) + x0, size_t(x1 - x0 + 1));
     encode_row(colours.data(), p, bpr, out);
   }
 }
@@ -806,11 +822,21 @@ void putimage(int left, int top, const void* bitmap, int op) {
     uint8_t* d = row(y) + x0;
     const int n = x1 - x0 + 1;
     switch (op) {
-      case COPY_PUT: std::memcpy(d, s, size_t(n)); break;
-      case XOR_PUT: for (int i = 0; i < n; ++i) d[i] ^= s[i]; break;
-      case OR_PUT: for (int i = 0; i < n; ++i) d[i] |= s[i]; break;
-      case AND_PUT: for (int i = 0; i < n; ++i) d[i] &= s[i]; break;
-      case NOT_PUT: for (int i = 0; i < n; ++i) d[i] = static_cast<uint8_t>(~s[i] & m); break;
+      case COPY_PUT:
+        std::memcpy(d, s, size_t(n));
+        break;
+      case XOR_PUT:
+        for (int i = 0; i < n; ++i) d[i] ^= s[i];
+        break;
+      case OR_PUT:
+        for (int i = 0; i < n; ++i) d[i] |= s[i];
+        break;
+      case AND_PUT:
+        for (int i = 0; i < n; ++i) d[i] &= s[i];
+        break;
+      case NOT_PUT:
+        for (int i = 0; i < n; ++i) d[i] = static_cast<uint8_t>(~s[i] & m);
+        break;
     }
   }
 }

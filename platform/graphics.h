@@ -9,40 +9,105 @@ namespace bgi {
 
 // Drivers.
 enum : int {
-  DETECT = 0, CGA = 1, MCGA = 2, EGA = 3, EGA64 = 4, EGAMONO = 5, IBM8514 = 6,
-  HERCMONO = 7, ATT400 = 8, VGA = 9, PC3270 = 10
+  DETECT = 0,
+  CGA = 1,
+  MCGA = 2,
+  EGA = 3,
+  EGA64 = 4,
+  EGAMONO = 5,
+  IBM8514 = 6,
+  HERCMONO = 7,
+  ATT400 = 8,
+  VGA = 9,
+  PC3270 = 10
 };
 
 // Modes.
 enum : int {
-  CGAC0 = 0, CGAC1 = 1, CGAC2 = 2, CGAC3 = 3, CGAHI = 4,
-  MCGAC0 = 0, MCGAC1 = 1, MCGAC2 = 2, MCGAC3 = 3, MCGAMED = 4, MCGAHI = 5,
-  EGALO = 0, EGAHI = 1,
-  EGA64LO = 0, EGA64HI = 1,
+  CGAC0 = 0,
+  CGAC1 = 1,
+  CGAC2 = 2,
+  CGAC3 = 3,
+  CGAHI = 4,
+  MCGAC0 = 0,
+  MCGAC1 = 1,
+  MCGAC2 = 2,
+  MCGAC3 = 3,
+  MCGAMED = 4,
+  MCGAHI = 5,
+  EGALO = 0,
+  EGAHI = 1,
+  EGA64LO = 0,
+  EGA64HI = 1,
   EGAMONOHI = 3,  // mode 0 is taken as this too
   HERCMONOHI = 0,
-  ATT400C0 = 0, ATT400C1 = 1, ATT400C2 = 2, ATT400C3 = 3, ATT400MED = 4, ATT400HI = 5,
-  VGALO = 0, VGAMED = 1, VGAHI = 2,
+  ATT400C0 = 0,
+  ATT400C1 = 1,
+  ATT400C2 = 2,
+  ATT400C3 = 3,
+  ATT400MED = 4,
+  ATT400HI = 5,
+  VGALO = 0,
+  VGAMED = 1,
+  VGAHI = 2,
   PC3270HI = 0,
-  IBM8514LO = 0, IBM8514HI = 1
+  IBM8514LO = 0,
+  IBM8514HI = 1
 };
 
 // graphresult codes.
 enum : int {
-  grOk = 0, grNoInitGraph = -1, grNotDetected = -2, grFileNotFound = -3,
-  grInvalidDriver = -4, grNoLoadMem = -5, grNoScanMem = -6, grNoFloodMem = -7,
-  grFontNotFound = -8, grNoFontMem = -9, grInvalidMode = -10, grError = -11,
-  grIOerror = -12, grInvalidFont = -13, grInvalidFontNum = -14, grInvalidVersion = -18
+  grOk = 0,
+  grNoInitGraph = -1,
+  grNotDetected = -2,
+  grFileNotFound = -3,
+  grInvalidDriver = -4,
+  grNoLoadMem = -5,
+  grNoScanMem = -6,
+  grNoFloodMem = -7,
+  grFontNotFound = -8,
+  grNoFontMem = -9,
+  grInvalidMode = -10,
+  grError = -11,
+  grIOerror = -12,
+  grInvalidFont = -13,
+  grInvalidFontNum = -14,
+  grInvalidVersion = -18
 };
 
 enum : int {
-  BLACK, BLUE, GREEN, CYAN, RED, MAGENTA, BROWN, LIGHTGRAY,
-  DARKGRAY, LIGHTBLUE, LIGHTGREEN, LIGHTCYAN, LIGHTRED, LIGHTMAGENTA, YELLOW, WHITE
+  BLACK,
+  BLUE,
+  GREEN,
+  CYAN,
+  RED,
+  MAGENTA,
+  BROWN,
+  LIGHTGRAY,
+  DARKGRAY,
+  LIGHTBLUE,
+  LIGHTGREEN,
+  LIGHTCYAN,
+  LIGHTRED,
+  LIGHTMAGENTA,
+  YELLOW,
+  WHITE
 };
 
 enum : int {
-  EMPTY_FILL, SOLID_FILL, LINE_FILL, LTSLASH_FILL, SLASH_FILL, BKSLASH_FILL, LTBKSLASH_FILL,
-  HATCH_FILL, XHATCH_FILL, INTERLEAVE_FILL, WIDE_DOT_FILL, CLOSE_DOT_FILL, USER_FILL
+  EMPTY_FILL,
+  SOLID_FILL,
+  LINE_FILL,
+  LTSLASH_FILL,
+  SLASH_FILL,
+  BKSLASH_FILL,
+  LTBKSLASH_FILL,
+  HATCH_FILL,
+  XHATCH_FILL,
+  INTERLEAVE_FILL,
+  WIDE_DOT_FILL,
+  CLOSE_DOT_FILL,
+  USER_FILL
 };
 
 enum : int { SOLID_LINE, DOTTED_LINE, CENTER_LINE, DASHED_LINE, USERBIT_LINE };

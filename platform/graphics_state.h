@@ -21,7 +21,7 @@ struct GraphicsState {
   unsigned long charged = 0;  // bytes charged against the far heap
   uint8_t palette[16] = {};   // 6-bit EGA colour of each index
   int mode_palette_size = 0;
-  int border_ega = 0;         // overscan colour
+  int border_ega = 0;  // overscan colour
 
   int colour = 0;
   int fill_style = 1;

@@ -1,5 +1,5 @@
-#include "platform/dos_drives.h"
 #include "platform/graphics.h"
+#include "platform/dos_drives.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +24,8 @@ class Graphics : public ::testing::Test {
     reset_graphics();
     farheap::reset();
     farheap::set_budget(0);
-    dir_ = fs::temp_directory_path() /
-           ("graphics_test_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() / ("graphics_test_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     // The drivers are looked up through DOS: drive D: is the test's directory.
@@ -95,6 +94,7 @@ class Graphics : public ::testing::Test {
 TEST_F(Graphics, ModesHaveTheirSizesColoursAndPages) {
   struct Case {
     int driver, mode, maxx, maxy, maxcolor, pages;
+    // clang-format off
   } cases[] = {
       {CGA, CGAHI, 639, 199, 1, 1},        {MCGA, MCGAHI, 639, 479, 1, 1},
       {EGA, EGAHI, 639, 349, 15, 2},       {EGA64, EGA64LO, 639, 199, 15, 1},
@@ -102,6 +102,7 @@ TEST_F(Graphics, ModesHaveTheirSizesColoursAndPages) {
       {EGAMONO, EGAMONOHI, 639, 349, 1, 1}, {HERCMONO, HERCMONOHI, 719, 347, 1, 2},
       {ATT400, ATT400HI, 639, 399, 1, 1},  {VGA, VGAMED, 639, 349, 15, 2},
       {PC3270, PC3270HI, 719, 349, 1, 1},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "driver " << c.driver << " mode " << c.mode);
@@ -122,10 +123,12 @@ TEST_F(Graphics, DetectionAnswersTheAdapterOfTheEnvironment) {
   struct Case {
     const char* adapter;
     int driver, mode;
+    // clang-format off
   } cases[] = {{nullptr, VGA, VGAHI},         {"vga", VGA, VGAHI},          {"EGA", EGA, EGAHI},
                {"EGA64", EGA64, EGA64HI},     {"EGAMONO", EGAMONO, EGAMONOHI}, {"HERC", HERCMONO, 0},
                {"CGA", CGA, CGAHI},           {"MCGA", MCGA, MCGAHI},       {"ATT400", ATT400, ATT400HI},
                {"PC3270", PC3270, PC3270HI}, {"NONE", grNotDetected, -99}};
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.adapter ? c.adapter : "(default)");
     if (c.adapter)
@@ -194,7 +197,7 @@ TEST_F(Graphics, DetectedDriverStartsThroughDetect) {
 TEST_F(Graphics, AspectRatioAssumesAFourByThreeScreen) {
   struct Case {
     int driver, mode, xasp;
-  } cases[] = {{VGA, VGAMED, 7292}, {CGA, CGAHI, 4167}, {HERCMONO, 0, 6444},
+  } cases[] = {{VGA, VGAMED, 7292},   {CGA, CGAHI, 4167},       {HERCMONO, 0, 6444},
                {MCGA, MCGAHI, 10000}, {ATT400, ATT400HI, 8333}, {PC3270, 0, 6481}};
   for (const Case& c : cases) {
     ASSERT_EQ(start(c.driver, c.mode), grOk);
@@ -210,9 +213,11 @@ TEST_F(Graphics, AspectRatioAssumesAFourByThreeScreen) {
 TEST_F(Graphics, ColoursAreMaskedToTheModesBits) {
   struct Case {
     int driver, mode, colour, expected;
+    // clang-format off
   } cases[] = {{VGA, VGAMED, 0x3F, 15}, {VGA, VGAMED, 0x3E, 14}, {VGA, VGAMED, 0x38, 8},
                {EGA64, EGA64HI, 0x3E, 2}, {EGA64, EGA64HI, 7, 3},  {CGA, CGAHI, 0x3F, 1},
                {CGA, CGAHI, 2, 0},       {HERCMONO, 0, 0x3E, 0}};
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "driver " << c.driver << " colour " << c.colour);
     ASSERT_EQ(start(c.driver, c.mode), grOk);
@@ -266,17 +271,20 @@ TEST_F(Graphics, XorDrawnTwiceRestoresThePicture) {
       {"rectangle", [] { rectangle(3, 4, 60, 40); }},
       {"one-row rectangle", [] { rectangle(3, 4, 60, 4); }},
       {"one-column rectangle", [] { rectangle(3, 4, 3, 40); }},
-      {"thick rectangle", [] {
+      {"thick rectangle",
+       [] {
          setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
          rectangle(100, 100, 140, 120);
          setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
        }},
-      {"thick line", [] {
+      {"thick line",
+       [] {
          setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
          line(200, 10, 300, 60);
          setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
        }},
-      {"cursor bar of lines", [] {
+      {"cursor bar of lines",
+       [] {
          line(400, 10, 400, 18);
          line(401, 10, 401, 18);
        }},
@@ -407,10 +415,12 @@ TEST_F(Graphics, ClippingAtEveryEdge) {
       {"vertical line from above", [] { line(320, -500, 320, 800); }, 320, 349},
       {"ellipse at the left edge", [] { fillellipse(0, 100, 30, 20); }, 0, 100},
       {"circle at the right edge", [] { circle(639, 100, 30); }, 639, 100 - 30 * 186 / 256},
-      {"polygon off the bottom", [] {
+      {"polygon off the bottom",
+       [] {
          int p[] = {100, 340, 200, 400, 0, 400};
          fillpoly(3, p);
-       }, 100, 349},
+       },
+       100, 349},
       {"text off the right", [] { outtextxy(636, 0, "\xDB\xDB"); }, 639, 7},
       {"flood from a corner", [] { floodfill(639, 0, 1); }, 639, 0},
       {"line from far away", [] { line(-2000000000, -2000000000, 2000000000, 2000000000); }, 100, 100},
@@ -513,6 +523,7 @@ TEST_F(Graphics, PutOperationsOnEveryPlaneCount) {
     int driver, mode, planes;
     std::vector<int> dst, src;
     std::vector<int> expected[5];  // COPY, XOR, OR, AND, NOT
+    // clang-format off
   } cases[] = {
       {CGA, CGAHI, 1, {0, 1, 1, 0}, {1, 1, 0, 0},
        {{1, 1, 0, 0}, {1, 0, 1, 0}, {1, 1, 1, 0}, {0, 1, 0, 0}, {0, 0, 1, 1}}},
@@ -520,6 +531,7 @@ TEST_F(Graphics, PutOperationsOnEveryPlaneCount) {
        {{3, 2, 1, 0}, {3, 3, 2, 2}, {3, 3, 3, 2}, {0, 0, 1, 0}, {0, 1, 2, 3}}},
       {VGA, VGAMED, 4, {0, 5, 15, 10}, {3, 3, 12, 0},
        {{3, 3, 12, 0}, {3, 6, 3, 10}, {3, 7, 15, 10}, {0, 1, 12, 0}, {12, 12, 3, 15}}},
+      // clang-format on
   };
   for (const Case& c : cases) {
     ASSERT_EQ(start(c.driver, c.mode), grOk);
@@ -547,9 +559,11 @@ TEST_F(Graphics, ImageLayoutPadsRowsToBytes) {
   std::vector<uint8_t> img(imagesize(0, 0, 8, 1));
   ASSERT_EQ(img.size(), 4u + 4 * 2 * 2);
   getimage(0, 0, 8, 1, img.data());
+  // clang-format off
   const std::vector<uint8_t> expected = {8,    0, 1, 0,                           // width-1, height-1
                                          0xFF, 0x80, 0, 0, 0, 0, 0, 0x80,     // row 0, planes 0..3
                                          0,    0,    0x80, 0, 0, 0, 0, 0};    // row 1
+  // clang-format on
   EXPECT_EQ(img, expected);
 }
 
@@ -688,17 +702,16 @@ TEST_F(Graphics, JustificationBoxes) {
   registerfarbgifont(small_font);
   registerfarbgifont(gothic_font);
   const JustifyCase cases[] = {
-      {DEFAULT_FONT, 1, LEFT_TEXT, BOTTOM_TEXT},  {DEFAULT_FONT, 1, CENTER_TEXT, CENTER_TEXT},
-      {DEFAULT_FONT, 1, LEFT_TEXT, TOP_TEXT},     {DEFAULT_FONT, 2, CENTER_TEXT, TOP_TEXT},
-      {SMALL_FONT, 4, CENTER_TEXT, BOTTOM_TEXT},  {SMALL_FONT, 4, LEFT_TEXT, TOP_TEXT},
-      {TRIPLEX_FONT, 1, CENTER_TEXT, TOP_TEXT},   {TRIPLEX_FONT, 1, CENTER_TEXT, BOTTOM_TEXT},
+      {DEFAULT_FONT, 1, LEFT_TEXT, BOTTOM_TEXT},   {DEFAULT_FONT, 1, CENTER_TEXT, CENTER_TEXT},
+      {DEFAULT_FONT, 1, LEFT_TEXT, TOP_TEXT},      {DEFAULT_FONT, 2, CENTER_TEXT, TOP_TEXT},
+      {SMALL_FONT, 4, CENTER_TEXT, BOTTOM_TEXT},   {SMALL_FONT, 4, LEFT_TEXT, TOP_TEXT},
+      {TRIPLEX_FONT, 1, CENTER_TEXT, TOP_TEXT},    {TRIPLEX_FONT, 1, CENTER_TEXT, BOTTOM_TEXT},
       {TRIPLEX_FONT, 3, CENTER_TEXT, BOTTOM_TEXT}, {GOTHIC_FONT, 4, CENTER_TEXT, BOTTOM_TEXT},
       {GOTHIC_FONT, 4, LEFT_TEXT, CENTER_TEXT},
   };
   const int x = 300, y = 150;
   for (const JustifyCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "font " << c.font << " size " << c.size << " h " << c.horiz
-                                    << " v " << c.vert);
+    SCOPED_TRACE(testing::Message() << "font " << c.font << " size " << c.size << " h " << c.horiz << " v " << c.vert);
     settextstyle(c.font, HORIZ_DIR, c.size);
     settextjustify(c.horiz, c.vert);
     setcolor(15);
@@ -735,8 +748,10 @@ TEST_F(Graphics, StrokedSizesHaveFixedMetrics) {
   registerfarbgifont(gothic_font);
   struct Case {
     int font, size, x_width, height, name_width;
-  } cases[] = {{SMALL_FONT, 4, 7, 14, 47}, {TRIPLEX_FONT, 1, 12, 21, 93},
-               {TRIPLEX_FONT, 3, 15, 26, 116}, {GOTHIC_FONT, 4, 22, 34, 135}};
+  } cases[] = {{SMALL_FONT, 4, 7, 14, 47},
+               {TRIPLEX_FONT, 1, 12, 21, 93},
+               {TRIPLEX_FONT, 3, 15, 26, 116},
+               {GOTHIC_FONT, 4, 22, 34, 135}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "font " << c.font << " size " << c.size);
     settextstyle(c.font, HORIZ_DIR, c.size);
@@ -755,10 +770,9 @@ TEST_F(Graphics, AccentedLettersAreComposed) {
   // Each accented letter is its base letter plus marks above (or the cedilla below).
   struct Case {
     char accented, base;
-  } cases[] = {{'\x82', 'e'}, {'\x8A', 'e'}, {'\x88', 'e'}, {'\x85', 'a'}, {'\x83', 'a'},
-               {'\x93', 'o'}, {'\x96', 'u'}, {'\x81', 'u'}, {'\x84', 'a'}, {'\x94', 'o'},
-               {'\x90', 'E'}, {'\x8E', 'A'}, {'\x99', 'O'}, {'\x9A', 'U'}, {'\x87', 'c'},
-               {'\x80', 'C'}};
+  } cases[] = {{'\x82', 'e'}, {'\x8A', 'e'}, {'\x88', 'e'}, {'\x85', 'a'}, {'\x83', 'a'}, {'\x93', 'o'},
+               {'\x96', 'u'}, {'\x81', 'u'}, {'\x84', 'a'}, {'\x94', 'o'}, {'\x90', 'E'}, {'\x8E', 'A'},
+               {'\x99', 'O'}, {'\x9A', 'U'}, {'\x87', 'c'}, {'\x80', 'C'}};
   for (const Case& c : cases) {
     SCOPED_TRACE(int(uint8_t(c.accented)));
     const char a[2] = {c.accented, 0}, b[2] = {c.base, 0};

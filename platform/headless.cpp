@@ -96,10 +96,14 @@ struct LineReader {
 };
 
 bool parse_button(const std::string& word, int& mask) {
-  if (word.empty() || word == "left") mask = 1;
-  else if (word == "right") mask = 2;
-  else if (word == "middle") mask = 4;
-  else return false;
+  if (word.empty() || word == "left")
+    mask = 1;
+  else if (word == "right")
+    mask = 2;
+  else if (word == "middle")
+    mask = 4;
+  else
+    return false;
   return true;
 }
 
@@ -158,8 +162,7 @@ bool parse_keys(LineReader& r) {
     Command k = r.command(Op::key);
     keyboard::Keystroke stroke;
     bool is_break = false;
-    if (!keyboard::key_by_name(name, num_lock_so_far(r.out), stroke, is_break))
-      return r.fail("unknown key " + name);
+    if (!keyboard::key_by_name(name, num_lock_so_far(r.out), stroke, is_break)) return r.fail("unknown key " + name);
     k.break_key = is_break;
     k.ctrl_break = is_break && name.find("Break") != std::string::npos;
     if (!is_break) k.keys.push_back(stroke);
@@ -300,8 +303,7 @@ void run_commands() {
         break;
       case Op::wait:
         s.barrier = Barrier::until;
-        s.until = s.now + dos::us_of_tick(dos::ticks_in_us(s.now) + c.ticks) -
-                  dos::us_of_tick(dos::ticks_in_us(s.now));
+        s.until = s.now + dos::us_of_tick(dos::ticks_in_us(s.now) + c.ticks) - dos::us_of_tick(dos::ticks_in_us(s.now));
         if (s.until <= s.now) s.barrier = Barrier::none;
         break;
       case Op::idle:
@@ -310,8 +312,10 @@ void run_commands() {
         break;
       case Op::capture: {
         std::string error;
-        if (!capture::capture_png(c.text, c.flag, &error)) log_line("capture failed: " + error);
-        else log_line("capture " + c.text);
+        if (!capture::capture_png(c.text, c.flag, &error))
+          log_line("capture failed: " + error);
+        else
+          log_line("capture " + c.text);
         break;
       }
     }
@@ -448,8 +452,10 @@ void pump(int what) {
       const PendingKey k = s.keys.front();
       s.keys.pop_front();
       s.empty_check_seen = false;
-      if (k.is_break) keyboard::host_break(k.ctrl_break);
-      else keyboard::push(k.key);
+      if (k.is_break)
+        keyboard::host_break(k.ctrl_break);
+      else
+        keyboard::push(k.key);
     }
   } else if (what == static_cast<int>(backend::Poll::mouse)) {
     apply_mouse_events();

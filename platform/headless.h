@@ -47,8 +47,8 @@ void fresh_session();
 
 // Called by the backend.
 void start();
-void pump(int what);                 // backend::Poll as int
-void keyboard_checked(bool found);   // after a keyboard poll
+void pump(int what);                // backend::Poll as int
+void keyboard_checked(bool found);  // after a keyboard poll
 void on_idle(bool waiting_for_input);
 int64_t start_wall_seconds();
 

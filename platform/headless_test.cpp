@@ -187,9 +187,8 @@ TEST_F(HeadlessTest, ScriptedProgramRunsEndToEnd) {
     std::ofstream(script_path) << c.script;
     const std::string log_path = script_path + ".log";
     std::remove(log_path.c_str());
-    const std::string command = "env MORVA_BACKEND=headless MORVA_SCRIPT='" + script_path +
-                                "' MORVA_LOG='" + log_path + "' MORVA_CAPTURE= " KEY_ECHO_PROGRAM
-                                " 2>/dev/null";
+    const std::string command = "env MORVA_BACKEND=headless MORVA_SCRIPT='" + script_path + "' MORVA_LOG='" + log_path +
+                                "' MORVA_CAPTURE= " KEY_ECHO_PROGRAM " 2>/dev/null";
     std::string output;
     const int status = run_command(command, output);
     ASSERT_TRUE(WIFEXITED(status)) << c.script;
@@ -231,7 +230,8 @@ TEST_F(HeadlessTest, RunWithoutDisplayNeedsAScript) {
     SCOPED_TRACE(c.settings);
     const std::string command =
         "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u MORVA_BACKEND -u MORVA_SCRIPT "
-        "MORVA_CAPTURE= " + c.settings + " " KEY_ECHO_PROGRAM " 2>&1 >/dev/null";
+        "MORVA_CAPTURE= " +
+        c.settings + " " KEY_ECHO_PROGRAM " 2>&1 >/dev/null";
     std::string errors;
     const int status = run_command(command, errors);
     ASSERT_TRUE(WIFEXITED(status));

@@ -11,8 +11,10 @@ int main() {
   for (;;) {
     if (dos::kbhit()) {
       const int c = dos::getch();
-      if (c == 0) console::print("[0 %02X]", dos::getch());
-      else console::print("[%02X]", c);
+      if (c == 0)
+        console::print("[0 %02X]", dos::getch());
+      else
+        console::print("[%02X]", c);
     }
     if (!has_mouse) continue;
     int x = 0, y = 0;

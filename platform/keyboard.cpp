@@ -15,30 +15,47 @@ struct MainKey {
 };
 
 MainKey main_key(uint8_t scan) {
-  static const MainKey digits[12] = {{'1', '!', 0}, {'2', '@', 0}, {'3', '#', 0},
-                                     {'4', '$', 0}, {'5', '%', 0}, {'6', '^', 0x1E},
-                                     {'7', '&', 0}, {'8', '*', 0}, {'9', '(', 0},
-                                     {'0', ')', 0}, {'-', '_', 0x1F}, {'=', '+', 0}};
+  static const MainKey digits[12] = {{'1', '!', 0}, {'2', '@', 0},    {'3', '#', 0},    {'4', '$', 0},
+                                     {'5', '%', 0}, {'6', '^', 0x1E}, {'7', '&', 0},    {'8', '*', 0},
+                                     {'9', '(', 0}, {'0', ')', 0},    {'-', '_', 0x1F}, {'=', '+', 0}};
   if (scan >= 0x02 && scan <= 0x0D) return digits[scan - 0x02];
   switch (scan) {
-    case 0x01: return {27, 27, 27};
-    case 0x0E: return {8, 8, 127};
-    case 0x0F: return {9, 0, 0};
-    case 0x1A: return {'[', '{', 0x1B};
-    case 0x1B: return {']', '}', 0x1D};
-    case 0x1C: return {13, 13, 10};
-    case 0x27: return {';', ':', 0};
-    case 0x28: return {'\'', '"', 0};
-    case 0x29: return {'`', '~', 0};
-    case 0x2B: return {'\\', '|', 0x1C};
-    case 0x33: return {',', '<', 0};
-    case 0x34: return {'.', '>', 0};
-    case 0x35: return {'/', '?', 0};
-    case 0x37: return {'*', '*', 0};
-    case 0x39: return {' ', ' ', ' '};
-    case 0x4A: return {'-', '-', 0};
-    case 0x4E: return {'+', '+', 0};
-    default: return {0, 0, 0};
+    case 0x01:
+      return {27, 27, 27};
+    case 0x0E:
+      return {8, 8, 127};
+    case 0x0F:
+      return {9, 0, 0};
+    case 0x1A:
+      return {'[', '{', 0x1B};
+    case 0x1B:
+      return {']', '}', 0x1D};
+    case 0x1C:
+      return {13, 13, 10};
+    case 0x27:
+      return {';', ':', 0};
+    case 0x28:
+      return {'\'', '"', 0};
+    case 0x29:
+      return {'`', '~', 0};
+    case 0x2B:
+      return {'\\', '|', 0x1C};
+    case 0x33:
+      return {',', '<', 0};
+    case 0x34:
+      return {'.', '>', 0};
+    case 0x35:
+      return {'/', '?', 0};
+    case 0x37:
+      return {'*', '*', 0};
+    case 0x39:
+      return {' ', ' ', ' '};
+    case 0x4A:
+      return {'-', '-', 0};
+    case 0x4E:
+      return {'+', '+', 0};
+    default:
+      return {0, 0, 0};
   }
 }
 
@@ -54,20 +71,25 @@ char letter_of(uint8_t scan) {
   return 0;
 }
 
-bool is_cursor_pad(uint8_t scan) {
-  return scan >= 0x47 && scan <= 0x53 && scan != 0x4A && scan != 0x4E;
-}
+bool is_cursor_pad(uint8_t scan) { return scan >= 0x47 && scan <= 0x53 && scan != 0x4A && scan != 0x4E; }
 
 // Ctrl with a cursor key (the BIOS's extended codes; 0 where it has none).
 uint8_t ctrl_cursor_scan(uint8_t scan) {
   switch (scan) {
-    case 0x47: return 0x77;
-    case 0x49: return 0x84;
-    case 0x4B: return 0x73;
-    case 0x4D: return 0x74;
-    case 0x4F: return 0x75;
-    case 0x51: return 0x76;
-    default: return 0;
+    case 0x47:
+      return 0x77;
+    case 0x49:
+      return 0x84;
+    case 0x4B:
+      return 0x73;
+    case 0x4D:
+      return 0x74;
+    case 0x4F:
+      return 0x75;
+    case 0x51:
+      return 0x76;
+    default:
+      return 0;
   }
 }
 
@@ -135,9 +157,12 @@ void host_break(bool ctrl_break) {
 bool translate(uint8_t scan, const Modifiers& mods, Keystroke& out, bool grey) {
   out = Keystroke{scan, 0};
   if (scan >= 0x3B && scan <= 0x44) {  // F1..F10
-    if (mods.alt) out.scan = static_cast<uint8_t>(scan + 0x2D);
-    else if (mods.ctrl) out.scan = static_cast<uint8_t>(scan + 0x23);
-    else if (mods.shift) out.scan = static_cast<uint8_t>(scan + 0x19);
+    if (mods.alt)
+      out.scan = static_cast<uint8_t>(scan + 0x2D);
+    else if (mods.ctrl)
+      out.scan = static_cast<uint8_t>(scan + 0x23);
+    else if (mods.shift)
+      out.scan = static_cast<uint8_t>(scan + 0x19);
     return true;
   }
   if (is_cursor_pad(scan)) {
@@ -225,10 +250,14 @@ bool key_by_name(std::string_view name, bool num_lock, Keystroke& out, bool& bre
       }
       return false;
     };
-    if (strip("Shift-")) mods.shift = true;
-    else if (strip("Ctrl-")) mods.ctrl = true;
-    else if (strip("Alt-")) mods.alt = true;
-    else break;
+    if (strip("Shift-"))
+      mods.shift = true;
+    else if (strip("Ctrl-"))
+      mods.ctrl = true;
+    else if (strip("Alt-"))
+      mods.alt = true;
+    else
+      break;
   }
   if (mods.ctrl && !mods.alt && (name == "Break" || name == "C" || name == "c")) {
     break_key = true;
@@ -239,6 +268,7 @@ bool key_by_name(std::string_view name, bool num_lock, Keystroke& out, bool& bre
     uint8_t scan;
     bool grey;
   };
+  // clang-format off
   static const Named named[] = {
       {"Esc", 0x01, false},   {"Backspace", 0x0E, false}, {"Tab", 0x0F, false},
       {"Enter", 0x1C, false}, {"Space", 0x39, false},     {"Home", 0x47, true},
@@ -247,9 +277,16 @@ bool key_by_name(std::string_view name, bool num_lock, Keystroke& out, bool& bre
       {"PgDn", 0x51, true},   {"Ins", 0x52, true},        {"Del", 0x53, true},
       {"KP7", 0x47, false},   {"KP8", 0x48, false},       {"KP9", 0x49, false},
       {"KP-", 0x4A, false},   {"KP4", 0x4B, false},       {"KP5", 0x4C, false},
-      {"KP6", 0x4D, false},   {"KP+", 0x4E, false},       {"KP1", 0x4F, false},
-      {"KP2", 0x50, false},   {"KP3", 0x51, false},       {"KP0", 0x52, false},
-      {"KP.", 0x53, false},   {"KP*", 0x37, false},       {"F11", 0x57, false},
+      // clang-format on
+      {"KP6", 0x4D, false},
+      {"KP+", 0x4E, false},
+      {"KP1", 0x4F, false},
+      {"KP2", 0x50, false},
+      {"KP3", 0x51, false},
+      {"KP0", 0x52, false},
+      {"KP.", 0x53, false},
+      {"KP*", 0x37, false},
+      {"F11", 0x57, false},
       {"F12", 0x58, false},
   };
   for (const auto& n : named) {

@@ -27,16 +27,15 @@ struct Modifiers {
 };
 
 // BIOS shift-state byte (INT 16h fn 02h) bits.
-constexpr uint8_t kShiftRight = 0x01, kShiftLeft = 0x02, kCtrl = 0x04, kAlt = 0x08,
-                  kNumLock = 0x20, kCapsLock = 0x40;
+constexpr uint8_t kShiftRight = 0x01, kShiftLeft = 0x02, kCtrl = 0x04, kAlt = 0x08, kNumLock = 0x20, kCapsLock = 0x40;
 
 struct KeyboardState {
   Keystroke buffer[kBufferKeys + 1] = {};  // ring: head == tail means empty
   int head = 0;
   int tail = 0;
-  int held_scan = -1;           // scan code DOS holds after returning 0 for an extended key
+  int held_scan = -1;  // scan code DOS holds after returning 0 for an extended key
   uint8_t shift_flags = kNumLock;
-  bool break_pending = false;   // Ctrl-C / Ctrl-Break seen, delivered at the next call
+  bool break_pending = false;  // Ctrl-C / Ctrl-Break seen, delivered at the next call
 };
 
 KeyboardState& state();
@@ -65,10 +64,9 @@ void host_break(bool ctrl_break);
 
 // Scan codes of the XT set that the programs look for.
 namespace scan {
-constexpr uint8_t Esc = 0x01, Backspace = 0x0E, Tab = 0x0F, Enter = 0x1C, Space = 0x39,
-                  C = 0x2E, F1 = 0x3B, F10 = 0x44, NumLock = 0x45, Home = 0x47, Up = 0x48,
-                  PgUp = 0x49, Left = 0x4B, Keypad5 = 0x4C, Right = 0x4D, End = 0x4F,
-                  Down = 0x50, PgDn = 0x51, Ins = 0x52, Del = 0x53, F11 = 0x57, F12 = 0x58;
+constexpr uint8_t Esc = 0x01, Backspace = 0x0E, Tab = 0x0F, Enter = 0x1C, Space = 0x39, C = 0x2E, F1 = 0x3B, F10 = 0x44,
+                  NumLock = 0x45, Home = 0x47, Up = 0x48, PgUp = 0x49, Left = 0x4B, Keypad5 = 0x4C, Right = 0x4D,
+                  End = 0x4F, Down = 0x50, PgDn = 0x51, Ins = 0x52, Del = 0x53, F11 = 0x57, F12 = 0x58;
 }
 
 }  // namespace keyboard

@@ -98,12 +98,16 @@ TEST_F(KeyboardTest, NamesScriptKeys) {
     bool num_lock;
     uint16_t word;
   };
+  // clang-format off
   const Case cases[] = {{"Enter", true, 0x1C0D}, {"F1", true, 0x3B00},   {"F2", true, 0x3C00},
                         {"F10", true, 0x4400},   {"Up", true, 0x4800},   {"PgDn", true, 0x5100},
                         {"Ins", true, 0x5200},   {"Del", true, 0x5300},  {"KP7", true, 0x4737},
                         {"KP7", false, 0x4700},  {"a", true, 0x1E61},    {"A", true, 0x1E41},
-                        {"?", true, 0x353F},     {"Shift-Tab", true, 0x0F00},
-                        {"Alt-X", true, 0x2D00}, {"Esc", true, 0x011B}};
+                        {"?", true, 0x353F},
+                        // clang-format on
+                        {"Shift-Tab", true, 0x0F00},
+                        {"Alt-X", true, 0x2D00},
+                        {"Esc", true, 0x011B}};
   for (const auto& c : cases) {
     Keystroke k;
     bool is_break = true;

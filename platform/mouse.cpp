@@ -10,13 +10,17 @@
 namespace mouse {
 namespace {
 
+// clang-format off
 PointerShape make_default_arrow() {
   static const uint16_t arrow[16] = {0x0000, 0x4000, 0x6000, 0x7000, 0x7800, 0x7C00,
                                      0x7E00, 0x7F00, 0x7F80, 0x7F00, 0x7E00, 0x7600,
                                      0x4300, 0x0180, 0x00C0, 0x0000};
+  // clang-format on
+  // clang-format off
   static const uint16_t outline[16] = {0xC000, 0xE000, 0xF000, 0xF800, 0xFC00, 0xFE00,
                                        0xFF00, 0xFF80, 0xFFC0, 0xFFE0, 0xFF80, 0xFF00,
                                        0xF780, 0xC3C0, 0x01E0, 0x00F0};
+  // clang-format on
   PointerShape s;
   for (int i = 0; i < 16; ++i) {
     s.screen_mask[i] = static_cast<uint16_t>(~outline[i]);
@@ -119,8 +123,7 @@ int call(int ax, int& bx, int& cx, int& dx, const void* es_dx) {
         const auto* bytes = static_cast<const uint8_t*>(es_dx);
         for (int i = 0; i < 16; ++i) {
           s.shape.screen_mask[i] = static_cast<uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
-          s.shape.cursor_mask[i] =
-              static_cast<uint16_t>(bytes[32 + 2 * i] | bytes[32 + 2 * i + 1] << 8);
+          s.shape.cursor_mask[i] = static_cast<uint16_t>(bytes[32 + 2 * i] | bytes[32 + 2 * i + 1] << 8);
         }
         s.shape.hot_x = static_cast<int16_t>(bx);
         s.shape.hot_y = static_cast<int16_t>(cx);

@@ -19,12 +19,12 @@ struct PointerShape {
 const PointerShape& default_arrow();
 
 struct MouseState {
-  bool probed = false;     // MORVA_MOUSE read
-  bool installed = true;   // MORVA_MOUSE=0: no driver, every call does nothing
+  bool probed = false;    // MORVA_MOUSE read
+  bool installed = true;  // MORVA_MOUSE=0: no driver, every call does nothing
   int x = 320, y = 100;
-  int buttons = 0;         // bit 0 left, bit 1 right, bit 2 middle
+  int buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
   int x_min = 0, x_max = 639, y_min = 0, y_max = 199;
-  int hide_counter = -1;   // visible at 0, never above 0
+  int hide_counter = -1;  // visible at 0, never above 0
   PointerShape shape = default_arrow();
   double frac_x = 0, frac_y = 0;  // host motion not yet a whole pixel
 };
@@ -38,15 +38,15 @@ bool installed();
 int call(int ax, int& bx, int& cx, int& dx, const void* es_dx = nullptr);
 
 // Named forms of the same functions.
-int reset();                                   // 0: 0xFFFF with a driver, else 0
-void show();                                   // 1
-void hide();                                   // 2
-int read(int& x, int& y);                      // 3: answers the buttons
-void set_position(int x, int y);               // 4
-void set_x_limits(int min, int max);           // 7
-void set_y_limits(int min, int max);           // 8
+int reset();                                                                // 0: 0xFFFF with a driver, else 0
+void show();                                                                // 1
+void hide();                                                                // 2
+int read(int& x, int& y);                                                   // 3: answers the buttons
+void set_position(int x, int y);                                            // 4
+void set_x_limits(int min, int max);                                        // 7
+void set_y_limits(int min, int max);                                        // 8
 void set_graphics_pointer(int hot_x, int hot_y, const uint16_t masks[32]);  // 9
-void enable();                                 // 0x20
+void enable();                                                              // 0x20
 
 bool pointer_visible();
 

@@ -24,13 +24,13 @@ TEST_F(MouseTest, DriverCountsHidesAndShows) {
     int counter;
   };
   const Case cases[] = {
-      {"r", -1},         // reset leaves the pointer hidden
-      {"rs", 0},         // the first show makes it visible
-      {"rshhs", -1},     // hide, hide, show: still hidden
-      {"rshhss", 0},     // until the outer show
-      {"rss", 0},        // a show at 0 stays at 0
-      {"rsssh", -1},     // so one hide hides again
-      {"rshrs", 0},      // reset drops the nesting
+      {"r", -1},      // reset leaves the pointer hidden
+      {"rs", 0},      // the first show makes it visible
+      {"rshhs", -1},  // hide, hide, show: still hidden
+      {"rshhss", 0},  // until the outer show
+      {"rss", 0},     // a show at 0 stays at 0
+      {"rsssh", -1},  // so one hide hides again
+      {"rshrs", 0},   // reset drops the nesting
   };
   for (const auto& c : cases) {
     for (const char* op = c.ops; *op != 0; ++op) {

@@ -34,9 +34,7 @@ long option_number(const char* name, long fallback) {
   return (end != nullptr && *end == '\0') ? value : fallback;
 }
 
-void register_exit_routine(std::function<void()> routine) {
-  state().exit_routines.push_back(std::move(routine));
-}
+void register_exit_routine(std::function<void()> routine) { state().exit_routines.push_back(std::move(routine)); }
 
 void set_exit_trapping(bool on) { state().trap_exit = on; }
 
@@ -52,9 +50,7 @@ void exit_process(int code) {
   std::exit(code);
 }
 
-void set_break_handler(std::function<void()> handler) {
-  state().break_handler = std::move(handler);
-}
+void set_break_handler(std::function<void()> handler) { state().break_handler = std::move(handler); }
 
 void raise_break() {
   if (state().break_handler) {

@@ -46,7 +46,9 @@ TEST(FarHeap, BudgetRefusesAndReleases) {
 TEST(Console, TextScreenAndUtf8) {
   console::reset();
   console::set_echo_to_host(false);
-  console::write(std::string(" F2 : Fran\x87" "ais\n"));
+  console::write(
+      std::string(" F2 : Fran\x87"
+                  "ais\n"));
   const uint8_t* screen = console::text_screen();
   EXPECT_EQ(screen[10], 0x87);
   EXPECT_EQ(console::cursor_row(), 1);
@@ -55,10 +57,13 @@ TEST(Console, TextScreenAndUtf8) {
     std::string cp437, utf8;
   };
   const Case cases[] = {
-      {"Fran\x87" "ais", "Fran\xC3\xA7" "ais"},
-      {"\a\b\t\r\n", "\a\b\t\r\n"},           // controls the console acts on
-      {std::string("a\0b", 3), "a b"},                // NUL is a blank
-      {"\x1B[2J", "\xE2\x86\x90[2J"},              // ESC is the arrow glyph, never a sequence
+      {"Fran\x87"
+       "ais",
+       "Fran\xC3\xA7"
+       "ais"},
+      {"\a\b\t\r\n", "\a\b\t\r\n"},     // controls the console acts on
+      {std::string("a\0b", 3), "a b"},  // NUL is a blank
+      {"\x1B[2J", "\xE2\x86\x90[2J"},   // ESC is the arrow glyph, never a sequence
       {"\x1E\x1F\x7F", "\xE2\x96\xB2\xE2\x96\xBC\xE2\x8C\x82"},
       {"\xFE\xE1", "\xE2\x96\xA0\xC3\x9F"},
   };

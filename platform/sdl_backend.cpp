@@ -20,7 +20,7 @@
 namespace backend::sdl {
 namespace {
 
-constexpr int64_t kEventIntervalUs = 1000;    // host events at most every millisecond
+constexpr int64_t kEventIntervalUs = 1000;     // host events at most every millisecond
 constexpr int64_t kRefreshIntervalUs = 16667;  // about 60 pictures a second
 // Button changes not yet read; beyond this many the oldest are given up.
 constexpr size_t kMaxButtonChanges = 64;
@@ -37,9 +37,9 @@ struct Window {
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
   int64_t last_events = -kEventIntervalUs;
   int64_t last_refresh = -kRefreshIntervalUs;
-  bool force = true;          // the window needs drawing even if the picture is the same
+  bool force = true;           // the window needs drawing even if the picture is the same
   capture::Frame shown_frame;  // the picture on the window now
-  bool text_pending = false;  // a printable key waits for its text event
+  bool text_pending = false;   // a printable key waits for its text event
   keyboard::Keystroke pending{};
   // Button masks not yet seen by a mouse read, oldest first: a press and its release in
   // the same batch of host events are read one after the other, so no press is lost.
@@ -70,51 +70,95 @@ XtKey xt_key(SDL_Scancode code) {
   if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F10)
     return {static_cast<uint8_t>(0x3B + (code - SDL_SCANCODE_F1)), false};
   switch (code) {
-    case SDL_SCANCODE_ESCAPE: return {0x01, false};
-    case SDL_SCANCODE_MINUS: return {0x0C, false};
-    case SDL_SCANCODE_EQUALS: return {0x0D, false};
-    case SDL_SCANCODE_BACKSPACE: return {0x0E, false};
-    case SDL_SCANCODE_TAB: return {0x0F, false};
-    case SDL_SCANCODE_LEFTBRACKET: return {0x1A, false};
-    case SDL_SCANCODE_RIGHTBRACKET: return {0x1B, false};
-    case SDL_SCANCODE_RETURN: return {0x1C, false};
-    case SDL_SCANCODE_KP_ENTER: return {0x1C, true};
-    case SDL_SCANCODE_SEMICOLON: return {0x27, false};
-    case SDL_SCANCODE_APOSTROPHE: return {0x28, false};
-    case SDL_SCANCODE_GRAVE: return {0x29, false};
+    case SDL_SCANCODE_ESCAPE:
+      return {0x01, false};
+    case SDL_SCANCODE_MINUS:
+      return {0x0C, false};
+    case SDL_SCANCODE_EQUALS:
+      return {0x0D, false};
+    case SDL_SCANCODE_BACKSPACE:
+      return {0x0E, false};
+    case SDL_SCANCODE_TAB:
+      return {0x0F, false};
+    case SDL_SCANCODE_LEFTBRACKET:
+      return {0x1A, false};
+    case SDL_SCANCODE_RIGHTBRACKET:
+      return {0x1B, false};
+    case SDL_SCANCODE_RETURN:
+      return {0x1C, false};
+    case SDL_SCANCODE_KP_ENTER:
+      return {0x1C, true};
+    case SDL_SCANCODE_SEMICOLON:
+      return {0x27, false};
+    case SDL_SCANCODE_APOSTROPHE:
+      return {0x28, false};
+    case SDL_SCANCODE_GRAVE:
+      return {0x29, false};
     case SDL_SCANCODE_BACKSLASH:
-    case SDL_SCANCODE_NONUSHASH: return {0x2B, false};
-    case SDL_SCANCODE_NONUSBACKSLASH: return {0x2B, false};
-    case SDL_SCANCODE_COMMA: return {0x33, false};
-    case SDL_SCANCODE_PERIOD: return {0x34, false};
-    case SDL_SCANCODE_SLASH: return {0x35, false};
-    case SDL_SCANCODE_KP_DIVIDE: return {0x35, true};
-    case SDL_SCANCODE_KP_MULTIPLY: return {0x37, false};
-    case SDL_SCANCODE_SPACE: return {0x39, false};
-    case SDL_SCANCODE_KP_7: return {0x47, false};
-    case SDL_SCANCODE_KP_8: return {0x48, false};
-    case SDL_SCANCODE_KP_9: return {0x49, false};
-    case SDL_SCANCODE_KP_MINUS: return {0x4A, false};
-    case SDL_SCANCODE_KP_4: return {0x4B, false};
-    case SDL_SCANCODE_KP_5: return {0x4C, false};
-    case SDL_SCANCODE_KP_6: return {0x4D, false};
-    case SDL_SCANCODE_KP_PLUS: return {0x4E, false};
-    case SDL_SCANCODE_KP_1: return {0x4F, false};
-    case SDL_SCANCODE_KP_2: return {0x50, false};
-    case SDL_SCANCODE_KP_3: return {0x51, false};
-    case SDL_SCANCODE_KP_0: return {0x52, false};
-    case SDL_SCANCODE_KP_PERIOD: return {0x53, false};
-    case SDL_SCANCODE_HOME: return {0x47, true};
-    case SDL_SCANCODE_UP: return {0x48, true};
-    case SDL_SCANCODE_PAGEUP: return {0x49, true};
-    case SDL_SCANCODE_LEFT: return {0x4B, true};
-    case SDL_SCANCODE_RIGHT: return {0x4D, true};
-    case SDL_SCANCODE_END: return {0x4F, true};
-    case SDL_SCANCODE_DOWN: return {0x50, true};
-    case SDL_SCANCODE_PAGEDOWN: return {0x51, true};
-    case SDL_SCANCODE_INSERT: return {0x52, true};
-    case SDL_SCANCODE_DELETE: return {0x53, true};
-    default: return {0, false};
+    case SDL_SCANCODE_NONUSHASH:
+      return {0x2B, false};
+    case SDL_SCANCODE_NONUSBACKSLASH:
+      return {0x2B, false};
+    case SDL_SCANCODE_COMMA:
+      return {0x33, false};
+    case SDL_SCANCODE_PERIOD:
+      return {0x34, false};
+    case SDL_SCANCODE_SLASH:
+      return {0x35, false};
+    case SDL_SCANCODE_KP_DIVIDE:
+      return {0x35, true};
+    case SDL_SCANCODE_KP_MULTIPLY:
+      return {0x37, false};
+    case SDL_SCANCODE_SPACE:
+      return {0x39, false};
+    case SDL_SCANCODE_KP_7:
+      return {0x47, false};
+    case SDL_SCANCODE_KP_8:
+      return {0x48, false};
+    case SDL_SCANCODE_KP_9:
+      return {0x49, false};
+    case SDL_SCANCODE_KP_MINUS:
+      return {0x4A, false};
+    case SDL_SCANCODE_KP_4:
+      return {0x4B, false};
+    case SDL_SCANCODE_KP_5:
+      return {0x4C, false};
+    case SDL_SCANCODE_KP_6:
+      return {0x4D, false};
+    case SDL_SCANCODE_KP_PLUS:
+      return {0x4E, false};
+    case SDL_SCANCODE_KP_1:
+      return {0x4F, false};
+    case SDL_SCANCODE_KP_2:
+      return {0x50, false};
+    case SDL_SCANCODE_KP_3:
+      return {0x51, false};
+    case SDL_SCANCODE_KP_0:
+      return {0x52, false};
+    case SDL_SCANCODE_KP_PERIOD:
+      return {0x53, false};
+    case SDL_SCANCODE_HOME:
+      return {0x47, true};
+    case SDL_SCANCODE_UP:
+      return {0x48, true};
+    case SDL_SCANCODE_PAGEUP:
+      return {0x49, true};
+    case SDL_SCANCODE_LEFT:
+      return {0x4B, true};
+    case SDL_SCANCODE_RIGHT:
+      return {0x4D, true};
+    case SDL_SCANCODE_END:
+      return {0x4F, true};
+    case SDL_SCANCODE_DOWN:
+      return {0x50, true};
+    case SDL_SCANCODE_PAGEDOWN:
+      return {0x51, true};
+    case SDL_SCANCODE_INSERT:
+      return {0x52, true};
+    case SDL_SCANCODE_DELETE:
+      return {0x53, true};
+    default:
+      return {0, false};
   }
 }
 
@@ -222,10 +266,10 @@ void handle(const SDL_Event& e) {
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      const int bit = e.button.button == SDL_BUTTON_LEFT    ? 1
-                      : e.button.button == SDL_BUTTON_RIGHT ? 2
+      const int bit = e.button.button == SDL_BUTTON_LEFT     ? 1
+                      : e.button.button == SDL_BUTTON_RIGHT  ? 2
                       : e.button.button == SDL_BUTTON_MIDDLE ? 4
-                                                            : 0;
+                                                             : 0;
       const int mask = w.queued_buttons;
       queue_buttons(e.type == SDL_MOUSEBUTTONDOWN ? (mask | bit) : (mask & ~bit));
       break;
@@ -243,9 +287,7 @@ void handle(const SDL_Event& e) {
 }  // namespace
 
 int64_t now_us() {
-  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
-                                                               win().start)
-      .count();
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - win().start).count();
 }
 
 bool start(const std::string& title, std::string& why) {
@@ -265,8 +307,8 @@ bool start(const std::string& title, std::string& why) {
     why = "SDL found no display";
     return false;
   }
-  w.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 960,
-                              720, SDL_WINDOW_RESIZABLE);
+  w.window =
+      SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 960, 720, SDL_WINDOW_RESIZABLE);
   if (w.window != nullptr) {
     w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED);
     if (w.renderer == nullptr) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
@@ -300,8 +342,7 @@ void refresh_now() {
   w.force = false;
   if (f.width != w.texture_w || f.height != w.texture_h || w.texture == nullptr) {
     if (w.texture != nullptr) SDL_DestroyTexture(w.texture);
-    w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                  f.width, f.height);
+    w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, f.width, f.height);
     w.texture_w = f.width;
     w.texture_h = f.height;
   }
@@ -311,8 +352,7 @@ void refresh_now() {
   uint32_t rgb[16];
   for (int i = 0; i < 16; ++i) rgb[i] = 0xFF000000u | f.palette[i];
   for (size_t i = 0; i < f.pixels.size(); ++i) w.argb[i] = rgb[f.pixels[i] & 15];
-  if (w.texture != nullptr)
-    SDL_UpdateTexture(w.texture, nullptr, w.argb.data(), f.width * 4);
+  if (w.texture != nullptr) SDL_UpdateTexture(w.texture, nullptr, w.argb.data(), f.width * 4);
   int out_w = 0, out_h = 0;
   SDL_GetRendererOutputSize(w.renderer, &out_w, &out_h);
   // The largest 4:3 area that fits; the rest is the border.
@@ -321,10 +361,9 @@ void refresh_now() {
     shown_h = out_h;
     shown_w = out_h * 4 / 3;
   }
-  w.shown = SDL_Rect{(out_w - shown_w) / 2, (out_h - shown_h) / 2, std::max(1, shown_w),
-                     std::max(1, shown_h)};
-  SDL_SetRenderDrawColor(w.renderer, static_cast<Uint8>(f.border >> 16),
-                         static_cast<Uint8>(f.border >> 8), static_cast<Uint8>(f.border), 255);
+  w.shown = SDL_Rect{(out_w - shown_w) / 2, (out_h - shown_h) / 2, std::max(1, shown_w), std::max(1, shown_h)};
+  SDL_SetRenderDrawColor(w.renderer, static_cast<Uint8>(f.border >> 16), static_cast<Uint8>(f.border >> 8),
+                         static_cast<Uint8>(f.border), 255);
   SDL_RenderClear(w.renderer);
   if (w.texture != nullptr) SDL_RenderCopy(w.renderer, w.texture, nullptr, &w.shown);
   SDL_RenderPresent(w.renderer);

@@ -34,8 +34,7 @@ void push_button(bool down, Uint8 button) {
 
 // Polls the keyboard until the backend has taken every host event waiting.
 void take_host_events() {
-  for (int i = 0; i < 1000000 && SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT,
-                                                SDL_LASTEVENT) > 0; ++i)
+  for (int i = 0; i < 1000000 && SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0; ++i)
     bios::bioskey(1);
   bios::bioskey(1);
 }

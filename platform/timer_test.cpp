@@ -17,9 +17,11 @@ TEST(TickRate, WholeTicksAtThePcTimerRate) {
     int64_t us;
     long ticks;
   };
+  // clang-format off
   const Case cases[] = {{0, 0},          {54925, 0},        {54926, 1},
                         {1000000, 18},   {10000000, 182},   {3600LL * 1000000, 65543},
                         {86400LL * 1000000, 1573042},       {-1, 0}};
+  // clang-format on
   for (const auto& c : cases) EXPECT_EQ(dos::ticks_in_us(c.us), c.ticks) << c.us;
   EXPECT_NEAR(dos::kClockTicksPerSecond, 18.2065, 0.0001);
   // Tick n begins exactly at us_of_tick(n).

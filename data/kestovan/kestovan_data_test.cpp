@@ -37,9 +37,9 @@ const char* const kLanguages[] = {"English", "French", "German"};
 
 // ---------------------------------------------------------------- strings file
 
-constexpr int kTextsUsed = 86;     // texts 0..85
-constexpr size_t kPrefix = 3;      // hidden leading characters of a message text
-constexpr size_t kBodyMax = 79;    // characters after them
+constexpr int kTextsUsed = 86;   // texts 0..85
+constexpr size_t kPrefix = 3;    // hidden leading characters of a message text
+constexpr size_t kBodyMax = 79;  // characters after them
 constexpr size_t kLineMax = 59;
 constexpr size_t kLinesMax = 3;
 constexpr size_t kLabelMax = 19;
@@ -111,7 +111,8 @@ struct MessageBox {
 
 MessageBox parse_message(const std::string& text) {
   MessageBox box;
-  if (text.size() < kPrefix || text.compare(0, kPrefix, "   ") != 0 || (text.size() > kPrefix && text[kPrefix] == ' ')) {
+  if (text.size() < kPrefix || text.compare(0, kPrefix, "   ") != 0 ||
+      (text.size() > kPrefix && text[kPrefix] == ' ')) {
     box.error = "the three hidden blanks are missing";
     return box;
   }
@@ -219,10 +220,10 @@ enum class Kind {
 struct TextRule {
   int number;
   Kind kind;
-  size_t max_length;       // labels and console lines
-  const char* holes;       // placeholders the caller formats
-  size_t buttons;          // message boxes
-  int destructive;         // the answer Enter must not give, or -1
+  size_t max_length;  // labels and console lines
+  const char* holes;  // placeholders the caller formats
+  size_t buttons;     // message boxes
+  int destructive;    // the answer Enter must not give, or -1
 };
 
 // Stroked fonts have no accents of their own: these texts keep to plain ASCII.
@@ -231,63 +232,98 @@ bool is_stroked(int n) { return n == 0 || (n >= 3 && n <= 17); }
 const TextRule kRules[] = {
     // Title screen, About box and side panel. Lengths keep the stroked texts inside
     // the narrowest side panel (about 140 pixels) and the title screen.
-    {0, Kind::Label, 10, "", 0, -1},   {1, Kind::Unused, 0, "", 0, -1},
-    {2, Kind::Label, 46, "", 0, -1},   {3, Kind::Label, 10, "", 0, -1},
-    {4, Kind::Label, 14, "", 0, -1},   {5, Kind::Label, 38, "", 0, -1},
-    {6, Kind::Label, 38, "", 0, -1},   {7, Kind::Label, 10, "", 0, -1},
-    {8, Kind::Label, 10, "", 0, -1},   {9, Kind::Label, 11, "", 0, -1},
-    {10, Kind::Label, 8, "", 0, -1},   {11, Kind::Label, 15, "", 0, -1},
-    {12, Kind::Label, 15, "", 0, -1},  {13, Kind::Label, 9, "", 0, -1},
+    {0, Kind::Label, 10, "", 0, -1},
+    {1, Kind::Unused, 0, "", 0, -1},
+    {2, Kind::Label, 46, "", 0, -1},
+    {3, Kind::Label, 10, "", 0, -1},
+    {4, Kind::Label, 14, "", 0, -1},
+    {5, Kind::Label, 38, "", 0, -1},
+    {6, Kind::Label, 38, "", 0, -1},
+    {7, Kind::Label, 10, "", 0, -1},
+    {8, Kind::Label, 10, "", 0, -1},
+    {9, Kind::Label, 11, "", 0, -1},
+    {10, Kind::Label, 8, "", 0, -1},
+    {11, Kind::Label, 15, "", 0, -1},
+    {12, Kind::Label, 15, "", 0, -1},
+    {13, Kind::Label, 9, "", 0, -1},
     // New-game dialog: the no-handicap label sits between pictures 66 pixels apart.
-    {14, Kind::Label, 7, "", 0, -1},   {15, Kind::Label, 20, "", 0, -1},
-    {16, Kind::Label, 24, "", 0, -1},  {17, Kind::Label, 24, "", 0, -1},
+    {14, Kind::Label, 7, "", 0, -1},
+    {15, Kind::Label, 20, "", 0, -1},
+    {16, Kind::Label, 24, "", 0, -1},
+    {17, Kind::Label, 24, "", 0, -1},
     // Set-up panel lines.
-    {18, Kind::Label, 29, "", 0, -1},  {19, Kind::Label, 29, "", 0, -1},
-    {20, Kind::Label, 29, "", 0, -1},  {21, Kind::Label, 29, "", 0, -1},
-    {22, Kind::Label, 29, "", 0, -1},  {23, Kind::Label, 29, "", 0, -1},
-    {24, Kind::Label, 29, "", 0, -1},  {25, Kind::Label, 29, "", 0, -1},
-    {26, Kind::Head, 0, "", 0, -1},    {27, Kind::Unused, 0, "", 0, -1},
+    {18, Kind::Label, 29, "", 0, -1},
+    {19, Kind::Label, 29, "", 0, -1},
+    {20, Kind::Label, 29, "", 0, -1},
+    {21, Kind::Label, 29, "", 0, -1},
+    {22, Kind::Label, 29, "", 0, -1},
+    {23, Kind::Label, 29, "", 0, -1},
+    {24, Kind::Label, 29, "", 0, -1},
+    {25, Kind::Label, 29, "", 0, -1},
+    {26, Kind::Head, 0, "", 0, -1},
+    {27, Kind::Unused, 0, "", 0, -1},
     // File selector: the path label spans the selector, the name label the name field.
-    {28, Kind::Label, 41, "", 0, -1},  {29, Kind::Label, 15, "", 0, -1},
-    {30, Kind::Console, 79, "", 0, -1}, {31, Kind::Unused, 0, "", 0, -1},
-    {32, Kind::Console, 79, "", 0, -1}, {33, Kind::Console, 79, "", 0, -1},
-    {34, Kind::Console, 79, "", 0, -1}, {35, Kind::Console, 79, "", 0, -1},
+    {28, Kind::Label, 41, "", 0, -1},
+    {29, Kind::Label, 15, "", 0, -1},
+    {30, Kind::Console, 79, "", 0, -1},
+    {31, Kind::Unused, 0, "", 0, -1},
+    {32, Kind::Console, 79, "", 0, -1},
+    {33, Kind::Console, 79, "", 0, -1},
+    {34, Kind::Console, 79, "", 0, -1},
+    {35, Kind::Console, 79, "", 0, -1},
     // OK and Cancel: OK sits 50 pixels from the right edge on the title screen, the
     // pair 96 pixels apart in the input box; the set-up buttons within 48 of their centre.
-    {36, Kind::Label, 9, "", 0, -1},   {37, Kind::Label, 9, "", 0, -1},
-    {38, Kind::Label, 9, "", 0, -1},   {39, Kind::Label, 9, "", 0, -1},
-    {40, Kind::Tail, 0, "", 0, -1},    {41, Kind::Tail, 0, "", 0, -1},
-    {42, Kind::Box, 0, "d", 1, -1},    {43, Kind::Box, 0, "d", 1, -1},
-    {44, Kind::Box, 0, "", 1, -1},     {45, Kind::Box, 0, "", 1, -1},
-    {46, Kind::Box, 0, "", 1, -1},     {47, Kind::Box, 0, "d", 1, -1},
-    {48, Kind::Box, 0, "d", 1, -1},    {49, Kind::Box, 0, "", 1, -1},
-    {50, Kind::Box, 0, "", 1, -1},     {51, Kind::Box, 0, "", 1, -1},
-    {52, Kind::Box, 0, "", 2, 0},      // 0 loads over the game
+    {36, Kind::Label, 9, "", 0, -1},
+    {37, Kind::Label, 9, "", 0, -1},
+    {38, Kind::Label, 9, "", 0, -1},
+    {39, Kind::Label, 9, "", 0, -1},
+    {40, Kind::Tail, 0, "", 0, -1},
+    {41, Kind::Tail, 0, "", 0, -1},
+    {42, Kind::Box, 0, "d", 1, -1},
+    {43, Kind::Box, 0, "d", 1, -1},
+    {44, Kind::Box, 0, "", 1, -1},
+    {45, Kind::Box, 0, "", 1, -1},
+    {46, Kind::Box, 0, "", 1, -1},
+    {47, Kind::Box, 0, "d", 1, -1},
+    {48, Kind::Box, 0, "d", 1, -1},
+    {49, Kind::Box, 0, "", 1, -1},
+    {50, Kind::Box, 0, "", 1, -1},
+    {51, Kind::Box, 0, "", 1, -1},
+    {52, Kind::Box, 0, "", 2, 0},  // 0 loads over the game
     {53, Kind::Head, 0, "", 0, -1},
-    {54, Kind::Box, 0, "", 2, 0},      // 0 quits
-    {55, Kind::Box, 0, "", 2, 0},      // 0 throws the game away
-    {56, Kind::Box, 0, "", 2, 0},      // 0 restarts
+    {54, Kind::Box, 0, "", 2, 0},  // 0 quits
+    {55, Kind::Box, 0, "", 2, 0},  // 0 throws the game away
+    {56, Kind::Box, 0, "", 2, 0},  // 0 restarts
     {57, Kind::Box, 0, "", 1, -1},
-    {58, Kind::Box, 0, "", 3, 1},      // 0 choose again, 1 overwrite, 2 cancel
-    {59, Kind::Box, 0, "", 1, -1},     {60, Kind::Box, 0, "", 1, -1},
-    {61, Kind::Head, 0, "", 0, -1},    {62, Kind::Box, 0, "", 1, -1},
-    {63, Kind::Box, 0, "", 1, -1},     {64, Kind::Box, 0, "", 1, -1},
-    {65, Kind::Box, 0, "", 1, -1},     {66, Kind::Unused, 0, "", 0, -1},
+    {58, Kind::Box, 0, "", 3, 1},  // 0 choose again, 1 overwrite, 2 cancel
+    {59, Kind::Box, 0, "", 1, -1},
+    {60, Kind::Box, 0, "", 1, -1},
+    {61, Kind::Head, 0, "", 0, -1},
+    {62, Kind::Box, 0, "", 1, -1},
+    {63, Kind::Box, 0, "", 1, -1},
+    {64, Kind::Box, 0, "", 1, -1},
+    {65, Kind::Box, 0, "", 1, -1},
+    {66, Kind::Unused, 0, "", 0, -1},
     {67, Kind::Box, 0, "", 1, -1},
-    {68, Kind::Box, 0, "", 2, -1},     // 0 uses the file, 1 the standard settings
-    {69, Kind::Box, 0, "", 1, -1},     {70, Kind::Box, 0, "", 1, -1},
+    {68, Kind::Box, 0, "", 2, -1},  // 0 uses the file, 1 the standard settings
+    {69, Kind::Box, 0, "", 1, -1},
+    {70, Kind::Box, 0, "", 1, -1},
     {71, Kind::Box, 0, "", 1, -1},
-    {72, Kind::Box, 0, "", 2, -1},     // 0 black first, 1 white first
-    {73, Kind::Box, 0, "", 1, -1},     {74, Kind::Box, 0, "", 1, -1},
-    {75, Kind::Box, 0, "ss", 2, -1},   // 1 exchanges the sides
+    {72, Kind::Box, 0, "", 2, -1},  // 0 black first, 1 white first
+    {73, Kind::Box, 0, "", 1, -1},
+    {74, Kind::Box, 0, "", 1, -1},
+    {75, Kind::Box, 0, "ss", 2, -1},  // 1 exchanges the sides
     {76, Kind::Box, 0, "s", 1, -1},
-    {77, Kind::Unused, 0, "", 0, -1},  {78, Kind::Unused, 0, "", 0, -1},
+    {77, Kind::Unused, 0, "", 0, -1},
+    {78, Kind::Unused, 0, "", 0, -1},
     {79, Kind::Unused, 0, "", 0, -1},
     // Input prompts: the panel grows with them; keep them on a line of the box.
-    {80, Kind::Label, 30, "", 0, -1},  {81, Kind::Label, 30, "", 0, -1},
+    {80, Kind::Label, 30, "", 0, -1},
+    {81, Kind::Label, 30, "", 0, -1},
     {82, Kind::Label, 30, "", 0, -1},
     // File selector titles, across the selector.
-    {83, Kind::Label, 41, "", 0, -1},  {84, Kind::Label, 41, "", 0, -1},
+    {83, Kind::Label, 41, "", 0, -1},
+    {84, Kind::Label, 41, "", 0, -1},
     {85, Kind::Label, 41, "", 0, -1},
 };
 
@@ -464,7 +500,10 @@ TEST_F(StringsFile, AccentsAreStoredInThePcCharacterSet) {
 
 TEST(StringsReader, RefusesBrokenChains) {
   // A block of N = 3 texts "a", "bc" and "" has offsets 0, 2 and 5.
-  const std::string good("\x0f\x00\x03\x00\x00\x02\x00\x05\x00" "a\0bc\0\0", 15);
+  const std::string good(
+      "\x0f\x00\x03\x00\x00\x02\x00\x05\x00"
+      "a\0bc\0\0",
+      15);
   const StringsRead read = read_strings(good);
   EXPECT_EQ(read.error, "");
   ASSERT_EQ(read.blocks.size(), 1u);
@@ -536,8 +575,8 @@ std::vector<std::vector<Menu>> read_menus(const std::string& file) {
           ADD_FAILURE() << "an item record is cut short";
           break;
         }
-        menu.items.push_back({record_text(file, at), static_cast<uint8_t>(file[at + 21]),
-                              static_cast<unsigned>(u16(file, at + 22))});
+        menu.items.push_back(
+            {record_text(file, at), static_cast<uint8_t>(file[at + 21]), static_cast<unsigned>(u16(file, at + 22))});
       }
       menus.push_back(menu);
     }
@@ -549,9 +588,11 @@ std::vector<std::vector<Menu>> read_menus(const std::string& file) {
   return sections;
 }
 
+// clang-format off
 const std::vector<unsigned> kIdOrder = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
                                         14, 15, 17, 18, 19, 20, 21, 22, 23, 24, 25,
                                         27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38};
+// clang-format on
 const std::set<unsigned> kSeparatorIds = {4, 6, 10, 12, 16, 22, 24, 26, 29, 35, 37};
 // Every item that is not a separator carries one of the ids the command poll acts on,
 // and each of those ids is on an item.
@@ -719,7 +760,8 @@ void expect_apart(const std::vector<Box>& boxes, const Box& screen) {
     EXPECT_GE(boxes[i].top, screen.top);
     EXPECT_LE(boxes[i].right, screen.right);
     EXPECT_LE(boxes[i].bottom, screen.bottom);
-    for (size_t j = i + 1; j < boxes.size(); ++j) EXPECT_FALSE(overlap(boxes[i], boxes[j])) << "overlaps " << boxes[j].what;
+    for (size_t j = i + 1; j < boxes.size(); ++j)
+      EXPECT_FALSE(overlap(boxes[i], boxes[j])) << "overlaps " << boxes[j].what;
   }
 }
 

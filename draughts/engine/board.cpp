@@ -175,9 +175,7 @@ bool insert_into_piece_list(PieceList& list, int cell, int count) {
   return true;
 }
 
-bool move_in_piece_list(PieceList& list, int from, int to, int count) {
-  return move_cell(list, from, to, count);
-}
+bool move_in_piece_list(PieceList& list, int from, int to, int count) { return move_cell(list, from, to, count); }
 
 void make_man_move(BoardState& s, int16_t side, SimpleMove m) {
   if (side == WHITE)
@@ -281,12 +279,23 @@ void rebuild_piece_lists(BoardState& s) {
       continue;
     }
     switch (code) {
-      case WHITE_MAN: s.white_men[s.white_men_count++] = static_cast<uint8_t>(c); break;
-      case BLACK_MAN: s.black_men[s.black_men_count++] = static_cast<uint8_t>(c); break;
-      case WHITE_KING: s.white_kings[s.white_kings_count++] = static_cast<uint8_t>(c); break;
-      case BLACK_KING: s.black_kings[s.black_kings_count++] = static_cast<uint8_t>(c); break;
-      case CELL_EMPTY: break;
-      default: code = CELL_EMPTY; break;
+      case WHITE_MAN:
+        s.white_men[s.white_men_count++] = static_cast<uint8_t>(c);
+        break;
+      case BLACK_MAN:
+        s.black_men[s.black_men_count++] = static_cast<uint8_t>(c);
+        break;
+      case WHITE_KING:
+        s.white_kings[s.white_kings_count++] = static_cast<uint8_t>(c);
+        break;
+      case BLACK_KING:
+        s.black_kings[s.black_kings_count++] = static_cast<uint8_t>(c);
+        break;
+      case CELL_EMPTY:
+        break;
+      default:
+        code = CELL_EMPTY;
+        break;
     }
   }
   s.material = count_material(s.game_board);
@@ -353,10 +362,18 @@ void undo_record_entry(BoardState& s, const RecordEntry& e) {
   }
   const SimpleMove m = record_simple_move(e);
   switch (e.moved_code) {
-    case WHITE_MAN: unmake_man_move(s, WHITE, m); break;
-    case BLACK_MAN: unmake_man_move(s, BLACK, m); break;
-    case WHITE_KING: unmake_king_move(s, WHITE, m); break;
-    default: unmake_king_move(s, BLACK, m); break;
+    case WHITE_MAN:
+      unmake_man_move(s, WHITE, m);
+      break;
+    case BLACK_MAN:
+      unmake_man_move(s, BLACK, m);
+      break;
+    case WHITE_KING:
+      unmake_king_move(s, WHITE, m);
+      break;
+    default:
+      unmake_king_move(s, BLACK, m);
+      break;
   }
 }
 

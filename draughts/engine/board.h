@@ -129,8 +129,7 @@ constexpr int16_t square_to_cell(int16_t square) {
   return static_cast<int16_t>((square - 1) / (2 * BOARD_HALF_WIDTH) + square + BOARD_HALF_WIDTH);
 }
 constexpr int16_t cell_to_square(int16_t cell) {
-  return static_cast<int16_t>(cell - BOARD_HALF_WIDTH -
-                              (cell - BOARD_HALF_WIDTH - 1) / (2 * BOARD_HALF_WIDTH + 1));
+  return static_cast<int16_t>(cell - BOARD_HALF_WIDTH - (cell - BOARD_HALF_WIDTH - 1) / (2 * BOARD_HALF_WIDTH + 1));
 }
 // True for the 50 cells that hold squares (not border, not ghost).
 bool is_playing_cell(int cell);

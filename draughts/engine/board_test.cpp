@@ -47,7 +47,7 @@ BoardState from_fen(const char* fen, int16_t& side) {
 }
 
 TEST(Squares, CellsAndSquares) {
-  const int pairs[][2] = {{1, 6}, {5, 10}, {6, 11}, {10, 15}, {11, 17}, {15, 21}, {16, 22},
+  const int pairs[][2] = {{1, 6},   {5, 10},  {6, 11},  {10, 15}, {11, 17}, {15, 21}, {16, 22},
                           {21, 28}, {31, 39}, {40, 48}, {41, 50}, {46, 55}, {50, 59}};
   for (const auto& p : pairs) EXPECT_EQ(square_to_cell(static_cast<int16_t>(p[0])), p[1]) << p[0];
   int playing = 0;
@@ -67,9 +67,12 @@ TEST(Board, StartPosition) {
   EXPECT_EQ(side, WHITE);
   for (int c = 0; c < BOARD_CELLS; ++c) {
     PieceCode want = CELL_EMPTY;
-    if (!is_playing_cell(c)) want = CELL_OFF_BOARD;
-    else if (c <= 26) want = BLACK_MAN;
-    else if (c >= 39) want = WHITE_MAN;
+    if (!is_playing_cell(c))
+      want = CELL_OFF_BOARD;
+    else if (c <= 26)
+      want = BLACK_MAN;
+    else if (c >= 39)
+      want = WHITE_MAN;
     EXPECT_EQ(s.game_board[c], want) << "cell " << c;
   }
   for (int g : {16, 27, 38, 49}) EXPECT_EQ(s.game_board[g], CELL_OFF_BOARD);
@@ -212,13 +215,13 @@ TEST(MakeUnmake, PromotionByCapturesDependsOnTheFinalSquareOnly) {
     PieceCode after;
   };
   const Case cases[] = {
-      {"W:W13:B8,7", 11, WHITE_MAN},   // passes square 2, ends on row 3
-      {"W:W37:B42", 48, WHITE_MAN},    // backward onto its own back row
-      {"W:W19:B14", 10, WHITE_MAN},    // ends on row 2
-      {"W:W12:B7", 1, WHITE_KING},     // ends on row 1
-      {"B:W9:B14", 3, BLACK_MAN},      // the same for black
-      {"B:W44:B39", 50, BLACK_KING},   // ends on row 10
-      {"B:W43,44:B38", 40, BLACK_MAN}, // passes square 49, ends on row 8
+      {"W:W13:B8,7", 11, WHITE_MAN},    // passes square 2, ends on row 3
+      {"W:W37:B42", 48, WHITE_MAN},     // backward onto its own back row
+      {"W:W19:B14", 10, WHITE_MAN},     // ends on row 2
+      {"W:W12:B7", 1, WHITE_KING},      // ends on row 1
+      {"B:W9:B14", 3, BLACK_MAN},       // the same for black
+      {"B:W44:B39", 50, BLACK_KING},    // ends on row 10
+      {"B:W43,44:B38", 40, BLACK_MAN},  // passes square 49, ends on row 8
   };
   for (const Case& c : cases) {
     int16_t side;

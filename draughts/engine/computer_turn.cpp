@@ -145,8 +145,8 @@ void play_recorded_move(BoardState& position, GameRecord& record, const Computer
   append_record_entry(record, make_move_entry(position, side, capture, capture_length, m, is_king));
 }
 
-void play_computer_turn(Engine& e, const OpeningBook& book, GameRecord& record, ComputerTurnSettings& t,
-                        int16_t& side, TurnHost& host) {
+void play_computer_turn(Engine& e, const OpeningBook& book, GameRecord& record, ComputerTurnSettings& t, int16_t& side,
+                        TurnHost& host) {
   SearchHost* const previous_host = e.host;
   e.host = &host;
   SearchState& s = e.search;

@@ -67,7 +67,7 @@ void play_recorded_move(BoardState& position, GameRecord& record, const Computer
 // bar or without a move, the beep, and the move played and recorded. side changes
 // afterwards (also when nothing could be played) and move_number rises when it
 // becomes white. The search draws through host for the turn.
-void play_computer_turn(Engine& e, const OpeningBook& book, GameRecord& record, ComputerTurnSettings& t,
-                        int16_t& side, TurnHost& host);
+void play_computer_turn(Engine& e, const OpeningBook& book, GameRecord& record, ComputerTurnSettings& t, int16_t& side,
+                        TurnHost& host);
 
 }  // namespace draughts

@@ -40,12 +40,14 @@ TEST(TimeBudget, Table) {
       {1, 300, 0, 1, {1, 300, 150, 299, 149}},
       {40, 3600, 100, 10, {31, 3500, 45, 2149, 56}},
       {60, 300, 292, 59, {2, 8, 5, 2, 1}},  // H of 2 still caps T
-      // The reserves of the moves to go exceed the time left: H comes up to T.
+                                            // The reserves of the moves to go exceed the time left: H comes up to T.
+                                            // clang-format off
       {99, 300, 0, 1, {99, 300, 5, 1, 1}},      // H would be -191
       {99, 300, 100, 30, {70, 200, 5, 1, 1}},   // H would be -146
       {99, 300, 0, 40, {60, 300, 5, 4, 2}},     // from about move 40 H is above T again
       {3, 600, 398, 1, {3, 202, 100, 33, 33}},  // H would be 1, too small to cap T
       {50, 600, 700, 10, {41, -100, 6, -1, -1}},  // overrun: the limit has passed already
+                                                  // clang-format on
   };
   for (const Case& c : cases) {
     const TimeBudget b = compute_time_budget(c.moves, c.seconds, c.used, c.move_number);
@@ -100,8 +102,8 @@ class VirtualClockHost : public TurnHost {
     iteration = std::atoi(text);
     const auto it = seconds_at_iteration.find(iteration);
     if (it == seconds_at_iteration.end()) return;
-    const int64_t due_us = (static_cast<int64_t>(start_seconds) + it->second - headless::start_wall_seconds()) *
-                           1000000;
+    const int64_t due_us =
+        (static_cast<int64_t>(start_seconds) + it->second - headless::start_wall_seconds()) * 1000000;
     if (due_us > headless::now_us()) headless::advance_us(due_us - headless::now_us());
   }
   void sound_beep() override { ++beeps; }
@@ -179,8 +181,7 @@ FullWindow full_window_search(const char* position, int16_t depth) {
 
 // The computer's choice for position (at move 1 of the default control) on a fresh
 // engine whose clock is clock; the engine is returned as the turn left it.
-std::unique_ptr<Engine> choose_on_fresh_engine(const char* position, VirtualClockHost& clock,
-                                               const OpeningBook& book) {
+std::unique_ptr<Engine> choose_on_fresh_engine(const char* position, VirtualClockHost& clock, const OpeningBook& book) {
   auto e = std::make_unique<Engine>();
   int16_t side = WHITE;
   std::string error;
@@ -222,8 +223,9 @@ const char* LOSING_A_MAN = "W:W12,35,36,37,40,41,43,44,45,47,49,50:B1,3,4,5,6,7,
 
 TEST_F(ComputerTurnTest, IterationsRunUntilTheTargetAtLeastTwo) {
   // The default control at move 1: target 6 s, hard limit 305 s.
-  const char* start = "W:W31,32,33,34,35,36,37,38,39,40,41,42,43,44,45,46,47,48,49,50:B1,2,3,4,5,6,7,8,9,10,"
-                      "11,12,13,14,15,16,17,18,19,20";
+  const char* start =
+      "W:W31,32,33,34,35,36,37,38,39,40,41,42,43,44,45,46,47,48,49,50:B1,2,3,4,5,6,7,8,9,10,"
+      "11,12,13,14,15,16,17,18,19,20";
   struct Case {
     const char* what;
     const char* position;
@@ -265,11 +267,17 @@ TEST_F(ComputerTurnTest, AspirationWindowsAndTheirReSearches) {
   };
   const Case cases[] = {
       {"B:W22,36,38,40,41,42,43,44,45,46,47,48,49,50:B1,2,3,4,5,6,7,8,9,10,12,14,16,18,19,26,27,29",
-       300, 325, {"1  ", "2  ", "2 +"}, 699},
+       300,
+       325,
+       {"1  ", "2  ", "2 +"},
+       699},
       {"W:W35,36,39,40,42,44,45,46,47,48,50:B1,3,5,6,8,9,10,14,18,19,22,25,27", -222, -247, {"1  ", "2  ", "2 -"}, 133},
       {"B:W26,31,32,33,34,35,36,37,38,39,40,42,43,44,45,46,47,48,49,50:B1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,18,19,"
        "22,24",
-       10, -14, {"1  ", "2  "}, 295},
+       10,
+       -14,
+       {"1  ", "2  "},
+       295},
       {"B:WK4,22,29,36,39,40,41,42,43,44,50:B8,9,11,12,13", -793, -744, {"1  ", "2  "}, 119},
       {"W:W37,41,45:B2,5,6,9,11,15,17,21,K24,27,34", -1075, -1125, {"1  ", "2  ", "2 -"}, 99},
   };

@@ -47,9 +47,9 @@ constexpr int view(int cell) {
   return Mirror ? 65 - cell : cell;
 }
 
-constexpr bool on_long_diagonal(int cell) { return cell % 5 == 0; }   // squares 5 ... 46
-constexpr bool on_diagonal_1_45(int cell) { return cell % 6 == 0; }   // squares 1 ... 45
-constexpr bool on_diagonal_6_50(int cell) { return cell % 6 == 5; }   // squares 6 ... 50
+constexpr bool on_long_diagonal(int cell) { return cell % 5 == 0; }  // squares 5 ... 46
+constexpr bool on_diagonal_1_45(int cell) { return cell % 6 == 0; }  // squares 1 ... 45
+constexpr bool on_diagonal_6_50(int cell) { return cell % 6 == 5; }  // squares 6 ... 50
 
 // Rows 1..10 of a playing cell.
 int row_of(int cell) { return (cell_to_square(static_cast<int16_t>(cell)) - 1) / 5 + 1; }

@@ -26,8 +26,7 @@ int16_t evaluate_kings(const BoardState& s);
 // The new score of an endgame, replacing score (the leaf evaluation's so far). side
 // is the side to move; the runaway flags are those the leaf evaluation set for this
 // position.
-int16_t evaluate_endgame(const Board& board, int16_t score, int16_t side, int16_t white_runaway,
-                         int16_t black_runaway);
+int16_t evaluate_endgame(const Board& board, int16_t score, int16_t side, int16_t white_runaway, int16_t black_runaway);
 
 // 1 when cell to lies on a diagonal through cell from and every cell after from up
 // to and including to is empty; else 0 (also for from == to).

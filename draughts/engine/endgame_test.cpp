@@ -40,12 +40,12 @@ TEST(EndgameEvaluation, BoardProbes) {
       {cell(46), cell(28), 0},  // the target is occupied
       {cell(46), cell(19), 0},  // blocked on the way
       {cell(46), cell(47), 0},  // not on a diagonal
-      {cell(46), cell(46), 0},
-      {cell(34), cell(12), 1},
+      {cell(46), cell(46), 0}, {cell(34), cell(12), 1},
   };
-  for (const PathCase& p : paths) EXPECT_EQ(is_diagonal_path_clear(b, p.from, p.to), p.expected) << p.from << "-" << p.to;
+  for (const PathCase& p : paths)
+    EXPECT_EQ(is_diagonal_path_clear(b, p.from, p.to), p.expected) << p.from << "-" << p.to;
 
-  EXPECT_EQ(is_king_at_ray_end(b, cell(7), -6, WHITE), 1);   // 7 empty, then the king on 1
+  EXPECT_EQ(is_king_at_ray_end(b, cell(7), -6, WHITE), 1);  // 7 empty, then the king on 1
   EXPECT_EQ(is_king_at_ray_end(b, cell(7), -6, BLACK), 0);
   EXPECT_EQ(is_king_at_ray_end(b, cell(1), -6, WHITE), 1);   // the start cell itself counts
   EXPECT_EQ(is_king_at_ray_end(b, cell(23), -5, BLACK), 0);  // a man comes first (19)

@@ -106,8 +106,7 @@ struct RunawayRules {
   }
 
   int rate_square_16() const {
-    if (enemy_piece(6) || enemy_piece(11) || enemy_piece(12) || enemy_piece(23) || enemy_king_on_ray(11, 6))
-      return -5;
+    if (enemy_piece(6) || enemy_piece(11) || enemy_piece(12) || enemy_piece(23) || enemy_king_on_ray(11, 6)) return -5;
     const bool backed = own_man(33) || own_man(34);
     if (!own_to_move) {
       if (occupied(17) || occupied(7)) return -5 + (backed ? 15 : 0);
@@ -135,8 +134,7 @@ struct RunawayRules {
       return 0;
     }
     if (enemy_man(c - 17) || enemy_man(c - 16)) {
-      if ((enemy_man(c - 12) || enemy_man(c - 18)) && (enemy_man(c - 10) || enemy_man(c - 15)))
-        return -25 + support(c);
+      if ((enemy_man(c - 12) || enemy_man(c - 18)) && (enemy_man(c - 10) || enemy_man(c - 15))) return -25 + support(c);
       return 20;
     }
     if (!enemy_man(c - 12) && !enemy_man(c - 10) && !enemy_king_on_ray(c - 17, 6) && !enemy_king_on_ray(c - 16, 5))
@@ -216,9 +214,9 @@ int16_t evaluate_leaf(const BoardState& s, EvaluationState& e, int16_t lose_mode
     score = evaluate_endgame(b, static_cast<int16_t>(score), side, e.white_runaway, e.black_runaway);
   } else if (alpha - LAZY_EVAL_MARGIN < score && score < beta + LAZY_EVAL_MARGIN) {
     const int16_t f = evaluate_formation(s, 0, side);
-    score = add_formation_term(static_cast<int16_t>(score), f,
-                               static_cast<int16_t>(s.white_kings_count + e.white_runaway),
-                               static_cast<int16_t>(s.black_kings_count + e.black_runaway));
+    score =
+        add_formation_term(static_cast<int16_t>(score), f, static_cast<int16_t>(s.white_kings_count + e.white_runaway),
+                           static_cast<int16_t>(s.black_kings_count + e.black_runaway));
   }
   return scale_toward_draw(static_cast<int16_t>(score), s.white_kings_count, s.black_kings_count, e.white_runaway,
                            e.black_runaway);

@@ -115,9 +115,11 @@ TEST(LeafEvaluation, FormationTermInFullOrHalved) {
   struct Case {
     int16_t f, white_assets, black_assets, expected;
   };
+  // clang-format off
   const Case cases[] = {
       {-3, 0, 0, -3}, {3, 0, 0, 3},  {3, 0, 1, 1},  {-3, 0, 1, -3}, {3, 1, 0, 3},
       {-3, 1, 0, -2}, {-3, 1, 1, -2}, {-4, 2, 1, -2}, {5, 1, 2, 2},
+      // clang-format on
   };
   for (const Case& c : cases)
     EXPECT_EQ(add_formation_term(100, c.f, c.white_assets, c.black_assets), 100 + c.expected)
@@ -128,10 +130,12 @@ TEST(LeafEvaluation, ScalingTowardADraw) {
   struct Case {
     int16_t score, white_kings, black_kings, white_runaway, black_runaway, expected;
   };
+  // clang-format off
   const Case cases[] = {
       {7, 0, 1, 0, 1, 1},       {-7, 1, 0, 1, 0, -1},    {999, 0, 2, 0, 0, 199},   {1999, 0, 3, 0, 1, 1999},
       {-1999, 2, 0, 1, 0, -1999}, {500, 0, 1, 0, 0, 250}, {500, 0, 0, 0, 1, 250},   {501, 0, 0, 0, 0, 501},
       {-9, 0, 0, 1, 0, -4},     {-9, 0, 3, 0, 1, -9},    {0, 2, 2, 1, 1, 0},
+      // clang-format on
   };
   for (const Case& c : cases)
     EXPECT_EQ(scale_toward_draw(c.score, c.white_kings, c.black_kings, c.white_runaway, c.black_runaway), c.expected)
@@ -222,7 +226,9 @@ std::string random_position(std::mt19937& rng, int pieces, int king_percent) {
 bool man_on(const BoardState& s, int square, PieceCode code) {
   return s.game_board[square_to_cell(static_cast<int16_t>(square))] == code;
 }
-bool empty_on(const BoardState& s, int square) { return s.game_board[square_to_cell(static_cast<int16_t>(square))] == 0; }
+bool empty_on(const BoardState& s, int square) {
+  return s.game_board[square_to_cell(static_cast<int16_t>(square))] == 0;
+}
 
 // The rules that are one-sided on purpose: the right back rank of black (white's
 // rule only), and the three leaves where black's rule around 27 and 28 differs
@@ -264,8 +270,8 @@ TEST(LeafEvaluation, MirrorPositionGivesTheNegatedValue) {
     const int total = s.white_men_count + s.black_men_count + s.white_kings_count + s.black_kings_count;
     const int kings = s.white_kings_count + s.black_kings_count;
     const bool wr = e.white_runaway, br = e.black_runaway;
-    const bool endgame = (total <= 10 && (kings > 0 || wr || br)) ||
-                         (kings == 0 && s.white_men_count == 1 && s.black_men_count == 1);
+    const bool endgame =
+        (total <= 10 && (kings > 0 || wr || br)) || (kings == 0 && s.white_men_count == 1 && s.black_men_count == 1);
     const bool wa = s.white_kings_count + wr > 0, ba = s.black_kings_count + br > 0;
     const bool halved = (wa && ba) || (!wa && ba && f >= 0) || (wa && !ba && f <= 0);
     if (!endgame && halved && f % 2 != 0)

@@ -43,7 +43,8 @@ TEST(Formation, HandComputedPatterns) {
       {"W:W22,28:B17,18", -15,
        "T 3, wing -2+2; W28 +10; B18 -4, B17 -2 (singles mirrored); "
        "square 22: -10, W28 +3, B17 -6, B18 -4, not W37 -5"},
-      {"W:W23,24:B9,13,14", 45, "T 5, wing -2+4; singles B14 -2, B13 -3; W24: E2 +8; W23 and W24 with E3 E4 B9 B13 B14 +35"},
+      {"W:W23,24:B9,13,14", 45,
+       "T 5, wing -2+4; singles B14 -2, B13 -3; W24: E2 +8; W23 and W24 with E3 E4 B9 B13 B14 +35"},
       {"W:W50:B28", -24, "T -5, wing -2, centre -2; B28 without B27: -10, piece-code sum 0: -5"},
       {"W:W23:B1", 14, "T 5, wing +2, centre +2; W23 without W24: sum 0 gives +5, no base amount"},
       {"B:W27,31,37:B26", -8,

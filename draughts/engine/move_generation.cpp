@@ -66,9 +66,7 @@ struct CaptureSearch {
       return (code | 2) == 3;
   }
 
-  int end_cell() const {
-    return current_jumps == 0 ? current_path.start : current_path.landing[current_jumps - 1];
-  }
+  int end_cell() const { return current_jumps == 0 ? current_path.start : current_path.landing[current_jumps - 1]; }
 
   // Puts the jump over `over` onto `to` on the path and marks the jumped piece.
   void push_jump(int over, int to) {
@@ -135,7 +133,7 @@ struct CaptureSearch {
     const int over = start + D;
     const int to = start + 2 * D;
     const uint64_t enemy = m.enemy & ~cell_bit(over);  // out of play once jumped
-    const uint64_t empty = m.empty | cell_bit(start);   // left by the man
+    const uint64_t empty = m.empty | cell_bit(start);  // left by the man
     const uint64_t onward = (shifted<6>(enemy) & shifted<12>(empty)) | (shifted<5>(enemy) & shifted<10>(empty)) |
                             (shifted<-5>(enemy) & shifted<-10>(empty)) | (shifted<-6>(enemy) & shifted<-12>(empty));
     if ((onward & cell_bit(to)) == 0) {
@@ -374,9 +372,9 @@ bool quiet_with_choice(const BoardState& s) {
 }  // namespace
 
 MoveListRefs MoveList::refs() {
-  return {captures.data(), static_cast<int16_t>(captures.size()), man_steps.data(),
-          static_cast<int16_t>(man_steps.size()), king_moves.data(),
-          static_cast<int16_t>(king_moves.size())};
+  return {captures.data(),   static_cast<int16_t>(captures.size()),
+          man_steps.data(),  static_cast<int16_t>(man_steps.size()),
+          king_moves.data(), static_cast<int16_t>(king_moves.size())};
 }
 
 bool add_king_slides(const Board& b, int cell, SimpleMove* list, int16_t capacity, int16_t& count) {

@@ -76,8 +76,8 @@ struct Room {
   std::vector<SimpleMove> steps, slides;
   Room(int c, int m, int k) : captures(c), steps(m), slides(k) {}
   MoveListRefs refs() {
-    return {captures.data(), static_cast<int16_t>(captures.size()), steps.data(),
-            static_cast<int16_t>(steps.size()), slides.data(), static_cast<int16_t>(slides.size())};
+    return {captures.data(), static_cast<int16_t>(captures.size()), steps.data(), static_cast<int16_t>(steps.size()),
+            slides.data(),   static_cast<int16_t>(slides.size())};
   }
 };
 

@@ -43,9 +43,7 @@ struct CaptureSearch {
       return (code | 2) == 3;
   }
 
-  int end_cell() const {
-    return current_jumps == 0 ? current_path.start : current_path.landing[current_jumps - 1];
-  }
+  int end_cell() const { return current_jumps == 0 ? current_path.start : current_path.landing[current_jumps - 1]; }
 
   // Puts the jump over `over` onto `to` on the path and marks the jumped piece.
   void push_jump(int over, int to) {
@@ -162,8 +160,7 @@ inline CellMasks cell_masks(const Board& b) {
     m.empty |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)))) << shift;
     m.own_men |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, man)))) << shift;
     // Black's pieces are the negative codes; white's are 1 and 3.
-    const __m128i enemy =
-        White ? v : _mm_or_si128(_mm_cmpeq_epi8(v, white_man), _mm_cmpeq_epi8(v, white_king));
+    const __m128i enemy = White ? v : _mm_or_si128(_mm_cmpeq_epi8(v, white_man), _mm_cmpeq_epi8(v, white_king));
     m.enemy |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(enemy))) << shift;
   }
 #else
@@ -283,7 +280,8 @@ MoveCounts generate(BoardState& s, const MoveListRefs& out) {
 
   int16_t slides = 0;
   for (int i = 0; i < kings_count; ++i)
-    if (!reference::add_king_slides(board, kings[i], out.king_moves, out.king_move_capacity, slides)) r.truncated = true;
+    if (!reference::add_king_slides(board, kings[i], out.king_moves, out.king_move_capacity, slides))
+      r.truncated = true;
   r.king_move_count = slides;
   return r;
 }

@@ -21,8 +21,8 @@ std::string capture_text(const CapturePath& p, int jumps) {
   std::vector<int> taken;
   for (int k = 0; k < jumps; ++k) taken.push_back(cell_to_square(p.jumped[k]));
   std::sort(taken.begin(), taken.end());
-  std::string text = std::to_string(cell_to_square(p.start)) + "*" +
-                     std::to_string(cell_to_square(p.landing[jumps - 1])) + "[";
+  std::string text =
+      std::to_string(cell_to_square(p.start)) + "*" + std::to_string(cell_to_square(p.landing[jumps - 1])) + "[";
   for (size_t i = 0; i < taken.size(); ++i) text += (i ? "," : "") + std::to_string(taken[i]);
   return text + "]";
 }
@@ -67,11 +67,11 @@ TEST(MoveGeneration, OpeningMovesInGeneratorOrder) {
   set_up_start_position(p.s, p.side);
   MoveList list;
   generate_moves(p.s, WHITE, list);
-  EXPECT_EQ(listed(list), (std::vector<std::string>{"35-30", "34-30", "34-29", "33-29", "33-28", "32-28",
-                                                     "32-27", "31-27", "31-26"}));
+  EXPECT_EQ(listed(list), (std::vector<std::string>{"35-30", "34-30", "34-29", "33-29", "33-28", "32-28", "32-27",
+                                                    "31-27", "31-26"}));
   generate_moves(p.s, BLACK, list);
-  EXPECT_EQ(listed(list), (std::vector<std::string>{"16-21", "17-22", "17-21", "18-23", "18-22", "19-24",
-                                                     "19-23", "20-25", "20-24"}));
+  EXPECT_EQ(listed(list), (std::vector<std::string>{"16-21", "17-22", "17-21", "18-23", "18-22", "19-24", "19-23",
+                                                    "20-25", "20-24"}));
 }
 
 TEST(MoveGeneration, CaptureOrder) {
@@ -107,23 +107,29 @@ TEST(MoveGeneration, RulesFixtures) {
   };
   const Case cases[] = {
       {"man captures backward and forward, one piece each", "W:W28:B33,23", {"28*19[23]", "28*39[33]"}},
-      {"king captures at a distance, any landing behind", "W:WK1:B23",
+      {"king captures at a distance, any landing behind",
+       "W:WK1:B23",
        {"1*29[23]", "1*34[23]", "1*40[23]", "1*45[23]"}},
       {"man taking two beats king taking one", "W:W32,K46:B28,19,41", {"32*14[19,28]"}},
-      {"king taking two beats man taking one", "W:W14,K17:B44,28,41,20",
+      {"king taking two beats man taking one",
+       "W:W14,K17:B44,28,41,20",
        {"17*15[20,28]", "17*50[28,44]", "17*50[28,44]"}},
-      {"jumped piece blocks the king's way back", "W:WK37:B21,43,41,28,4",
+      {"jumped piece blocks the king's way back",
+       "W:WK37:B21,43,41,28,4",
        {"37*10[28]", "37*14[28]", "37*19[28]", "37*23[28]", "37*46[41]", "37*5[28]"}},
       {"man crossing its promotion row mid-capture", "W:W13:B8,7", {"13*11[7,8]"}},
       {"white man capturing backward onto its own back row", "W:W37:B42", {"37*48[42]"}},
       {"black man capturing backward onto its own back row", "B:W9:B14", {"14*3[9]"}},
-      {"man's capture ending on its start square, both ways round", "W:W28:B12,13,22,23",
+      {"man's capture ending on its start square, both ways round",
+       "W:W28:B12,13,22,23",
        {"28*28[12,13,22,23]", "28*28[12,13,22,23]"}},
       {"king's circuit back to its start square", "W:WK2:B7,8,17,18", {"2*2[7,8,17,18]", "2*2[7,8,17,18]"}},
-      {"king with two landings then four", "W:WK46:B37,14",
-       {"46*10[14,37]", "46*10[14,37]", "46*10[14,37]", "46*10[14,37]", "46*5[14,37]", "46*5[14,37]",
-        "46*5[14,37]", "46*5[14,37]"}},
-      {"kings fly, men step forward only", "W:W33,K1:B49",
+      {"king with two landings then four",
+       "W:WK46:B37,14",
+       {"46*10[14,37]", "46*10[14,37]", "46*10[14,37]", "46*10[14,37]", "46*5[14,37]", "46*5[14,37]", "46*5[14,37]",
+        "46*5[14,37]"}},
+      {"kings fly, men step forward only",
+       "W:W33,K1:B49",
        {"1-12", "1-18", "1-23", "1-29", "1-34", "1-40", "1-45", "1-6", "1-7", "33-28", "33-29"}},
   };
   for (const Case& c : cases) {
@@ -215,8 +221,7 @@ TEST(MoveGeneration, CrowdedBoards) {
   for (int sq = 6; sq <= 50; ++sq) fen += (sq > 6 ? "," : "") + std::to_string(sq);
   Position crowded = position(fen.c_str());
   generate_moves(crowded.s, WHITE, list);
-  EXPECT_EQ(listed(list), (std::vector<std::string>{"10-5", "10-4", "9-4", "9-3", "8-3", "8-2", "7-2", "7-1",
-                                                     "6-1"}));
+  EXPECT_EQ(listed(list), (std::vector<std::string>{"10-5", "10-4", "9-4", "9-3", "8-3", "8-2", "7-2", "7-1", "6-1"}));
   EXPECT_FALSE(list.counts.truncated);
 
   // Forty-five black kings around five white men: no king can move or capture.
@@ -257,7 +262,8 @@ class ReferenceGenerator {
     for (int n = 0; n < men_count; ++n) {
       const int cell = side_ == WHITE ? men[men_count - 1 - n] : men[n];
       for (int d : forward)
-        if (b[cell + d] == CELL_EMPTY) append(out_.man_steps, out_.man_step_capacity, r.man_step_count, cell, cell + d, r);
+        if (b[cell + d] == CELL_EMPTY)
+          append(out_.man_steps, out_.man_step_capacity, r.man_step_count, cell, cell + d, r);
     }
     for (int i = 0; i < kings_count; ++i)
       for (int d : {6, 5, -5, -6})
@@ -336,13 +342,14 @@ struct Room {
   std::vector<SimpleMove> steps, slides;
   explicit Room(int c, int m, int k) : captures(c), steps(m), slides(k) {}
   MoveListRefs refs() {
-    return {captures.data(), static_cast<int16_t>(captures.size()), steps.data(),
-            static_cast<int16_t>(steps.size()), slides.data(), static_cast<int16_t>(slides.size())};
+    return {captures.data(), static_cast<int16_t>(captures.size()), steps.data(), static_cast<int16_t>(steps.size()),
+            slides.data(),   static_cast<int16_t>(slides.size())};
   }
 };
 
 bool same_paths(const CapturePath& a, const CapturePath& b, int jumps) {
-  return a.start == b.start && a.is_king == b.is_king && std::equal(a.landing.begin(), a.landing.begin() + jumps, b.landing.begin()) &&
+  return a.start == b.start && a.is_king == b.is_king &&
+         std::equal(a.landing.begin(), a.landing.begin() + jumps, b.landing.begin()) &&
          std::equal(a.jumped.begin(), a.jumped.begin() + jumps, b.jumped.begin());
 }
 

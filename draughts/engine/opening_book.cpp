@@ -5,6 +5,7 @@
 namespace draughts {
 
 // Made by the generator described in the header; a test regenerates them.
+// clang-format off
 const std::array<uint32_t, BOOK_KEY_CELLS> book_key_white = {
     0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000,
     0x3DA58C6B, 0x219BBE07, 0x25D94996, 0x0E54FB6C, 0x346628D2, 0x7C334CE8,
@@ -17,6 +18,8 @@ const std::array<uint32_t, BOOK_KEY_CELLS> book_key_white = {
     0x755334D2, 0x00000000, 0xAC77CAA2, 0x995BC71F, 0x4A5F6573, 0x4261EC47,
     0x19E85436, 0x5F8F1C5C, 0x4A8E6448, 0xA9DA01EB, 0x39815D4B, 0x73CDDC79,
 };
+// clang-format on
+// clang-format off
 const std::array<uint32_t, BOOK_KEY_CELLS> book_key_black = {
     0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000,
     0x52C8A470, 0x1C5C5EAD, 0x9C86F036, 0x79EA4A8B, 0x606DD69A, 0xF7352B3C,
@@ -29,6 +32,8 @@ const std::array<uint32_t, BOOK_KEY_CELLS> book_key_black = {
     0xC39BA2C4, 0x00000000, 0x43C65F00, 0x7D7704FA, 0xB965E580, 0x366098DB,
     0x30E6A94A, 0xCC870BA2, 0x2E97126C, 0xDA2D7386, 0x1652ACF7, 0x1914B961,
 };
+// clang-format on
+// clang-format off
 const std::array<uint32_t, BOOK_KEY_CELLS> book_key_empty = {
     0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000,
     0xB323B18F, 0xBD81CE96, 0xC0EB90BE, 0xE35CAF42, 0xFFFC1AB7, 0x60EA7C1C,
@@ -41,17 +46,29 @@ const std::array<uint32_t, BOOK_KEY_CELLS> book_key_empty = {
     0xDD3B7BF3, 0x00000000, 0xB6978026, 0x18DC10C9, 0x8D98AB62, 0x8365CB34,
     0x174C6149, 0x540EF3C9, 0xC4C82651, 0x77F57153, 0x6563F698, 0xBD4651E5,
 };
+// clang-format on
 
 uint32_t compute_book_key(const Board& b) {
   uint32_t key = 0;
   for (int c = 6; c < BOOK_KEY_CELLS; ++c) {
     switch (b[c]) {
-      case WHITE_MAN: key += book_key_white[c]; break;
-      case BLACK_MAN: key += book_key_black[c]; break;
-      case WHITE_KING: key -= book_key_white[c]; break;
-      case BLACK_KING: key -= book_key_black[c]; break;
-      case CELL_EMPTY: key += book_key_empty[c]; break;
-      default: break;  // ghost cells
+      case WHITE_MAN:
+        key += book_key_white[c];
+        break;
+      case BLACK_MAN:
+        key += book_key_black[c];
+        break;
+      case WHITE_KING:
+        key -= book_key_white[c];
+        break;
+      case BLACK_KING:
+        key -= book_key_black[c];
+        break;
+      case CELL_EMPTY:
+        key += book_key_empty[c];
+        break;
+      default:
+        break;  // ghost cells
     }
   }
   return key;
@@ -109,8 +126,7 @@ int16_t pick_random_below(int32_t seconds, int16_t n) {
   return static_cast<int16_t>(r < 0 ? -r : r);
 }
 
-int16_t choose_book_move(BoardState& position, const OpeningBook& book, int16_t side, int32_t seconds,
-                         SearchState& s) {
+int16_t choose_book_move(BoardState& position, const OpeningBook& book, int16_t side, int32_t seconds, SearchState& s) {
   // Room for every move of any position; kept off the stack.
   static MoveList list;
   const MoveCounts& mc = generate_moves(position, side, list);

@@ -22,11 +22,11 @@
 
 namespace draughts {
 
-constexpr int BOOK_SLOTS = 8192;        // slots of the table, 4 bytes each in the file
+constexpr int BOOK_SLOTS = 8192;  // slots of the table, 4 bytes each in the file
 constexpr int BOOK_FILE_BYTES = BOOK_SLOTS * 4;
-constexpr int BOOK_KEY_CELLS = 60;      // cells 0..59 index the key tables
-constexpr int BOOK_PROBE_STEPS = 64;    // a probe compares at most 65 slots
-constexpr int BOOK_HIT_CAPACITY = 32;   // candidate moves kept per position
+constexpr int BOOK_KEY_CELLS = 60;     // cells 0..59 index the key tables
+constexpr int BOOK_PROBE_STEPS = 64;   // a probe compares at most 65 slots
+constexpr int BOOK_HIT_CAPACITY = 32;  // candidate moves kept per position
 constexpr uint64_t BOOK_KEY_SEED = 0x4D4F525641424F45ull;
 
 // Slot i holds a key, 0 when empty.
@@ -64,7 +64,6 @@ int16_t pick_random_below(int32_t seconds, int16_t n);
 // move in s.best_capture (captures) or s.best_simple_move (man steps), 0 when there
 // is no hit. s.best_capture_length is the capture length in any case. The lists and
 // counts of position must match its board; it is the same afterwards.
-int16_t choose_book_move(BoardState& position, const OpeningBook& book, int16_t side, int32_t seconds,
-                         SearchState& s);
+int16_t choose_book_move(BoardState& position, const OpeningBook& book, int16_t side, int32_t seconds, SearchState& s);
 
 }  // namespace draughts

@@ -42,8 +42,7 @@ TEST(BookKeys, TablesAreTheSeededGeneratorsOutput) {
     return static_cast<uint32_t>((z ^ (z >> 31)) >> 32);
   };
   for (const auto* table : {&book_key_white, &book_key_black, &book_key_empty})
-    for (int c = 0; c < BOOK_KEY_CELLS; ++c)
-      EXPECT_EQ((*table)[c], is_playing_cell(c) ? next() : 0u) << "cell " << c;
+    for (int c = 0; c < BOOK_KEY_CELLS; ++c) EXPECT_EQ((*table)[c], is_playing_cell(c) ? next() : 0u) << "cell " << c;
 }
 
 TEST(BookKeys, TranspositionsShareAKeyAndKingsCountAgainstMen) {
@@ -142,11 +141,14 @@ TEST(BookPick, LowSixteenBitsOfTheSecondAsASignedNumber) {
     int16_t n;
     int16_t expected;
   };
+  // clang-format off
   const Case cases[] = {
       {7, 3, 1},        {9, 1, 0},
       {0x18000, 3, 2},  // low bits 0x8000 = -32768; remainder -2
-      {0xFFFF, 5, 1},   // -1
-      {0x7FFF, 32, 31}, {-5, 4, 1},
+      // clang-format on
+      {0xFFFF, 5, 1},  // -1
+      {0x7FFF, 32, 31},
+      {-5, 4, 1},
   };
   for (const Case& c : cases) EXPECT_EQ(pick_random_below(c.seconds, c.n), c.expected) << c.seconds << " " << c.n;
 }

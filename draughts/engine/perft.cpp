@@ -71,9 +71,7 @@ void merge_captures(const MoveList& list, MergeScratch& m) {
   }
 }
 
-int16_t moving_code(const CapturePath& p, int16_t side) {
-  return static_cast<int16_t>(p.is_king ? 3 * side : side);
-}
+int16_t moving_code(const CapturePath& p, int16_t side) { return static_cast<int16_t>(p.is_king ? 3 * side : side); }
 
 class Perft {
  public:
@@ -208,9 +206,12 @@ bool fail(std::string& error, const char* what, std::string_view near) {
 }
 
 bool side_letter(char c, int16_t& side) {
-  if (c == 'W' || c == 'w') side = WHITE;
-  else if (c == 'B' || c == 'b') side = BLACK;
-  else return false;
+  if (c == 'W' || c == 'w')
+    side = WHITE;
+  else if (c == 'B' || c == 'b')
+    side = BLACK;
+  else
+    return false;
   return true;
 }
 

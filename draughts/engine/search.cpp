@@ -434,9 +434,8 @@ int16_t find_countermove(const SearchState& s, int16_t key, int16_t man_count, i
   return find_in_lists(s.countermoves[key], man_count, king_count, men, kings);
 }
 
-void find_next_killer(const SearchState& s, int16_t man_count, int16_t king_count, int16_t ply,
-                      const SimpleMove* men, const SimpleMove* kings, int16_t& index, int16_t& more, int16_t& slot,
-                      int16_t skip) {
+void find_next_killer(const SearchState& s, int16_t man_count, int16_t king_count, int16_t ply, const SimpleMove* men,
+                      const SimpleMove* kings, int16_t& index, int16_t& more, int16_t& slot, int16_t skip) {
   ++slot;
   index = 0;
   if (slot >= 2) {

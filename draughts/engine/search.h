@@ -160,8 +160,7 @@ int16_t find_countermove(const SearchState& s, int16_t key, int16_t man_count, i
 // Advances slot by one; at 2 sets more = 0 and index = 0, otherwise more = 1 and
 // index = the place of the ply's killer in that slot (0 when it is not in the list,
 // equals skip, or the ply has no killers).
-void find_next_killer(const SearchState& s, int16_t man_count, int16_t king_count, int16_t ply,
-                      const SimpleMove* men, const SimpleMove* kings, int16_t& index, int16_t& more, int16_t& slot,
-                      int16_t skip);
+void find_next_killer(const SearchState& s, int16_t man_count, int16_t king_count, int16_t ply, const SimpleMove* men,
+                      const SimpleMove* kings, int16_t& index, int16_t& more, int16_t& slot, int16_t skip);
 
 }  // namespace draughts

@@ -19,8 +19,9 @@ std::unique_ptr<Engine> engine_at(const std::string& text, int16_t& side) {
   return e;
 }
 
-const char* START = "W:W31,32,33,34,35,36,37,38,39,40,41,42,43,44,45,46,47,48,49,50:B1,2,3,4,5,6,7,8,9,10,11,12,"
-                    "13,14,15,16,17,18,19,20";
+const char* START =
+    "W:W31,32,33,34,35,36,37,38,39,40,41,42,43,44,45,46,47,48,49,50:B1,2,3,4,5,6,7,8,9,10,11,12,"
+    "13,14,15,16,17,18,19,20";
 const char* MIDDLE_GAME = "W:W27,29,32,33,34,35,38,42,44,45,47,48,49:B2,3,4,5,6,8,9,15,16,17,18,20,23";
 
 // The position as the search must leave it: board, lists in order, counts, material.
@@ -413,10 +414,10 @@ TEST(Search, KillerAndCountermoveLookups) {
   EXPECT_EQ(more, 1);
 
   const int16_t key = man_step_key({44, 50});
-  EXPECT_EQ(key, 44);                               // a step of +6
-  EXPECT_EQ(man_step_key({44, 49}), 44 + 64);       // +5
-  EXPECT_EQ(man_step_key({44, 39}), 44 + 128);      // -5
-  EXPECT_EQ(man_step_key({59, 53}), 59 + 192);      // -6, the largest key
+  EXPECT_EQ(key, 44);                           // a step of +6
+  EXPECT_EQ(man_step_key({44, 49}), 44 + 64);   // +5
+  EXPECT_EQ(man_step_key({44, 39}), 44 + 128);  // -5
+  EXPECT_EQ(man_step_key({59, 53}), 59 + 192);  // -6, the largest key
   s.countermoves[key] = men[2];
   EXPECT_EQ(find_countermove(s, key, 3, 2, men, kings), 2);
   s.countermoves[key] = {11, 17};

@@ -84,8 +84,8 @@ struct TurnCase {
   int16_t lose_mode;
 };
 const TurnCase TURNS[] = {
-    {POSITIONS[0], 8, 0},  {POSITIONS[1], 7, 0},  {POSITIONS[2], 7, 0},  {POSITIONS[3], 7, 0},
-    {POSITIONS[5], 8, 0},  {POSITIONS[7], 7, 0},  {POSITIONS[8], 9, 0},  {POSITIONS[9], 7, 0},
+    {POSITIONS[0], 8, 0},  {POSITIONS[1], 7, 0},   {POSITIONS[2], 7, 0},  {POSITIONS[3], 7, 0},
+    {POSITIONS[5], 8, 0},  {POSITIONS[7], 7, 0},   {POSITIONS[8], 9, 0},  {POSITIONS[9], 7, 0},
     {POSITIONS[11], 5, 0}, {POSITIONS[13], 10, 0}, {POSITIONS[14], 9, 0}, {POSITIONS[4], 6, 1},
 };
 
@@ -264,7 +264,8 @@ uint64_t evaluation_signature() {
       for (int16_t bk : {0, 1, 3})
         for (int16_t runaways : {0, 1, 2, 3}) {
           h.add(scale_toward_draw(score, wk, bk, runaways & 1, runaways >> 1));
-          h.add(add_formation_term(score, static_cast<int16_t>(score / 7 - 13), static_cast<int16_t>(wk + (runaways & 1)),
+          h.add(add_formation_term(score, static_cast<int16_t>(score / 7 - 13),
+                                   static_cast<int16_t>(wk + (runaways & 1)),
                                    static_cast<int16_t>(bk + (runaways >> 1))));
         }
   return h.value();
@@ -403,12 +404,10 @@ TEST(Signature, EachModuleAnswersAsRecorded) {
                              book_signature()};
   const char* print = std::getenv("MORVA_PRINT_SIGNATURES");
   for (size_t i = 0; i < std::size(EXPECTED); ++i) {
-    if (print != nullptr && print[0] == '1')
-      std::printf("%-12s 0x%016" PRIX64 "\n", EXPECTED[i].module, actual[i]);
+    if (print != nullptr && print[0] == '1') std::printf("%-12s 0x%016" PRIX64 "\n", EXPECTED[i].module, actual[i]);
     EXPECT_EQ(actual[i], EXPECTED[i].value) << "the " << EXPECTED[i].module << " signature changed";
   }
 }
 
 }  // namespace
 }  // namespace draughts
-

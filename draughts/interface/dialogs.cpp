@@ -149,9 +149,8 @@ void choose_players(Program& p) {
   command[0] = 'c';
   hide_mouse();
   open_dialog_box(p);
-  const RowLabel rows[3] = {{204, 104, 200, 102, 264, 114, TEXT_WHITE},
-                            {204, 116, 200, 114, 264, 126, TEXT_BLACK},
-                            ready_row(p)};
+  const RowLabel rows[3] = {
+      {204, 104, 200, 102, 264, 114, TEXT_WHITE}, {204, 116, 200, 114, 264, 126, TEXT_BLACK}, ready_row(p)};
   int16_t* human[2] = {&s.white_is_human, &s.black_is_human};
   auto draw_value = [&](int row) {
     clear_to(0, 320, 104 + 12 * row, 408, 112 + 12 * row);
@@ -190,9 +189,8 @@ void choose_playing_time(Program& p) {
   GameSettings& s = p.game;
   hide_mouse();
   open_dialog_box(p);
-  const RowLabel rows[3] = {{164, 104, 160, 102, 320, 114, TEXT_MOVES_ROW},
-                            {164, 116, 160, 114, 320, 126, TEXT_SECONDS_ROW},
-                            ready_row(p)};
+  const RowLabel rows[3] = {
+      {164, 104, 160, 102, 320, 114, TEXT_MOVES_ROW}, {164, 116, 160, 114, 320, 126, TEXT_SECONDS_ROW}, ready_row(p)};
   char edit[16] = "";
   auto draw_value = [&](int y, long value, bool with_cursor) {
     char text[24];
@@ -270,8 +268,8 @@ void choose_playing_time(Program& p) {
       focus = 1;
     }
   }
-  std::snprintf(p.input.command_buffer.data(), COMMAND_BUFFER_SIZE, "m%ld.%ld",
-                static_cast<long>(s.time_control_moves), static_cast<long>(s.time_control_seconds));
+  std::snprintf(p.input.command_buffer.data(), COMMAND_BUFFER_SIZE, "m%ld.%ld", static_cast<long>(s.time_control_moves),
+                static_cast<long>(s.time_control_seconds));
   close_dialog_box(p);
   show_mouse();
 }

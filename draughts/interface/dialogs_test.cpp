@@ -45,8 +45,10 @@ TEST_F(DraughtsDialogs, FileNameBox) {
       {"key Backspace\nkey Backspace\ntype ab\nkey Enter\n", "ab"},
       {"type abc\nkey Backspace\ntype d\nkey Enter\n", "abd"},
       {"type abcdefghijklmnopqrstuvwxy\nkey Enter\n", "abcdefghijklmnopqrstuvwx"},  // 25 typed, 24 kept
-      {"type a\nkey Esc\ntype b\nkey Enter\n", "a\x1b" "b"},                        // Esc is a character
-      {"type a\nkey Left\nkey F1\ntype b\nkey Enter\n", "ab"},                      // extended keys are not
+      {"type a\nkey Esc\ntype b\nkey Enter\n",
+       "a\x1b"
+       "b"},                                                    // Esc is a character
+      {"type a\nkey Left\nkey F1\ntype b\nkey Enter\n", "ab"},  // extended keys are not
       {"type c:\\games\\one.dam\nkey Enter\n", "c:\\games\\one.dam"},
   };
   for (const Case& c : cases) EXPECT_EQ(file_name(c.keys), c.name) << c.keys;
@@ -185,10 +187,10 @@ TEST_F(DraughtsDialogs, WaitingEndsOnAKeyOrAClick) {
   };
   const Case cases[] = {
       {true, "idle\nclick 300 300\n", true, 0},
-      {true, "key a\n", true, 1},       // the key stays for the next input pass to discard
+      {true, "key a\n", true, 1},  // the key stays for the next input pass to discard
       {false, "idle\nclick 300 300\n", false, 0},
       {false, "key a\n", true, 0},
-      {false, "key Left\n", true, 0},   // a whole extended key is read
+      {false, "key Left\n", true, 0},  // a whole extended key is read
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.events);

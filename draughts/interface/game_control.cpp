@@ -314,11 +314,21 @@ void carry_out_command(Program& p, int16_t& side) {
   GameSettings& g = p.game;
   ClockState& c = p.clock();
   switch (buffer[0]) {
-    case 'q': p.search_value() = CODE_QUIT; break;
-    case 'n': p.search_value() = CODE_NEW_GAME; break;
-    case 'w': p.engine.lose_mode = static_cast<int16_t>(p.engine.lose_mode == 0); break;
-    case 'z': g.beep_enabled = static_cast<int16_t>(g.beep_enabled == 0); break;
-    case 'm': set_time_control(p, buffer); break;
+    case 'q':
+      p.search_value() = CODE_QUIT;
+      break;
+    case 'n':
+      p.search_value() = CODE_NEW_GAME;
+      break;
+    case 'w':
+      p.engine.lose_mode = static_cast<int16_t>(p.engine.lose_mode == 0);
+      break;
+    case 'z':
+      g.beep_enabled = static_cast<int16_t>(g.beep_enabled == 0);
+      break;
+    case 'm':
+      set_time_control(p, buffer);
+      break;
     case 'x': {
       const int16_t language = language_for_letter(buffer[1]);
       if (language >= 0) g.current_language = language;
@@ -330,7 +340,9 @@ void carry_out_command(Program& p, int16_t& side) {
       g.white_is_human = static_cast<int16_t>(buffer[1] == 'h');
       g.black_is_human = static_cast<int16_t>(buffer[2] == 'h');
       break;
-    case 'b': g.board_flipped = static_cast<int16_t>(g.board_flipped == 0); break;
+    case 'b':
+      g.board_flipped = static_cast<int16_t>(g.board_flipped == 0);
+      break;
     case 'u':
       // The clocks start again before the editor redraws the screen, which shows them.
       c.white_seconds_used = c.black_seconds_used = 0;
@@ -341,12 +353,16 @@ void carry_out_command(Program& p, int16_t& side) {
       p.search_value() = 0;
       c.turn_start_time = now_seconds();
       break;
-    case 't': take_back(p, side, buffer[1]); break;
+    case 't':
+      take_back(p, side, buffer[1]);
+      break;
     case 'h':
       show_info_screen(p);
       redraw_move_list(p);  // the screen was drawn afresh
       break;
-    case 's': save_game(p, buffer + 1); break;
+    case 's':
+      save_game(p, buffer + 1);
+      break;
     case 'l':
       load_game(p, buffer + 1);
       redraw_game_screen(p);
@@ -354,8 +370,11 @@ void carry_out_command(Program& p, int16_t& side) {
       p.search_value() = 0;
       c.turn_start_time = now_seconds();
       break;
-    case 'p': print_game_record(p); break;
-    default: break;
+    case 'p':
+      print_game_record(p);
+      break;
+    default:
+      break;
   }
 }
 

@@ -50,7 +50,8 @@ class DraughtsGameControl : public UiTest {
     return text;
   }
   // Plays turns until the script runs out or stop() holds after a turn.
-  void play_turns(const std::string& text, const std::function<bool()>& stop = [] { return false; }) {
+  void play_turns(
+      const std::string& text, const std::function<bool()>& stop = [] { return false; }) {
     script(text);
     returns([&] {
       while (p_->search_value() < CODE_NEW_GAME && !stop()) play_turn(*p_);
@@ -93,6 +94,7 @@ TEST_F(DraughtsGameControl, InputsNameLegalMoves) {
   // The white man on 38 takes 33, 23, 22 and 32 (or the other way round) and ends
   // where it started.
   const char* ROUND_TRIP = "..... ..... ..... ..... .bb.. ..... .bb.. ..w.. ..... .....";
+  // clang-format off
   const Case cases[] = {
       {START, WHITE, "35", "35-30"},            // the one move from 35
       {START, WHITE, "31", "none"},             // two moves from 31
@@ -100,7 +102,8 @@ TEST_F(DraughtsGameControl, InputsNameLegalMoves) {
       {START, WHITE, "32", "none"},             // two moves from 32
       {START, WHITE, "32-28", "32-28"},
       {START, WHITE, "28-32", "32-28"},         // either order
-      {START, WHITE, "28", "none"},             // two moves end on 28
+      // clang-format on
+      {START, WHITE, "28", "none"},  // two moves end on 28
       {START, WHITE, "32-23", "none"},
       {START, BLACK, "20-24", "20-24"},
       {"..... ..... ..... ..... ..... ..b.. .w... ..... ..... .....", WHITE, "32", "32*23"},
@@ -348,7 +351,10 @@ TEST_F(DraughtsGameControl, TheMoveListFollowsTakeBacksAndLoads) {
       {"t1 in a scrolled list", long_game, "t1", {}, long_less_1},
       {"t2 in a scrolled list", long_game, "t2", {long_game[long_game.size() - 2]}, long_less_1},
       // 20 moves fill ten lines and scroll the list once; 19 do not.
-      {"t1 back to before the scroll", Moves(long_game.begin(), long_game.begin() + 20), "t1", {},
+      {"t1 back to before the scroll",
+       Moves(long_game.begin(), long_game.begin() + 20),
+       "t1",
+       {},
        Moves(long_game.begin(), long_game.begin() + 19)},
   };
   for (const Case& c : cases) {
@@ -425,8 +431,9 @@ TEST_F(DraughtsGameControl, The241stMoveDropsTheOldest) {
   start("EGA", false);
   position(START, WHITE);
   for (int i = 0; i < RECORD_CAPACITY; ++i) {
-    RecordEntry e = simple_move_entry(WHITE_MAN, {static_cast<int8_t>(square_to_cell(static_cast<int16_t>(i % 50 + 1))),
-                                                  static_cast<int8_t>(square_to_cell(static_cast<int16_t>(i % 50 + 1)))});
+    RecordEntry e =
+        simple_move_entry(WHITE_MAN, {static_cast<int8_t>(square_to_cell(static_cast<int16_t>(i % 50 + 1))),
+                                      static_cast<int8_t>(square_to_cell(static_cast<int16_t>(i % 50 + 1)))});
     append_record_entry(p_->record, e);
   }
   const RecordEntry second = p_->record.game_record[1];
@@ -519,8 +526,8 @@ TEST_F(DraughtsGameControl, ThePointerShowsWhileABoxWaitsForItsClick) {
   const Case cases[] = {
       {"information screen", START, "idle\nkey a\nkey Enter\n", 252, 10, "10*10 DRAUGHTS", 14},
       {"game over", "b.... w.... ..... ..... ..... ..... ..... ..... ..... .....", "", 265, 116, "GAME OVER", 1},
-      {"disk error", START, "idle\nkey a\nkey Down\nkey Down\nkey Down\nkey Enter\ntype E:GAME.SAV\nkey Enter\n",
-       265, 116, "DISK ERROR", 1},
+      {"disk error", START, "idle\nkey a\nkey Down\nkey Down\nkey Down\nkey Enter\ntype E:GAME.SAV\nkey Enter\n", 265,
+       116, "DISK ERROR", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -596,11 +603,10 @@ void expect_legal_record(Program& p) {
       }
     } else {
       const SimpleMove m = record_simple_move(e);
-      found = c.capture_count == 0 &&
-              (std::find(list->man_steps.begin(), list->man_steps.begin() + c.man_step_count, m) !=
-                   list->man_steps.begin() + c.man_step_count ||
-               std::find(list->king_moves.begin(), list->king_moves.begin() + c.king_move_count, m) !=
-                   list->king_moves.begin() + c.king_move_count);
+      found = c.capture_count == 0 && (std::find(list->man_steps.begin(), list->man_steps.begin() + c.man_step_count,
+                                                 m) != list->man_steps.begin() + c.man_step_count ||
+                                       std::find(list->king_moves.begin(), list->king_moves.begin() + c.king_move_count,
+                                                 m) != list->king_moves.begin() + c.king_move_count);
     }
     ASSERT_TRUE(found) << "entry " << i;
   }

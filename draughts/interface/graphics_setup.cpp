@@ -98,17 +98,28 @@ void start_graphics(Program& p) {
   int driver = DETECT, mode = 0;
   detectgraph(&driver, &mode);
   switch (driver) {
-    case CGA: mode = CGAHI; break;
-    case MCGA: mode = MCGAHI; break;
-    case EGA: mode = EGAHI; break;
-    case EGA64: mode = EGA64HI; break;
+    case CGA:
+      mode = CGAHI;
+      break;
+    case MCGA:
+      mode = MCGAHI;
+      break;
+    case EGA:
+      mode = EGAHI;
+      break;
+    case EGA64:
+      mode = EGA64HI;
+      break;
     case VGA:
     case IBM8514:
       driver = EGA;
       mode = EGAHI;
       break;
-    case ATT400: mode = ATT400HI; break;
-    default: break;  // EGA monochrome, Hercules, 3270: the detected mode
+    case ATT400:
+      mode = ATT400HI;
+      break;
+    default:
+      break;  // EGA monochrome, Hercules, 3270: the detected mode
   }
   initgraph(&driver, &mode, "");
   if (graphresult() != grOk) platform::exit_process(1);
@@ -155,9 +166,9 @@ void start_graphics(Program& p) {
 
 void stop_graphics(Program& p) {
   GraphicsState& g = p.gfx;
-  for (void** buffer : {&g.image_empty_square, &g.image_white_man, &g.image_black_man, &g.image_white_king,
-                        &g.image_black_king, &g.menu_save_image, &g.dialog_save_image, &g.move_list_save_image,
-                        &g.cursor_save_image}) {
+  for (void** buffer :
+       {&g.image_empty_square, &g.image_white_man, &g.image_black_man, &g.image_white_king, &g.image_black_king,
+        &g.menu_save_image, &g.dialog_save_image, &g.move_list_save_image, &g.cursor_save_image}) {
     farfree(*buffer);
     *buffer = nullptr;
   }

@@ -19,10 +19,10 @@ TEST_F(DraughtsGraphicsSetup, ModesAndSquareSizesByAdapter) {
     int driver, width, height, colours, square_width, square_height;
   };
   const Case cases[] = {
-      {"EGA", bgi::EGA, 640, 350, 16, 35, 29},    {"VGA", bgi::EGA, 640, 350, 16, 35, 29},
-      {"CGA", bgi::CGA, 640, 200, 2, 35, 16},     {"MCGA", bgi::MCGA, 640, 480, 2, 35, 39},
-      {"EGA64", bgi::EGA64, 640, 350, 4, 35, 29}, {"ATT400", bgi::ATT400, 640, 400, 2, 35, 33},
-      {"HERC", bgi::HERCMONO, 720, 348, 2, 39, 28}, {"PC3270", bgi::PC3270, 720, 350, 2, 39, 29},
+      {"EGA", bgi::EGA, 640, 350, 16, 35, 29},        {"VGA", bgi::EGA, 640, 350, 16, 35, 29},
+      {"CGA", bgi::CGA, 640, 200, 2, 35, 16},         {"MCGA", bgi::MCGA, 640, 480, 2, 35, 39},
+      {"EGA64", bgi::EGA64, 640, 350, 4, 35, 29},     {"ATT400", bgi::ATT400, 640, 400, 2, 35, 33},
+      {"HERC", bgi::HERCMONO, 720, 348, 2, 39, 28},   {"PC3270", bgi::PC3270, 720, 350, 2, 39, 29},
       {"EGAMONO", bgi::EGAMONO, 640, 350, 2, 35, 29},
   };
   for (const Case& c : cases) {
@@ -150,7 +150,8 @@ TEST_F(DraughtsGraphicsSetup, TextBoxAndScrollOfTheMoveList) {
   // Line 102 moved up to 92; the last line is cleared.
   for (int y = 0; y < 10; ++y)
     for (int x = 435; x < 630; ++x)
-      EXPECT_EQ(after.pixels[static_cast<size_t>((92 + y) * 640 + x)], before.pixels[static_cast<size_t>((102 + y) * 640 + x)]);
+      EXPECT_EQ(after.pixels[static_cast<size_t>((92 + y) * 640 + x)],
+                before.pixels[static_cast<size_t>((102 + y) * 640 + x)]);
   for (int x = 435; x <= 630; ++x) EXPECT_EQ(bgi::getpixel(x, 185), 0u);
 }
 

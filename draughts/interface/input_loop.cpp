@@ -207,7 +207,9 @@ void InputLoop::choose_menu_item() {
       else
         set_command("u");
       break;
-    case MENU_SPECIALS: set_command(SPECIALS_COMMANDS[item]); break;
+    case MENU_SPECIALS:
+      set_command(SPECIALS_COMMANDS[item]);
+      break;
     default:
       buffer[0] = 'x';
       buffer[1] = language_menu_letters[item];
@@ -271,8 +273,12 @@ void InputLoop::cursor_or_menu_key(int scan) {
   }
   const int count = in_.menu_bar[in_.open_menu].item_count;
   switch (scan) {
-    case Right: open((in_.open_menu + 1) % MENU_COUNT); break;
-    case Left: open((in_.open_menu + MENU_COUNT - 1) % MENU_COUNT); break;
+    case Right:
+      open((in_.open_menu + 1) % MENU_COUNT);
+      break;
+    case Left:
+      open((in_.open_menu + MENU_COUNT - 1) % MENU_COUNT);
+      break;
     case Up:
     case Down:
       in_.previous_menu_item = in_.menu_item;
@@ -282,23 +288,32 @@ void InputLoop::cursor_or_menu_key(int scan) {
         in_.menu_item = static_cast<int16_t>(in_.menu_item == count - 1 ? 0 : in_.menu_item + 1);
       draw_drop_down_menu(p_, in_.open_menu, in_.menu_item);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
 void InputLoop::move_cursor(int scan) {
   using namespace keyboard::scan;
-  if (scan != Right && scan != Left && scan != Up && scan != Down && scan != PgUp && scan != PgDn &&
-      scan != Home && scan != End)
+  if (scan != Right && scan != Left && scan != Up && scan != Down && scan != PgUp && scan != PgDn && scan != Home &&
+      scan != End)
     return;
   int col = in_.cursor_col, row = in_.cursor_row;
   erase_square_cursor(p_, col, row);
   const bool even = row % 2 == 0;
   switch (scan) {
-    case Right: col = col == 4 ? 0 : col + 1; break;
-    case Left: col = col == 0 ? 4 : col - 1; break;
-    case Up: row = row >= 2 ? row - 2 : row + 8; break;
-    case Down: row = row <= 7 ? row + 2 : row - 8; break;
+    case Right:
+      col = col == 4 ? 0 : col + 1;
+      break;
+    case Left:
+      col = col == 0 ? 4 : col - 1;
+      break;
+    case Up:
+      row = row >= 2 ? row - 2 : row + 8;
+      break;
+    case Down:
+      row = row <= 7 ? row + 2 : row - 8;
+      break;
     case PgUp:
       if (even) ++col;
       row = row > 0 ? row - 1 : 0;
@@ -336,9 +351,7 @@ void InputLoop::open(int menu) {
 
 }  // namespace
 
-int16_t cursor_square(const Program& p) {
-  return square_at_display(p, p.input.cursor_col, p.input.cursor_row);
-}
+int16_t cursor_square(const Program& p) { return square_at_display(p, p.input.cursor_col, p.input.cursor_row); }
 
 void read_user_command(Program& p, const LegalMoves& moves) { InputLoop(p, moves).run(); }
 
@@ -349,7 +362,8 @@ void refresh_menu_texts(Program& p) {
   in.menu_bar[1].title = p.text(TEXT_TITLE_GAME);
   in.menu_bar[2].title = p.text(TEXT_TITLE_SPECIALS);
   in.menu_bar[3].title = p.text(TEXT_TITLE_LANGUAGE);
-  for (int m = 0; m < MENU_COUNT; ++m) draw_text_box(m * 100 + 10, 0, p.gfx.highest_colour, 0, in.menu_bar[m].title, 12);
+  for (int m = 0; m < MENU_COUNT; ++m)
+    draw_text_box(m * 100 + 10, 0, p.gfx.highest_colour, 0, in.menu_bar[m].title, 12);
 }
 
 void draw_drop_down_menu(Program& p, int menu, int item) {

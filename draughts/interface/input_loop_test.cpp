@@ -63,14 +63,14 @@ TEST_F(DraughtsInputLoop, SquaresFormMoves) {
     const char* command;
   };
   const Case cases[] = {
-      {ONE_CAPTURE, 32, "key Enter\n", "32"},                            // the one capture from 32
-      {TWO_CAPTURES, 32, "key Enter\n", "(waiting)"},                    // NN* waits for the end square
+      {ONE_CAPTURE, 32, "key Enter\n", "32"},          // the one capture from 32
+      {TWO_CAPTURES, 32, "key Enter\n", "(waiting)"},  // NN* waits for the end square
       {TWO_CAPTURES, 32, "key Enter\nkey Home\nkey Home\nkey Enter\n", "32*21"},
-      {ONE_CAPTURE, 23, "key Enter\n", "23"},                            // named by its landing square
-      {START, 26, "key Enter\n", "26"},                                  // only 31-26 ends there
-      {START, 32, "key Enter\nkey Home\nkey Enter\n", "32-27"},          // two steps from 32
-      {START, 1, "key Enter\nkey Right\nkey Enter\n", "01-02"},          // a dead square still waits
-      {START, 26, "key 5\nkey x\nkey Tab\nkey Enter\n", "26"},           // other keys are ignored
+      {ONE_CAPTURE, 23, "key Enter\n", "23"},                    // named by its landing square
+      {START, 26, "key Enter\n", "26"},                          // only 31-26 ends there
+      {START, 32, "key Enter\nkey Home\nkey Enter\n", "32-27"},  // two steps from 32
+      {START, 1, "key Enter\nkey Right\nkey Enter\n", "01-02"},  // a dead square still waits
+      {START, 26, "key 5\nkey x\nkey Tab\nkey Enter\n", "26"},   // other keys are ignored
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -119,12 +119,14 @@ TEST_F(DraughtsInputLoop, CursorKeysMoveAndWrap) {
     const char* key;
     int new_col, new_row;
   };
+  // clang-format off
   const Case cases[] = {
       {4, 3, "Right", 0, 3}, {0, 3, "Left", 4, 3}, {2, 0, "Up", 2, 8},   {2, 1, "Up", 2, 9},
       {2, 8, "Down", 2, 0},  {2, 9, "Down", 2, 1}, {2, 0, "PgUp", 3, 0}, {4, 0, "PgUp", 4, 0},
       {2, 1, "PgUp", 2, 0},  {2, 2, "PgDn", 3, 3}, {2, 9, "PgDn", 2, 9}, {2, 1, "Home", 1, 0},
       {0, 3, "Home", 0, 2},  {2, 2, "Home", 2, 1}, {2, 3, "End", 1, 4},  {0, 9, "End", 0, 9},
       {1, 4, "KP9", 2, 3},
+      // clang-format on
   };
   prepare(START, 1);
   for (const Case& c : cases) {
@@ -160,11 +162,11 @@ TEST_F(DraughtsInputLoop, MenusGiveEveryCommand) {
       {"key d\nkey Enter\n", "xe"},
       {"key D\nkey Down\nkey Enter\n", "xd"},
       {"key d\nkey Up\nkey Enter\n", "xp"},
-      {"key d\nkey Left\nkey Enter\n", "b"},            // Left from menu 3 to menu 2
-      {"key g\nkey F10\nkey Enter\n", "h"},             // F10 switches to menu 0
+      {"key d\nkey Left\nkey Enter\n", "b"},  // Left from menu 3 to menu 2
+      {"key g\nkey F10\nkey Enter\n", "h"},   // F10 switches to menu 0
       {"key a\nkey Right\nkey Down\nkey Down\nkey Enter\n", "u"},
-      {"key a\nkey Left\nkey Enter\n", "xe"},           // from menu 0 round to menu 3
-      {"key a\nkey Esc\nkey Enter\n", "26"},            // Esc closes; Enter takes the square
+      {"key a\nkey Left\nkey Enter\n", "xe"},  // from menu 0 round to menu 3
+      {"key a\nkey Esc\nkey Enter\n", "26"},   // Esc closes; Enter takes the square
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -200,12 +202,12 @@ TEST_F(DraughtsInputLoop, PointingOpensMenusAndTheMouseStepsThem) {
   };
   const char* down_then_up = "idle\nmove 250 3\nidle\nmove 260 28\nidle\nmove 260 14\nidle\nclick\n";
   const Case cases[] = {
-      {"idle\nmove 250 3\nidle\nclick\n", "b"},                     // hover opens menu 2, click takes item 0
+      {"idle\nmove 250 3\nidle\nclick\n", "b"},                      // hover opens menu 2, click takes item 0
       {"idle\nmove 250 3\nidle\nmove 260 28\nidle\nclick\n", "t1"},  // moving down steps the highlight
-      {down_then_up, "b"},                                            // and moving up steps it back
-      {down_then_up, "t1", "HERC"},                                   // but not on the Hercules card
+      {down_then_up, "b"},                                           // and moving up steps it back
+      {down_then_up, "t1", "HERC"},                                  // but not on the Hercules card
       {"idle\nmove 350 3\nidle\nmove 350 300\nidle\nkey Enter\n", "(waiting)"},  // below the menu closes it
-      {"idle\nmove 50 3\nidle\nmove 30 2\nclick\n", "h"},           // a click over the open menu's own title
+      {"idle\nmove 50 3\nidle\nmove 30 2\nclick\n", "h"},  // a click over the open menu's own title
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.adapter) + ": " + c.events);
@@ -225,7 +227,9 @@ TEST_F(DraughtsInputLoop, WithMenusOffLettersAreCommands) {
     const char* command;
   };
   const Case cases[] = {
-      {"key a\n", "a"},   {"key e\n", "e"},       {"key W\n", "W"},
+      {"key a\n", "a"},
+      {"key e\n", "e"},
+      {"key W\n", "W"},
       {"key Esc\nkey F1\nkey F10\nkey 7\nkey Enter\n", "26"},  // nothing opens; digits ignored
   };
   for (const Case& c : cases) {

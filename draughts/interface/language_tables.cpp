@@ -454,39 +454,56 @@ const std::array<LanguageTable, LANGUAGE_COUNT> language_tables = {{
     }}},
 }};
 
-const std::array<const char*, LANGUAGE_COUNT> language_names = {
-    "English", "Deutsch", "Francais", "Nederlands", "Espanol", "Italiano", "Svenska", "Portugues"};
+const std::array<const char*, LANGUAGE_COUNT> language_names = {"English", "Deutsch",  "Francais", "Nederlands",
+                                                                "Espanol", "Italiano", "Svenska",  "Portugues"};
 
 const std::array<char, LANGUAGE_COUNT> language_menu_letters = {'e', 'd', 'f', 'n', 's', 'i', 'z', 'p'};
 
 int16_t language_for_country(int code) {
   switch (code) {
     case 2:
-    case 33: return LANG_FRENCH;
+    case 33:
+      return LANG_FRENCH;
     case 41:
-    case 49: return LANG_GERMAN;
+    case 49:
+      return LANG_GERMAN;
     case 3:
-    case 34: return LANG_SPANISH;
+    case 34:
+      return LANG_SPANISH;
     case 31:
-    case 32: return LANG_DUTCH;
-    case 351: return LANG_PORTUGUESE;
-    case 46: return LANG_SWEDISH;
-    case 39: return LANG_ITALIAN;
-    default: return LANG_ENGLISH;
+    case 32:
+      return LANG_DUTCH;
+    case 351:
+      return LANG_PORTUGUESE;
+    case 46:
+      return LANG_SWEDISH;
+    case 39:
+      return LANG_ITALIAN;
+    default:
+      return LANG_ENGLISH;
   }
 }
 
 int16_t language_for_letter(char letter) {
   switch (letter) {
-    case 'e': return LANG_ENGLISH;
-    case 'n': return LANG_DUTCH;
-    case 'd': return LANG_GERMAN;
-    case 'f': return LANG_FRENCH;
-    case 's': return LANG_SPANISH;
-    case 'i': return LANG_ITALIAN;
-    case 'z': return LANG_SWEDISH;
-    case 'p': return LANG_PORTUGUESE;
-    default: return -1;
+    case 'e':
+      return LANG_ENGLISH;
+    case 'n':
+      return LANG_DUTCH;
+    case 'd':
+      return LANG_GERMAN;
+    case 'f':
+      return LANG_FRENCH;
+    case 's':
+      return LANG_SPANISH;
+    case 'i':
+      return LANG_ITALIAN;
+    case 'z':
+      return LANG_SWEDISH;
+    case 'p':
+      return LANG_PORTUGUESE;
+    default:
+      return -1;
   }
 }
 

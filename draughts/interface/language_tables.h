@@ -20,7 +20,14 @@ struct LanguageTable {
 
 // Table order.
 enum Language : int16_t {
-  LANG_ENGLISH, LANG_DUTCH, LANG_GERMAN, LANG_FRENCH, LANG_SPANISH, LANG_ITALIAN, LANG_SWEDISH, LANG_PORTUGUESE
+  LANG_ENGLISH,
+  LANG_DUTCH,
+  LANG_GERMAN,
+  LANG_FRENCH,
+  LANG_SPANISH,
+  LANG_ITALIAN,
+  LANG_SWEDISH,
+  LANG_PORTUGUESE
 };
 
 extern const std::array<LanguageTable, LANGUAGE_COUNT> language_tables;

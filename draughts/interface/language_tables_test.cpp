@@ -65,13 +65,15 @@ TEST(DraughtsLanguageTables, CountryCodesAndLettersChooseTables) {
     int code;
     int16_t language;
   };
+  // clang-format off
   const Case codes[] = {{1, LANG_ENGLISH},    {44, LANG_ENGLISH},  {61, LANG_ENGLISH},  {81, LANG_ENGLISH},
                         {0, LANG_ENGLISH},    {2, LANG_FRENCH},    {33, LANG_FRENCH},   {41, LANG_GERMAN},
                         {49, LANG_GERMAN},    {3, LANG_SPANISH},   {34, LANG_SPANISH},  {31, LANG_DUTCH},
                         {32, LANG_DUTCH},     {351, LANG_PORTUGUESE}, {46, LANG_SWEDISH}, {39, LANG_ITALIAN}};
+  // clang-format on
   for (const Case& c : codes) EXPECT_EQ(language_for_country(c.code), c.language) << c.code;
   // The Language menu's letters select the tables named by its items.
-  const int16_t by_item[] = {LANG_ENGLISH, LANG_GERMAN, LANG_FRENCH, LANG_DUTCH,
+  const int16_t by_item[] = {LANG_ENGLISH, LANG_GERMAN,  LANG_FRENCH,  LANG_DUTCH,
                              LANG_SPANISH, LANG_ITALIAN, LANG_SWEDISH, LANG_PORTUGUESE};
   for (int i = 0; i < LANGUAGE_COUNT; ++i) EXPECT_EQ(language_for_letter(language_menu_letters[i]), by_item[i]);
   EXPECT_EQ(language_for_letter('q'), -1);

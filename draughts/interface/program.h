@@ -8,10 +8,10 @@
 
 #include "draughts/engine/board.h"
 #include "draughts/engine/computer_turn.h"
-#include "draughts/interface/language_tables.h"
 #include "draughts/engine/move_generation.h"
 #include "draughts/engine/opening_book.h"
 #include "draughts/engine/search.h"
+#include "draughts/interface/language_tables.h"
 
 namespace draughts {
 
@@ -84,8 +84,8 @@ struct Program {
   InputState input;
   int16_t side_to_move = WHITE;
   OpeningBook opening_book{};
-  MoveList human_moves;                    // the legal moves of a person's turn
-  std::unique_ptr<TurnHost> ui_host;       // the turn's clock, keys and drawing
+  MoveList human_moves;               // the legal moves of a person's turn
+  std::unique_ptr<TurnHost> ui_host;  // the turn's clock, keys and drawing
 
   const char* text(int entry) const { return language_tables[game.current_language].text[entry]; }
   Board& board() { return engine.position.game_board; }

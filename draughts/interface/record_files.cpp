@@ -100,7 +100,8 @@ std::string scratch_name(const char* name) {
     const char candidate[] = {'$', '$', digit, 0};
     char path[dos::MAXPATH] = "";
     dos::fnmerge(path, drive, dir, "DRAUGHTS", candidate);
-    const bool is_name = strcasecmp(file, "DRAUGHTS") == 0 && strcasecmp(ext, (std::string(".") + candidate).c_str()) == 0;
+    const bool is_name =
+        strcasecmp(file, "DRAUGHTS") == 0 && strcasecmp(ext, (std::string(".") + candidate).c_str()) == 0;
     if (!is_name && dos::access(path, 0) != 0) return path;
   }
   return {};
@@ -138,8 +139,8 @@ bool decode_saved_game(const std::string& bytes, SavedGame& out) {
   if (g.side != WHITE && g.side != BLACK) return false;
   g.record.record_last = last;
   for (int i = 0; i <= last; ++i)
-    std::memcpy(&g.record.game_record[static_cast<size_t>(i)],
-                bytes.data() + SAVE_HEADER_BYTES + SAVE_ENTRY_BYTES * i, SAVE_ENTRY_BYTES);
+    std::memcpy(&g.record.game_record[static_cast<size_t>(i)], bytes.data() + SAVE_HEADER_BYTES + SAVE_ENTRY_BYTES * i,
+                SAVE_ENTRY_BYTES);
   g.move_number = get16(bytes, entries_end);
   g.white_seconds = get32(bytes, entries_end + 2);
   g.black_seconds = get32(bytes, entries_end + 6);

@@ -82,7 +82,8 @@ TEST_F(DraughtsRecordFiles, MoveNotation) {
 TEST_F(DraughtsRecordFiles, SaveAndLoadRestoreTheWholeGame) {
   play(60);  // with captures on the way
   int captures = 0;
-  for (int i = 0; i <= p_->record.record_last; ++i) captures += p_->record.game_record[static_cast<size_t>(i)].jump_count != 0;
+  for (int i = 0; i <= p_->record.record_last; ++i)
+    captures += p_->record.game_record[static_cast<size_t>(i)].jump_count != 0;
   ASSERT_GT(captures, 0);
   p_->clock().white_seconds_used = 123;
   p_->clock().black_seconds_used = 70000;
@@ -338,7 +339,8 @@ TEST_F(DraughtsDiskErrors, ShowTheBoxOnceAndLeaveEverythingAsItWas) {
       {"save on a write-protected drive", [&] { save_game(*p_, "E:OLD.SAV"); }, protect_ + "/OLD.SAV"},
       {"save to a drive without a disk", [&] { save_game(*p_, "A:OLD.SAV"); }, floppy_ + "/OLD.SAV"},
       {"load from a drive without a disk", [&] { load_game(*p_, "A:OLD.SAV"); }, floppy_ + "/OLD.SAV"},
-      {"print to a write-protected drive", [&] {
+      {"print to a write-protected drive",
+       [&] {
          dos::chdir("E:\\");
          dos::setdisk(4);
          print_game_record(*p_);
@@ -383,7 +385,10 @@ TEST_F(DraughtsDiskErrors, AFailedWriteKeepsTheOlderSave) {
 
 TEST_F(DraughtsDiskErrors, NamesTheLayerRefusesFailSilently) {
   const std::string game = encode_saved_game(*p_);
-  for (const char* name : {"", "PRN", "con.sav", "a\x1b" "b", "..\\..\\OUT.SAV", "C:\\..\\X.SAV", "a\rb"}) {
+  for (const char* name : {"", "PRN", "con.sav",
+                           "a\x1b"
+                           "b",
+                           "..\\..\\OUT.SAV", "C:\\..\\X.SAV", "a\rb"}) {
     SCOPED_TRACE(name);
     script("");
     EXPECT_TRUE(returns([&] {

@@ -69,11 +69,20 @@ void draw_pieces(Program& p, const Board& board) {
     for (int col = 0; col < 5; ++col) {
       const void* image = g.image_empty_square;
       switch (board[square_to_cell(square_at_display(p, col, row))]) {
-        case WHITE_MAN: image = g.image_white_man; break;
-        case BLACK_MAN: image = g.image_black_man; break;
-        case WHITE_KING: image = g.image_white_king; break;
-        case BLACK_KING: image = g.image_black_king; break;
-        default: break;
+        case WHITE_MAN:
+          image = g.image_white_man;
+          break;
+        case BLACK_MAN:
+          image = g.image_black_man;
+          break;
+        case WHITE_KING:
+          image = g.image_white_king;
+          break;
+        case BLACK_KING:
+          image = g.image_black_king;
+          break;
+        default:
+          break;
       }
       bgi::putimage(square_screen_x(p, col, row), square_screen_y(p, row), image, bgi::COPY_PUT);
     }

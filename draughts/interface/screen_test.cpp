@@ -15,8 +15,8 @@ TEST_F(DraughtsScreen, ClockTexts) {
     int32_t seconds;
     const char* text;
   };
-  const Case cases[] = {{0, "00:00:00"}, {59, "00:00:59"}, {3599, "00:59:59"}, {3600, "01:00:00"},
-                        {360000, "100:00:00"}};
+  const Case cases[] = {
+      {0, "00:00:00"}, {59, "00:00:59"}, {3599, "00:59:59"}, {3600, "01:00:00"}, {360000, "100:00:00"}};
   for (const Case& c : cases) {
     char text[24];
     format_clock(c.seconds, text, sizeof text);

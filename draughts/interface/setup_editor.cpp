@@ -39,11 +39,16 @@ void draw_panel(Program& p, const PanelLayout& l, const Board& board) {
 
 const void* picture_of(const Program& p, PieceCode code) {
   switch (code) {
-    case WHITE_MAN: return p.gfx.image_white_man;
-    case BLACK_MAN: return p.gfx.image_black_man;
-    case WHITE_KING: return p.gfx.image_white_king;
-    case BLACK_KING: return p.gfx.image_black_king;
-    default: return p.gfx.image_empty_square;
+    case WHITE_MAN:
+      return p.gfx.image_white_man;
+    case BLACK_MAN:
+      return p.gfx.image_black_man;
+    case WHITE_KING:
+      return p.gfx.image_white_king;
+    case BLACK_KING:
+      return p.gfx.image_black_king;
+    default:
+      return p.gfx.image_empty_square;
   }
 }
 
@@ -68,21 +73,35 @@ void edit_position(Program& p, Board& board, int16_t& side) {
     const char command = p.input.command_buffer[0];
     if (command >= '0' && command <= '9') {
       const int square = (command - '0') * 10 + (p.input.command_buffer[1] - '0');
-      if (square >= 1 && square <= SQUARE_COUNT) board[static_cast<size_t>(square_to_cell(static_cast<int16_t>(square)))] = adding;
+      if (square >= 1 && square <= SQUARE_COUNT)
+        board[static_cast<size_t>(square_to_cell(static_cast<int16_t>(square)))] = adding;
       continue;
     }
     switch (command) {
-      case 'w': adding = WHITE_MAN; break;
-      case 'b': adding = BLACK_MAN; break;
-      case 'W': adding = WHITE_KING; break;
-      case 'B': adding = BLACK_KING; break;
-      case 's': adding = CELL_EMPTY; break;
-      case 'm': side = side == WHITE ? BLACK : WHITE; break;
+      case 'w':
+        adding = WHITE_MAN;
+        break;
+      case 'b':
+        adding = BLACK_MAN;
+        break;
+      case 'W':
+        adding = WHITE_KING;
+        break;
+      case 'B':
+        adding = BLACK_KING;
+        break;
+      case 's':
+        adding = CELL_EMPTY;
+        break;
+      case 'm':
+        side = side == WHITE ? BLACK : WHITE;
+        break;
       case 'c':
         for (int square = 1; square <= SQUARE_COUNT; ++square)
           board[static_cast<size_t>(square_to_cell(static_cast<int16_t>(square)))] = CELL_EMPTY;
         break;
-      default: break;
+      default:
+        break;
     }
     if (command == 'e') break;
   }

@@ -23,7 +23,9 @@ class DraughtsSetupEditor : public UiTest {
     script(text);
     return returns([&] { edit_position(*p_, p_->board(), side_); });
   }
-  PieceCode at_square(int square) const { return p_->board()[static_cast<size_t>(square_to_cell(static_cast<int16_t>(square)))]; }
+  PieceCode at_square(int square) const {
+    return p_->board()[static_cast<size_t>(square_to_cell(static_cast<int16_t>(square)))];
+  }
 
   int16_t side_ = WHITE;
 };
@@ -35,8 +37,9 @@ TEST_F(DraughtsSetupEditor, Commands) {
   EXPECT_EQ(at_square(1), CELL_EMPTY);
   EXPECT_EQ(p_->input.menus_enabled, 1);
   // Each piece letter, placed on squares 1, 2, 3, 4; "s" empties 5.
-  EXPECT_TRUE(edit("key w\nkey Enter\nkey Right\nkey b\nkey Enter\nkey Right\nkey W\nkey Enter\n"
-                   "key Right\nkey B\nkey Enter\nkey Right\nkey s\nkey Enter\nkey e\n"));
+  EXPECT_TRUE(
+      edit("key w\nkey Enter\nkey Right\nkey b\nkey Enter\nkey Right\nkey W\nkey Enter\n"
+           "key Right\nkey B\nkey Enter\nkey Right\nkey s\nkey Enter\nkey e\n"));
   EXPECT_EQ(at_square(1), WHITE_MAN);
   EXPECT_EQ(at_square(2), BLACK_MAN);
   EXPECT_EQ(at_square(3), WHITE_KING);
@@ -80,8 +83,10 @@ TEST_F(DraughtsSetupEditor, AManOnItsPromotionRowStaysAMan) {
 // every pass and draws the board again.
 TEST_F(DraughtsSetupEditor, TheMouseChoosesSquaresAndTheMenuBarIsIgnored) {
   prepare("EGA", true);
-  EXPECT_TRUE(edit("idle\nkey W\nidle\nclick " + at(col_of(28), row_of(28)) + "\nidle\nmove 150 3\nwait 3\n"
-                   "move " + at(col_of(28), row_of(28)) + "\nidle\nkey e\n"));
+  EXPECT_TRUE(edit("idle\nkey W\nidle\nclick " + at(col_of(28), row_of(28)) +
+                   "\nidle\nmove 150 3\nwait 3\n"
+                   "move " +
+                   at(col_of(28), row_of(28)) + "\nidle\nkey e\n"));
   EXPECT_EQ(at_square(28), WHITE_KING);
 }
 

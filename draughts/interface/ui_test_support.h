@@ -102,8 +102,11 @@ class UiTest : public ::testing::Test {
     int square = 1;
     for (char ch : squares) {
       if (ch == ' ' || ch == '\n') continue;
-      const PieceCode code = ch == 'w' ? WHITE_MAN : ch == 'b' ? BLACK_MAN : ch == 'W' ? WHITE_KING
-                             : ch == 'B' ? BLACK_KING : CELL_EMPTY;
+      const PieceCode code = ch == 'w'   ? WHITE_MAN
+                             : ch == 'b' ? BLACK_MAN
+                             : ch == 'W' ? WHITE_KING
+                             : ch == 'B' ? BLACK_KING
+                                         : CELL_EMPTY;
       b[static_cast<size_t>(square_to_cell(static_cast<int16_t>(square++)))] = code;
     }
     return b;

@@ -28,12 +28,16 @@ inline constexpr std::array<std::array<std::int16_t, 7>, 7> LINK_SCALE = {{
 
 // Step tables (16 thresholds, then 16 values) of the two-space jump and the large
 // knight's move, read with look_up_step_table.
+// clang-format off
 inline constexpr std::array<std::int16_t, 32> STEP_TABLE_A = {
     0, 5, 8, 10, 12, 14, 16, 17, 18, 19, 20, 21, 22, 23, 26, 32767,
     0, 0, 10, 20, 30, 40, 45, 50, 58, 65, 80, 90, 95, 100, 100, 100};
+// clang-format on
+// clang-format off
 inline constexpr std::array<std::int16_t, 32> STEP_TABLE_B = {
     0, 5, 10, 15, 17, 18, 19, 20, 21, 22, 23, 24, 25, 27, 30, 32767,
     0, 0, 9, 15, 30, 50, 65, 75, 80, 85, 90, 93, 95, 97, 98, 100};
+// clang-format on
 
 // Second-line jump support: row = supporting sides (2, 1, 0), column = H - 6.
 inline constexpr std::array<std::array<std::int16_t, 3>, 3> JUMP_SUPPORT = {{
@@ -87,7 +91,7 @@ struct UnitTable {
   std::array<std::int16_t, UNIT_CAPACITY> unit_string_count{};
   std::int16_t unit_stone_total = 0;
   std::array<std::int16_t, UNIT_CAPACITY> unit_first_stone{};
-  PointMap<std::int16_t> connection_sum{};  // by string head
+  PointMap<std::int16_t> connection_sum{};                       // by string head
   std::array<std::int16_t, STRING_CAPACITY + 1> string_heads{};  // 1-based
   std::int16_t string_head_count = 0;
 };
@@ -113,10 +117,10 @@ struct UnitLinks {
   std::array<std::int16_t, LINK_ENTRY_CAPACITY> link_unit{};
 };
 
-inline constexpr std::array<std::int16_t, 15> AREA_PERCENT_A = {0, 5, 10, 15, 20, 25, 30, 35,
-                                                                 45, 60, 85, 100, 100, 100, 100};
-inline constexpr std::array<std::int16_t, 15> AREA_PERCENT_B = {0, 10, 25, 30, 35, 45, 60, 85,
-                                                                 100, 100, 100, 100, 100, 100, 100};
+inline constexpr std::array<std::int16_t, 15> AREA_PERCENT_A = {0,  5,  10, 15,  20,  25,  30, 35,
+                                                                45, 60, 85, 100, 100, 100, 100};
+inline constexpr std::array<std::int16_t, 15> AREA_PERCENT_B = {0,   10,  25,  30,  35,  45,  60, 85,
+                                                                100, 100, 100, 100, 100, 100, 100};
 
 // Per unit: 0 and the unit, then a pair for each unit of its colour whose stone lies
 // within three lines of one of its stones; a closing 0. The indices are 16-bit.
@@ -186,16 +190,25 @@ inline constexpr std::array<SolidShape, 5> SOLID_SHAPES = {{
     // Square of 4.
     {4, {{{0, 0}, {1, 0}, {0, 1}, {1, 1}}}, 8, {{{0, -1}, {1, -1}, {0, 2}, {1, 2}, {-1, 1}, {-1, 0}, {2, 1}, {2, 0}}}},
     // Tee of 4.
-    {4, {{{0, 0}, {-1, 0}, {1, 0}, {0, 1}}}, 8, {{{-1, -1}, {0, -1}, {1, -1}, {-2, 0}, {2, 0}, {-1, 1}, {1, 1}, {0, 2}}}},
+    {4,
+     {{{0, 0}, {-1, 0}, {1, 0}, {0, 1}}},
+     8,
+     {{{-1, -1}, {0, -1}, {1, -1}, {-2, 0}, {2, 0}, {-1, 1}, {1, 1}, {0, 2}}}},
     // Square and tail.
+    // clang-format off
     {5, {{{0, 0}, {1, 0}, {0, 1}, {1, 1}, {2, 0}}}, 9,
      {{{0, -1}, {1, -1}, {0, 2}, {1, 2}, {-1, 1}, {-1, 0}, {2, 1}, {2, -1}, {3, 0}}}},
+    // clang-format on
     // Cross and tail.
+    // clang-format off
     {6, {{{0, 0}, {1, 0}, {1, 1}, {2, 0}, {1, -1}, {0, 1}}}, 9,
      {{{1, -2}, {0, -1}, {2, -1}, {-1, 0}, {3, 0}, {2, 1}, {1, 2}, {0, 2}, {-1, 1}}}},
+    // clang-format on
     // Cross of 5.
+    // clang-format off
     {5, {{{0, 0}, {1, 0}, {1, 1}, {2, 0}, {1, -1}}}, 8,
      {{{1, -2}, {0, -1}, {2, -1}, {-1, 0}, {3, 0}, {0, 1}, {2, 1}, {1, 2}}}},
+    // clang-format on
 }};
 
 // Transient eye_value mark of a point next to an opponent stone.

@@ -49,9 +49,8 @@ void for_each_linked_stone(const GoEngine& e, Colour colour, Point point, Visit 
 
 void GoEngine::radiate_stone(Point point, Colour colour, int half_width) {
   auto& map = board_state.strength_map[colour];
-  for_each_window_link(*this, colour, point, half_width, [&](Point q, int link) {
-    map[q] = static_cast<std::uint8_t>(std::min(100, map[q] + link));
-  });
+  for_each_window_link(*this, colour, point, half_width,
+                       [&](Point q, int link) { map[q] = static_cast<std::uint8_t>(std::min(100, map[q] + link)); });
 }
 
 void GoEngine::radiate_stone_7x7(Point point, Colour colour) { radiate_stone(point, colour, 3); }
@@ -412,7 +411,8 @@ void GoEngine::correct_area_at_edges() {
       };
       if (w.line_min(0, -1) == 1 && w.line_max(0, -1) >= 3 && w.is(0, 0, BLACK) && w.is(-1, 1, WHITE) &&
           status[w.point(-1, 1)] >= 90 &&
-          all_empty({{-3, 0}, {-2, 0}, {-1, 0}, {1, 0}, {-3, -1}, {-2, -1}, {-1, -1}, {0, -1}, {1, -1}, {0, 1}, {1, 1}}) &&
+          all_empty(
+              {{-3, 0}, {-2, 0}, {-1, 0}, {1, 0}, {-3, -1}, {-2, -1}, {-1, -1}, {0, -1}, {1, -1}, {0, 1}, {1, 1}}) &&
           none_of(BLACK, {{-4, 1}, {-3, 1}, {-2, 1}, {-4, 0}, {-4, -1}}) && area_of(WHITE, -2, 1) >= 90) {
         for (auto [dx, dy] : {std::pair{-3, 0}, {-2, 0}, {-3, -1}, {-2, -1}}) set_area(WHITE, dx, dy, 99);
         set_area(BLACK, 1, 0, 0);

@@ -53,12 +53,14 @@ TEST(AreaMaps, BlackAreaFollowsStrengthInfluenceAndWhitePressure) {
     int white_diagonal;  // white strength at (6,6)
     int expected;
   };
+  // clang-format off
   const Case cases[] = {
       {0, 0, 3},            // 60 * 5 / 100
       {8, 0, 60 * 45 / 100},
       {15, 0, 60},
       {40, 0, 60},
       {15, 70, 30},         // a diagonal with no black point beside it counts in full
+      // clang-format on
   };
   for (const auto& c : cases) {
     auto e = engine_for(corner_diagram(9, {}));
@@ -194,7 +196,8 @@ TEST(Radiation, WindowsAddTheLinksOfLinkAt) {
       if (half == 3) e->radiate_stone_7x7(static_cast<Point>(p), c);
       for (int q = b.first_point; q <= b.last_point; ++q) {
         if (!e->is_board_point(static_cast<Point>(q))) continue;
-        const bool inside = std::abs(b.point_x[q] - b.point_x[p]) <= half && std::abs(b.point_y[q] - b.point_y[p]) <= half;
+        const bool inside =
+            std::abs(b.point_x[q] - b.point_x[p]) <= half && std::abs(b.point_y[q] - b.point_y[p]) <= half;
         const int expected = inside ? e->link_at(c, static_cast<Point>(p), static_cast<Point>(q)) : 0;
         EXPECT_EQ(b.strength_map[c][q], expected) << q;
       }
@@ -258,8 +261,8 @@ TEST(Radiation, ReachMapsMarkSeveralUnits) {
 // Radiation and the area maps are order-free: the maps of a transformed position are
 // the transformed maps.
 TEST(AreaMaps, FollowTheBoardSymmetries) {
-  const std::vector<std::string> rows = corner_diagram(
-      13, {"", "", "", "...X.X", "...", "....X..O", "......", "...O.O", "", "", "", "", ""});
+  const std::vector<std::string> rows =
+      corner_diagram(13, {"", "", "", "...X.X", "...", "....X..O", "......", "...O.O", "", "", "", "", ""});
   auto analyse = [](const std::vector<std::string>& r) {
     auto e = engine_for(r);
     e->assess_all_strings();
@@ -294,12 +297,18 @@ struct EdgeCase {
 // diagonally inside, and room toward the corner side.
 TEST(AreaMaps, EdgeCorrectionShapeOne) {
   const EdgeCase cases[] = {
-      {"the shape on the lower edge", {".........", ".........", ".........", ".........", ".........",
-                                       ".........", "....O....", ".....X...", "........."}, true},
-      {"a black stone in the way", {".........", ".........", ".........", ".........", ".........",
-                                    ".........", "....O....", "..X..X...", "........."}, false},
-      {"within two lines of the corner", {".........", ".........", ".........", ".........", ".........",
-                                          ".........", "O........", ".X.......", "........."}, false},
+      {"the shape on the lower edge",
+       {".........", ".........", ".........", ".........", ".........", ".........", "....O....", ".....X...",
+        "........."},
+       true},
+      {"a black stone in the way",
+       {".........", ".........", ".........", ".........", ".........", ".........", "....O....", "..X..X...",
+        "........."},
+       false},
+      {"within two lines of the corner",
+       {".........", ".........", ".........", ".........", ".........", ".........", "O........", ".X.......",
+        "........."},
+       false},
   };
   for (const auto& c : cases) {
     auto e = engine_for(c.rows);
@@ -311,7 +320,8 @@ TEST(AreaMaps, EdgeCorrectionShapeOne) {
     const bool changed = area[WHITE][e->point_at(3, 8)] == 99 || area[WHITE][e->point_at(1, 8)] == 99;
     EXPECT_EQ(changed, c.matches) << c.name;
     if (c.matches) {
-      for (auto [x, y] : {std::pair{3, 8}, {4, 8}, {3, 9}, {4, 9}}) EXPECT_EQ(area[WHITE][e->point_at(x, y)], 99) << x << y;
+      for (auto [x, y] : {std::pair{3, 8}, {4, 8}, {3, 9}, {4, 9}})
+        EXPECT_EQ(area[WHITE][e->point_at(x, y)], 99) << x << y;
     }
   }
   // The white stone must have status 90 or more, and white area 90 or more at (-2, 1).
@@ -335,10 +345,14 @@ TEST(AreaMaps, EdgeCorrectionShapeOne) {
 // on its open side towards the edge to the smaller of two black areas beside it.
 TEST(AreaMaps, EdgeCorrectionShapeTwo) {
   const EdgeCase cases[] = {
-      {"open towards the edge", {".........", ".........", "....X....", ".........", ".........",
-                                 ".........", ".........", ".........", "........."}, true},
-      {"a white stone on the near side", {".........", "..O......", "....X....", ".........", ".........",
-                                          ".........", ".........", ".........", "........."}, false},
+      {"open towards the edge",
+       {".........", ".........", "....X....", ".........", ".........", ".........", ".........", ".........",
+        "........."},
+       true},
+      {"a white stone on the near side",
+       {".........", "..O......", "....X....", ".........", ".........", ".........", ".........", ".........",
+        "........."},
+       false},
   };
   for (const auto& c : cases) {
     auto e = engine_for(c.rows);

@@ -82,8 +82,7 @@ void GoEngine::reset_board_for_size(std::uint8_t flag) {
   reset_game_record();
 
   g.handicap = kept_handicap == 1 ? 0 : kept_handicap;
-  game_screen.kind_to_move =
-      static_cast<std::uint8_t>(kept_handicap != 0 ? g.white_player_kind : g.black_player_kind);
+  game_screen.kind_to_move = static_cast<std::uint8_t>(kept_handicap != 0 ? g.white_player_kind : g.black_player_kind);
   g.first_game_move = static_cast<std::int16_t>(kept_handicap + 1);
   game_screen.move_list_shown_count = -1;
   game_screen.black_time_used = TimeUsed{};
@@ -124,28 +123,56 @@ void GoEngine::init_board_and_edge_tables() {
 void GoEngine::init_offset_tables() {
   auto& b = board_state;
   const std::int16_t W = b.stride;
-  const std::int16_t dirs[32] = {
-      1,          -1,        static_cast<std::int16_t>(-W), W,
-      static_cast<std::int16_t>(W + 1), static_cast<std::int16_t>(-W + 1),
-      static_cast<std::int16_t>(-W - 1), static_cast<std::int16_t>(W - 1),
-      -2,         2,         static_cast<std::int16_t>(2 * W), static_cast<std::int16_t>(-2 * W),
-      static_cast<std::int16_t>(2 * W + 1), static_cast<std::int16_t>(W + 2),
-      static_cast<std::int16_t>(-W + 2), static_cast<std::int16_t>(-2 * W + 1),
-      static_cast<std::int16_t>(-2 * W - 1), static_cast<std::int16_t>(-W - 2),
-      static_cast<std::int16_t>(W - 2), static_cast<std::int16_t>(2 * W - 1),
-      3,          static_cast<std::int16_t>(-3 * W), -3, static_cast<std::int16_t>(3 * W),
-      static_cast<std::int16_t>(W + 3), static_cast<std::int16_t>(3 * W - 1),
-      static_cast<std::int16_t>(-W - 3), static_cast<std::int16_t>(-3 * W + 1),
-      static_cast<std::int16_t>(-W + 3), static_cast<std::int16_t>(3 * W + 1),
-      static_cast<std::int16_t>(W - 3), static_cast<std::int16_t>(-3 * W - 1)};
+  const std::int16_t dirs[32] = {1,
+                                 -1,
+                                 static_cast<std::int16_t>(-W),
+                                 W,
+                                 static_cast<std::int16_t>(W + 1),
+                                 static_cast<std::int16_t>(-W + 1),
+                                 static_cast<std::int16_t>(-W - 1),
+                                 static_cast<std::int16_t>(W - 1),
+                                 -2,
+                                 2,
+                                 static_cast<std::int16_t>(2 * W),
+                                 static_cast<std::int16_t>(-2 * W),
+                                 static_cast<std::int16_t>(2 * W + 1),
+                                 static_cast<std::int16_t>(W + 2),
+                                 static_cast<std::int16_t>(-W + 2),
+                                 static_cast<std::int16_t>(-2 * W + 1),
+                                 static_cast<std::int16_t>(-2 * W - 1),
+                                 static_cast<std::int16_t>(-W - 2),
+                                 static_cast<std::int16_t>(W - 2),
+                                 static_cast<std::int16_t>(2 * W - 1),
+                                 3,
+                                 static_cast<std::int16_t>(-3 * W),
+                                 -3,
+                                 static_cast<std::int16_t>(3 * W),
+                                 static_cast<std::int16_t>(W + 3),
+                                 static_cast<std::int16_t>(3 * W - 1),
+                                 static_cast<std::int16_t>(-W - 3),
+                                 static_cast<std::int16_t>(-3 * W + 1),
+                                 static_cast<std::int16_t>(-W + 3),
+                                 static_cast<std::int16_t>(3 * W + 1),
+                                 static_cast<std::int16_t>(W - 3),
+                                 static_cast<std::int16_t>(-3 * W - 1)};
   for (int i = 0; i < 32; ++i) b.dir_offset[static_cast<std::size_t>(i)] = dirs[i];
   for (int i = 0; i < 4; ++i) b.orth_offset[static_cast<std::size_t>(i)] = dirs[i];
-  const std::int16_t joins[16] = {
-      W,  static_cast<std::int16_t>(W - 1),  static_cast<std::int16_t>(W + 1),  static_cast<std::int16_t>(2 * W),
-      static_cast<std::int16_t>(-W), static_cast<std::int16_t>(-W - 1), static_cast<std::int16_t>(-W + 1),
-      static_cast<std::int16_t>(-2 * W),
-      1,  static_cast<std::int16_t>(W + 1),  static_cast<std::int16_t>(-W + 1), 2,
-      -1, static_cast<std::int16_t>(-W - 1), static_cast<std::int16_t>(W - 1), -2};
+  const std::int16_t joins[16] = {W,
+                                  static_cast<std::int16_t>(W - 1),
+                                  static_cast<std::int16_t>(W + 1),
+                                  static_cast<std::int16_t>(2 * W),
+                                  static_cast<std::int16_t>(-W),
+                                  static_cast<std::int16_t>(-W - 1),
+                                  static_cast<std::int16_t>(-W + 1),
+                                  static_cast<std::int16_t>(-2 * W),
+                                  1,
+                                  static_cast<std::int16_t>(W + 1),
+                                  static_cast<std::int16_t>(-W + 1),
+                                  2,
+                                  -1,
+                                  static_cast<std::int16_t>(-W - 1),
+                                  static_cast<std::int16_t>(W - 1),
+                                  -2};
   for (int i = 0; i < 16; ++i) join_offsets.offsets[static_cast<std::size_t>(i)] = joins[i];
 }
 
@@ -169,8 +196,8 @@ void GoEngine::build_pattern_offset_tables() {
     for (int j = 0; j < 9; ++j) {
       const int dy = i - 4;
       const int dx = j - 4;
-      const int offsets[8] = {dy * w + dx,  -dx * w + dy, -dy * w - dx, dx * w - dy,
-                              dx * w + dy,  -dy * w + dx, -dx * w - dy, dy * w - dx};
+      const int offsets[8] = {dy * w + dx, -dx * w + dy, -dy * w - dx, dx * w - dy,
+                              dx * w + dy, -dy * w + dx, -dx * w - dy, dy * w - dx};
       for (std::size_t o = 0; o < 8; ++o) {
         pattern_tables.pattern_offsets[o][static_cast<std::size_t>(9 * i + j)] = static_cast<std::int16_t>(offsets[o]);
       }

@@ -67,8 +67,9 @@ TEST(BoardGeometry, TablesForEverySize) {
 
     const auto& ev = e->evaluation_state;
     const int w = c.stride;
-    EXPECT_EQ(ev.corner_point, (std::array<std::int16_t, 4>{static_cast<std::int16_t>(w + 1), static_cast<std::int16_t>(w + n),
-                                                            static_cast<std::int16_t>(w * n + 1), static_cast<std::int16_t>(w * n + n)}));
+    EXPECT_EQ(ev.corner_point, (std::array<std::int16_t, 4>{
+                                   static_cast<std::int16_t>(w + 1), static_cast<std::int16_t>(w + n),
+                                   static_cast<std::int16_t>(w * n + 1), static_cast<std::int16_t>(w * n + n)}));
     for (int k = 0; k < 4; ++k) {
       const Point corner = ev.corner_point[static_cast<std::size_t>(k)];
       const std::set<int> expected_neighbours = [&] {
@@ -89,7 +90,7 @@ TEST(BoardGeometry, EdgeWeights) {
   auto e = make_engine(19);
   const struct {
     int x, y, weight;
-  } cases[] = {{1, 1, 80}, {2, 2, 80}, {1, 2, 80}, {2, 10, 50}, {1, 7, 50}, {3, 3, 30}, {3, 10, 30},
+  } cases[] = {{1, 1, 80}, {2, 2, 80},  {1, 2, 80}, {2, 10, 50},  {1, 7, 50},   {3, 3, 30},  {3, 10, 30},
                {4, 4, 20}, {4, 12, 20}, {5, 5, 10}, {10, 10, 10}, {19, 19, 80}, {17, 17, 30}};
   for (const auto& c : cases) {
     EXPECT_EQ(e->pattern_tables.edge_weight[e->point_at(c.x, c.y)], c.weight) << c.x << "," << c.y;
@@ -111,9 +112,11 @@ TEST(BoardGeometry, SmallerBoardAfterLargerKeepsItsOwnBand) {
 TEST(BoardGeometry, OffsetTables) {
   auto e = make_engine(9);
   const auto& b = e->board_state;
+  // clang-format off
   const std::array<std::int16_t, 32> expected = {1,  -1,  -10, 10, 11, -9, -11, 9,  -2, 2,  20,
                                                  -20, 21, 12,  -8, -19, -21, -12, 8, 19, 3,  -30,
                                                  -3, 30, 13,  29, -13, -29, -7, 31, 7,  -31};
+  // clang-format on
   EXPECT_EQ(b.dir_offset, expected);
   EXPECT_EQ(b.orth_offset, (std::array<std::int16_t, 4>{1, -1, -10, 10}));
   EXPECT_EQ(e->join_offsets.offsets,
@@ -176,8 +179,8 @@ TEST(BoardGeometry, RebuildAfterCapturesGivesExactStrings) {
   const struct {
     Colour colour;
     int x, y;
-  } moves[] = {{WHITE, 2, 1}, {BLACK, 1, 1}, {WHITE, 3, 1}, {BLACK, 2, 2}, {BLACK, 3, 2}, {BLACK, 4, 1},
-               {WHITE, 1, 2}, {WHITE, 5, 5}, {WHITE, 2, 1}};
+  } moves[] = {{WHITE, 2, 1}, {BLACK, 1, 1}, {WHITE, 3, 1}, {BLACK, 2, 2}, {BLACK, 3, 2},
+               {BLACK, 4, 1}, {WHITE, 1, 2}, {WHITE, 5, 5}, {WHITE, 2, 1}};
   for (const auto& m : moves) e->put_stone(m.colour, e->point_at(m.x, m.y));
   ASSERT_EQ(e->board_state.board[e->point_at(1, 1)], EMPTY);
   const int black_captured = e->undo_stack.black_captured, white_captured = e->undo_stack.white_captured;
@@ -223,8 +226,8 @@ TEST(BoardGeometry, ClearBoardStateEmptiesTheBoardForAReplay) {
 
 TEST(BoardGeometry, SetupBecomesTheFirstRecordedMoves) {
   auto e = make_engine(9);
-  setup_position(*e, {"X.O......", ".........", "..X......", ".........", "....O....", ".........",
-                      ".........", ".........", "........X"});
+  setup_position(*e, {"X.O......", ".........", "..X......", ".........", "....O....", ".........", ".........",
+                      ".........", "........X"});
   e->undo_stack.white_captured = 3;
   e->board_state.ko_point = 40;
   e->reset_game_record();
@@ -249,8 +252,8 @@ TEST(BoardGeometry, StepTableAndNeighbourMask) {
   for (const auto& s : steps) EXPECT_EQ(GoEngine::look_up_step_table(table, s.x), s.value) << s.x;
 
   auto e = make_engine(9);
-  setup_position(*e, {".........", ".XO......", "..X......", ".........", ".........", ".........",
-                      ".........", ".........", "........."});
+  setup_position(*e, {".........", ".XO......", "..X......", ".........", ".........", ".........", ".........",
+                      ".........", "........."});
   const Point p = e->point_at(2, 3);  // east (3,3) black, north (2,2) black, (3,2) diagonal white
   EXPECT_EQ(e->get_neighbour_colour_mask(p, BLACK, 0, 3), 1);
   EXPECT_EQ(e->get_neighbour_colour_mask(p, WHITE, 0, 3), 2);

@@ -189,16 +189,8 @@ void put_check_and_take_back(GoEngine& e, Colour colour, Point p) {
 
 TEST(BoardModel, LargestJoinedStringKeepsItsHead) {
   auto e = make_engine(9);
-  setup_position(*e, {
-                         ".........",
-                         "....X....",
-                         "....X....",
-                         "....X....",
-                         "XXXX.XX..",
-                         ".........",
-                         ".........",
-                         ".........",
-                         "........."});
+  setup_position(*e, {".........", "....X....", "....X....", "....X....", "XXXX.XX..", ".........", ".........",
+                      ".........", "........."});
   auto& g = e->game_state;
   const Point east = e->point_at(6, 5), west = e->point_at(4, 5), north = e->point_at(5, 4);
   ASSERT_EQ(g.string_size[g.string_head[east]], 2);
@@ -214,16 +206,8 @@ TEST(BoardModel, LargestJoinedStringKeepsItsHead) {
 TEST(BoardModel, EqualSizesGiveTheHeadToTheFirstInDirectionOrder) {
   auto e = make_engine(9);
   // Sizes 2 (east), 5 (west), 5 (north): the west string is met first among the fives.
-  setup_position(*e, {
-                         "...XX....",
-                         "....X....",
-                         "....X....",
-                         "....X....",
-                         "XXXX.XX..",
-                         ".X.......",
-                         ".........",
-                         ".........",
-                         "........."});
+  setup_position(*e, {"...XX....", "....X....", "....X....", "....X....", "XXXX.XX..", ".X.......", ".........",
+                      ".........", "........."});
   auto& g = e->game_state;
   const Point west = e->point_at(4, 5), north = e->point_at(5, 4), east = e->point_at(6, 5);
   ASSERT_EQ(g.string_size[g.string_head[east]], 2);
@@ -245,16 +229,8 @@ TEST(BoardModel, EqualSizesGiveTheHeadToTheFirstInDirectionOrder) {
 
 TEST(BoardModel, OneFriendTouchedTwiceJoinsOnce) {
   auto e = make_engine(9);
-  setup_position(*e, {
-                         ".........",
-                         ".XXX.....",
-                         ".X.X.....",
-                         ".........",
-                         ".........",
-                         ".........",
-                         ".........",
-                         ".........",
-                         "........."});
+  setup_position(*e, {".........", ".XXX.....", ".X.X.....", ".........", ".........", ".........", ".........",
+                      ".........", "........."});
   const Point p = e->point_at(3, 3);
   put_check_and_take_back(*e, BLACK, p);
   e->put_stone(BLACK, p);
@@ -263,16 +239,8 @@ TEST(BoardModel, OneFriendTouchedTwiceJoinsOnce) {
 
 TEST(BoardModel, OneStoneCapturesTwoStrings) {
   auto e = make_engine(9);
-  setup_position(*e, {
-                         "XOO.OOX..",
-                         ".XX.XX...",
-                         ".........",
-                         ".........",
-                         ".........",
-                         ".........",
-                         ".........",
-                         ".........",
-                         "........."});
+  setup_position(*e, {"XOO.OOX..", ".XX.XX...", ".........", ".........", ".........", ".........", ".........",
+                      ".........", "........."});
   auto& u = e->undo_stack;
   const int top = u.value_top;
   put_check_and_take_back(*e, BLACK, e->point_at(4, 1));
@@ -287,16 +255,8 @@ TEST(BoardModel, CaptureCreditsEveryCapturerString) {
   auto e = make_engine(9);
   // White (3,3)-(4,3) is captured by black at (5,3); the capturer strings: the black
   // stones above (size 2, touching both white stones), (2,3), and the string below.
-  setup_position(*e, {
-                         ".........",
-                         "..XX.....",
-                         ".XOO.....",
-                         "..XX.....",
-                         ".........",
-                         ".........",
-                         ".........",
-                         ".........",
-                         "........."});
+  setup_position(*e, {".........", "..XX.....", ".XOO.....", "..XX.....", ".........", ".........", ".........",
+                      ".........", "........."});
   auto& g = e->game_state;
   const Point above = g.string_head[e->point_at(3, 2)];
   const Point left = g.string_head[e->point_at(2, 3)];
@@ -343,31 +303,15 @@ TEST(BoardModel, KoNoteOnlyForASingleCaptureByALoneStone) {
 
 TEST(BoardModel, SuicidePutAndTakenBack) {
   auto e = make_engine(9);
-  setup_position(*e, {
-                         ".X.......",
-                         "X........",
-                         ".........",
-                         ".........",
-                         ".........",
-                         ".........",
-                         ".........",
-                         ".........",
-                         "........."});
+  setup_position(*e, {".X.......", "X........", ".........", ".........", ".........", ".........", ".........",
+                      ".........", "........."});
   put_check_and_take_back(*e, WHITE, e->point_at(1, 1));
 }
 
 TEST(BoardModel, StaleHeadAtAnEmptyPointIsNotAStoneOfTheString) {
   auto e = make_engine(9);
-  setup_position(*e, {
-                         ".........",
-                         ".XX......",
-                         ".........",
-                         ".........",
-                         ".........",
-                         ".........",
-                         ".........",
-                         ".........",
-                         "........."});
+  setup_position(*e, {".........", ".XX......", ".........", ".........", ".........", ".........", ".........",
+                      ".........", "........."});
   auto& g = e->game_state;
   const Point head = g.string_head[e->point_at(2, 2)];
   // A captured stone keeps its head: leave one at (5,3), next to the liberty (4,3) of
@@ -379,28 +323,21 @@ TEST(BoardModel, StaleHeadAtAnEmptyPointIsNotAStoneOfTheString) {
 
 TEST(BoardModel, ListsStartAtTheTailsFirstLiberty) {
   auto e = make_engine(9);
-  setup_position(*e, {
-                         ".........",
-                         ".........",
-                         "..XX.....",
-                         ".........",
-                         ".........",
-                         ".........",
-                         ".........",
-                         ".........",
-                         "........."});
+  setup_position(*e, {".........", ".........", "..XX.....", ".........", ".........", ".........", ".........",
+                      ".........", "........."});
   e->put_stone(BLACK, e->point_at(3, 4));  // the new tail
   const auto& lists = e->liberty_lists;
   const Point head = e->game_state.string_head[e->point_at(3, 4)];
   e->list_string_liberties(head);
   EXPECT_EQ(lists.liberty_list[1], e->point_at(4, 4));  // +1 from the tail
   std::set<int> listed;
-  for (int i = 1; i <= e->game_state.string_liberties[head]; ++i) listed.insert(lists.liberty_list[static_cast<std::size_t>(i)]);
+  for (int i = 1; i <= e->game_state.string_liberties[head]; ++i)
+    listed.insert(lists.liberty_list[static_cast<std::size_t>(i)]);
   EXPECT_EQ(listed, flood_fill(*e, head).liberties);
 
   e->list_string_liberties_second(head);
-  EXPECT_TRUE(std::equal(lists.liberty_list.begin(), lists.liberty_list.begin() + 8,
-                         lists.second_liberty_list.begin()));
+  EXPECT_TRUE(
+      std::equal(lists.liberty_list.begin(), lists.liberty_list.begin() + 8, lists.second_liberty_list.begin()));
 
   e->list_liberties_and_atari(head);
   EXPECT_EQ(lists.enemy_in_atari, 0);
@@ -408,16 +345,8 @@ TEST(BoardModel, ListsStartAtTheTailsFirstLiberty) {
 
 TEST(BoardModel, SingleLibertyIsListedWithoutAStamp) {
   auto e = make_engine(9);
-  setup_position(*e, {
-                         ".XO......",
-                         "..X......",
-                         ".........",
-                         ".........",
-                         ".........",
-                         ".........",
-                         ".........",
-                         ".........",
-                         "........."});
+  setup_position(*e, {".XO......", "..X......", ".........", ".........", ".........", ".........", ".........",
+                      ".........", "........."});
   const std::int16_t stamp = e->board_state.mark_stamp;
   e->list_string_liberties(e->point_at(3, 1));
   EXPECT_EQ(e->liberty_lists.liberty_list[1], e->point_at(4, 1));

@@ -29,9 +29,11 @@ inline constexpr std::int16_t STAMP_LIMIT = 30000;
 inline constexpr std::int16_t STACK_SENTINEL = 1000;
 
 // Step table read through look_up_step_table: 16 ascending thresholds, 16 values.
+// clang-format off
 inline constexpr std::array<std::int16_t, 32> LIFE_TABLE = {
     0, 17, 28, 33, 35, 36, 37, 38, 39, 40, 41, 42, 44, 48, 55, 32767,
     0, 0,  3,  14, 28, 40, 55, 70, 85, 90, 93, 95, 97, 98, 99, 100};
+// clang-format on
 
 using BoardMap = PointMap<std::uint8_t, OFF_BOARD>;
 

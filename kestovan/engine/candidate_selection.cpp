@@ -6,8 +6,8 @@
 namespace go {
 
 namespace {
-constexpr int MARKED = 20;            // eye_space and area_space mark
-constexpr int LIST_FLOOR = -3600;     // list values at or below this are never listed
+constexpr int MARKED = 20;             // eye_space and area_space mark
+constexpr int LIST_FLOOR = -3600;      // list values at or below this are never listed
 constexpr int FILLED_EYE_REGION = 50;  // region value of an eye not worth filling
 }  // namespace
 
@@ -50,7 +50,8 @@ void GoEngine::copy_unit_reach_maps() {
   }
   build_unit_reach_maps();
   for (int c = BLACK; c <= WHITE; ++c) {
-    for (int p = b.first_point; p <= b.last_point; ++p) search_state.unit_reach_copy[c][p] = reach_scratch.unit_reach_map[c][p];
+    for (int p = b.first_point; p <= b.last_point; ++p)
+      search_state.unit_reach_copy[c][p] = reach_scratch.unit_reach_map[c][p];
   }
 }
 
@@ -108,7 +109,8 @@ bool GoEngine::apply_fuller_rules() {
     const Point p = static_cast<Point>(i);
     if (b.board[p] == OFF_BOARD) continue;
     bool zone = marked(p) || (b.board[p] == EMPTY && b.edge_line_min[p] == 3 && b.edge_line_max[p] == 3);
-    for (int d = 0; d < 8 && !zone; ++d) zone = marked(static_cast<Point>(p + b.dir_offset[static_cast<std::size_t>(d)]));
+    for (int d = 0; d < 8 && !zone; ++d)
+      zone = marked(static_cast<Point>(p + b.dir_offset[static_cast<std::size_t>(d)]));
     if (zone) s.candidate_zone[p] = 1;
   }
   poll();

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "kestovan/engine/go_engine.h"
 #include "kestovan/engine/analysis_test_support.h"
+#include "kestovan/engine/go_engine.h"
 #include "kestovan/engine/test_support.h"
 
 namespace go {
@@ -118,7 +118,7 @@ TEST(CandidateSelection, ListIsOrderedByValueThenPoint) {
   for (Point p : {a, b, c, d}) cand[p] = 1;
   e->game_state.static_value[b] = 40;
   e->pattern_bonus.pattern_bonus[c] = 30;
-  e->game_state.static_value[c] = 10;  // 40 too: b comes first, the lower point
+  e->game_state.static_value[c] = 10;     // 40 too: b comes first, the lower point
   e->game_state.static_value[d] = -3600;  // never listed
   e->build_candidate_list();
   const auto& list = e->search_state.candidate_list;
@@ -206,7 +206,6 @@ TEST(CandidateSelection, NineLineTwoTwoPointsNeedOpponentInfluenceAtThe33) {
     }
   }
 }
-
 
 // The simple rules leave no marks behind: the race count of the first trial evaluation
 // counts every liberty, as a count on clean marks does.

@@ -39,8 +39,7 @@ inline constexpr int UNIT_CAPACITY = MAX_BOARD_STONES + 1;
 
 }  // namespace go
 
-#define ENGINE_CHECK(cond) \
-  ((cond) ? static_cast<void>(0) : ::go::engine_check_failed(#cond, __FILE__, __LINE__))
+#define ENGINE_CHECK(cond) ((cond) ? static_cast<void>(0) : ::go::engine_check_failed(#cond, __FILE__, __LINE__))
 
 namespace go {
 

@@ -102,7 +102,8 @@ void GoEngine::scan_second_liberties(int /*unit*/, Point stone, Colour /*colour*
       const Point n = static_cast<Point>(q + b.orth_offset[at(k)]);
       if (b.board[n] == EMPTY && b.scratch_marks[n] == 0) ++open;
     }
-    r.second_liberty_scratch = static_cast<std::int16_t>(std::max(r.second_liberty_scratch, static_cast<std::int16_t>(open - 2)));
+    r.second_liberty_scratch =
+        static_cast<std::int16_t>(std::max(r.second_liberty_scratch, static_cast<std::int16_t>(open - 2)));
   }
 }
 
@@ -244,7 +245,8 @@ void GoEngine::take_race_copies() {
   auto& e = evaluation_state;
   auto& w = race_work;
   for (int u = 1; u <= unit_table.unit_count; ++u) {
-    if (w.unit_life_own_copy[at(u)] != e.unit_life_own[at(u)] || w.unit_life_all_copy[at(u)] != e.unit_life_all[at(u)]) {
+    if (w.unit_life_own_copy[at(u)] != e.unit_life_own[at(u)] ||
+        w.unit_life_all_copy[at(u)] != e.unit_life_all[at(u)]) {
       mark_unit_points(u);
     }
     e.unit_life_own[at(u)] = w.unit_life_own_copy[at(u)];

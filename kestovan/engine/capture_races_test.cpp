@@ -94,9 +94,7 @@ TEST(CaptureRaces, LibertyCountsOfFreshPositions) {
       // (3,5) and (5,5) have three fresh neighbours each (1). The white stone, lost when
       // black moves first, is a weak enemy of size 1 (BIG(1) - 2 adds nothing). White has
       // its one liberty (4,5), whose three other neighbours are fresh: 1.
-      {"string around a stone in atari",
-       {"", "", "..XXX", "..XOX"},
-       {{3, 3, 9, 1, 1, 10}, {4, 4, 1, 1, 0, 2}}},
+      {"string around a stone in atari", {"", "", "..XXX", "..XOX"}, {{3, 3, 9, 1, 1, 10}, {4, 4, 1, 1, 0, 2}}},
   };
   for (const Case& c : cases) {
     auto e = analysed(testing::corner_diagram(9, c.top));
@@ -136,7 +134,8 @@ TEST(CaptureRaces, EnemyListsAcrossOneEmptyPoint) {
   int i = 0;
   while (!(r.enemy_neighbour_list[at(i)] == -1 && r.enemy_neighbour_list[at(i + 1)] == black)) ++i;
   for (i += 2; r.enemy_neighbour_list[at(i)] != -1; ++i) enemies.push_back(r.enemy_neighbour_list[at(i)]);
-  std::vector<int> expected = {e->board_state.unit_of_point[e->point_at(4, 5)], e->board_state.unit_of_point[e->point_at(7, 4)]};
+  std::vector<int> expected = {e->board_state.unit_of_point[e->point_at(4, 5)],
+                               e->board_state.unit_of_point[e->point_at(7, 4)]};
   std::sort(enemies.begin(), enemies.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(enemies, expected);
@@ -196,7 +195,7 @@ TEST(CaptureRaces, NeighboursOfAUnitRiseFromItsRaces) {
   EXPECT_EQ(w.unit_life_all_copy[2], 50);  // raised from 40
   EXPECT_EQ(w.unit_life_all_copy[3], 70);
   EXPECT_EQ(w.unit_life_own_copy[2], 50);
-  EXPECT_EQ(w.unit_life_own_copy[3], 6);  // raised from 0
+  EXPECT_EQ(w.unit_life_own_copy[3], 6);   // raised from 0
   EXPECT_EQ(w.unit_life_own_copy[1], 20);  // the unit itself is not touched
 }
 
@@ -205,9 +204,11 @@ TEST(CaptureRaces, TacticalResults) {
     int opp, own, ko;
     int life_own, life_all;
   };
+  // clang-format off
   const std::vector<Case> cases = {
       {STATUS_LIVES, STATUS_LIVES, 0, 80, 90},
       {STATUS_DIES, STATUS_LIVES, 0, 0, 90},
+      // clang-format on
       {STATUS_DIES, STATUS_DIES, 0, 0, 0},
       {STATUS_DIES, STATUS_DIES, 1, 10, 10},  // a ko keeps 10
       {STATUS_LIVES, STATUS_LIVES, 1, 80, 90},

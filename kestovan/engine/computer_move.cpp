@@ -78,7 +78,8 @@ std::int16_t GoEngine::choose_computer_move(Colour colour) {
     int best = LOWEST_CHOICE;
     choice = 0;
     for (int p = b.first_point; p <= b.last_point; ++p) {
-      if (b.board[p] == EMPTY && s.examined[p] == 1 && !refused[static_cast<std::size_t>(p)] && s.move_value[p] > best) {
+      if (b.board[p] == EMPTY && s.examined[p] == 1 && !refused[static_cast<std::size_t>(p)] &&
+          s.move_value[p] > best) {
         best = s.move_value[p];
         choice = static_cast<Point>(p);
       }

@@ -94,7 +94,8 @@ Point quiet_point(const std::vector<std::string>& rows, int level, Point other) 
   for (Point p : tried_points(rows, level)) {
     if (p == other) continue;
     bool quiet = true;
-    for (int d = 0; d < 4; ++d) quiet = quiet && e->board_state.board[p + e->board_state.orth_offset[static_cast<std::size_t>(d)]] != WHITE;
+    for (int d = 0; d < 4; ++d)
+      quiet = quiet && e->board_state.board[p + e->board_state.orth_offset[static_cast<std::size_t>(d)]] != WHITE;
     if (quiet) return p;
   }
   return 0;
@@ -161,7 +162,8 @@ TEST(ComputerMove, LowerPointWinsATieWithoutMaterial) {
     setup_position(*e, SMALL_13);
     for (Point p : tried_points(SMALL_13, 50)) {
       bool alone = e->board_state.edge_line_min[p] >= 2;
-      for (int d = 0; d < 8; ++d) alone = alone && e->board_state.board[p + e->board_state.dir_offset[static_cast<std::size_t>(d)]] == EMPTY;
+      for (int d = 0; d < 8; ++d)
+        alone = alone && e->board_state.board[p + e->board_state.dir_offset[static_cast<std::size_t>(d)]] == EMPTY;
       if (alone) open.push_back(p);
     }
   }
@@ -374,8 +376,7 @@ std::function<void()> as_poll_command(GoEngine& e, std::function<void()> command
 }
 
 const std::vector<std::string> OTHER_POSITION = {
-    ".........", ".........", "..O......", ".........", "....X....",
-    ".........", "......X..", ".X.......", ".........",
+    ".........", ".........", "..O......", ".........", "....X....", ".........", "......X..", ".X.......", ".........",
 };
 
 void run_command(GoEngine& e, Command command) {

@@ -163,7 +163,8 @@ void GoEngine::build_reply_list(Colour replier) {
     }
     for (int i = 1; i <= rs.reader_candidate_count; ++i) candidates[at(++count)] = rs.reader_candidates[at(i)];
   }
-  const Colour stone_colour = attacker_replies ? static_cast<Colour>(rk.attacker_colour) : static_cast<Colour>(rk.target_colour);
+  const Colour stone_colour =
+      attacker_replies ? static_cast<Colour>(rk.attacker_colour) : static_cast<Colour>(rk.target_colour);
   rk.move_list_count = 0;
   Point last_tested = 0;
   for (int i = 1; i <= count; ++i) {

@@ -41,8 +41,7 @@ std::int16_t GoEngine::rate_diagonal_link(Point a, Point b, Point c, Point d) {
     return (cut[c] != 0 || cut[d] != 0) ? 10 : 100;
   }
   if (bs.board[c] == m && bs.board[d] == m) {
-    if (rs.stone_was_there != 0 &&
-        (bs.string_status_own[c] == STATUS_DIES || bs.string_status_own[d] == STATUS_DIES)) {
+    if (rs.stone_was_there != 0 && (bs.string_status_own[c] == STATUS_DIES || bs.string_status_own[d] == STATUS_DIES)) {
       return 100;
     }
     if (read_capture_answer(c, e) == STATUS_DIES && read_capture_answer(d, e) == STATUS_DIES &&

@@ -11,6 +11,7 @@ namespace go {
 namespace {
 // Cells of the corner area, relative to a 3-3 stone with the corner at (-2, -2), that
 // must hold no white stone for the stone to be kept alive.
+// clang-format off
 constexpr std::array<std::array<int, 2>, 24> CORNER_AREA = {{
     {-2, -2}, {-1, -2}, {0, -2}, {1, -2}, {2, -2}, {3, -2},
     {-2, -1}, {-1, -1}, {0, -1}, {1, -1}, {2, -1}, {3, -1},
@@ -18,6 +19,7 @@ constexpr std::array<std::array<int, 2>, 24> CORNER_AREA = {{
     {-2, 1},  {-1, 1},  {0, 1},
     {-2, 2},  {-1, 2},  {0, 2},
     {-2, 3},  {-1, 3},
+    // clang-format on
 }};
 }  // namespace
 
@@ -93,8 +95,10 @@ void GoEngine::evaluate_position() {
       const bool black = u <= ut.black_unit_count;
       const int own_weight = black ? pass.black_own_weight : 20;
       const int all_weight = black ? 20 : pass.white_all_weight;
-      e.acc_life_own[at(u)] = static_cast<std::uint8_t>(e.acc_life_own[at(u)] + e.unit_life_own[at(u)] * own_weight / 100);
-      e.acc_life_all[at(u)] = static_cast<std::uint8_t>(e.acc_life_all[at(u)] + e.unit_life_all[at(u)] * all_weight / 100);
+      e.acc_life_own[at(u)] =
+          static_cast<std::uint8_t>(e.acc_life_own[at(u)] + e.unit_life_own[at(u)] * own_weight / 100);
+      e.acc_life_all[at(u)] =
+          static_cast<std::uint8_t>(e.acc_life_all[at(u)] + e.unit_life_all[at(u)] * all_weight / 100);
     }
   }
 

@@ -43,15 +43,7 @@ struct PassRecorder : ScriptedHooks {
 };
 
 const std::vector<std::string> kMiddleGame = {
-    ".........",
-    "..XX.OO..",
-    ".X..XO.O.",
-    "..X.XO...",
-    "...XOO...",
-    "..X.XO.O.",
-    "...X.XO..",
-    ".........",
-    ".........",
+    ".........", "..XX.OO..", ".X..XO.O.", "..X.XO...", "...XOO...", "..X.XO.O.", "...X.XO..", ".........", ".........",
 };
 
 TEST(EvaluationPipeline, LevelGatesPassesAndFriends) {
@@ -61,9 +53,11 @@ TEST(EvaluationPipeline, LevelGatesPassesAndFriends) {
     int rate_friends;
     int single_pass;
   };
+  // clang-format off
   const std::vector<Case> cases = {
       {0, {1}, 0, 1},  {30, {1}, 0, 1}, {31, {1}, 1, 1},
       {80, {1}, 1, 1}, {81, {5, 4, 3, 2, 1}, 1, 0}, {100, {5, 4, 3, 2, 1}, 1, 0},
+      // clang-format on
   };
   for (const Case& c : cases) {
     auto e = engine_for(kMiddleGame, c.level);
@@ -260,13 +254,13 @@ TEST(EvaluationPipeline, ThreeThreeStoneInAnEmptyCorner) {
   const std::vector<Case> cases = {
       {{"", "", "..X"}, true},
       {{"", "", "..X", "", "", "", "", "", "OOOOOOOOO"}, true},  // white far away
-      {{"", "", "..X.O"}, false},                               // white at (+2, 0)
-      {{"", "", "..X", "", "", "..O"}, true},                   // (0, +3) alone is allowed
+      {{"", "", "..X.O"}, false},                                // white at (+2, 0)
+      {{"", "", "..X", "", "", "..O"}, true},                    // (0, +3) alone is allowed
       {{"", "", "..X...", "", "", "..O"}, true},
-      {{"", "", "..X..O", "", "", "..O"}, false},               // (0, +3) and (+3, 0)
-      {{"", "O", "..X"}, false},                                // (-1, -1)
-      {{"", "", "..X", "", "", ".O"}, false},                   // (-1, +3)
-      {{"", "", "..X", "", ".O"}, false},                       // (-1, +2)
+      {{"", "", "..X..O", "", "", "..O"}, false},  // (0, +3) and (+3, 0)
+      {{"", "O", "..X"}, false},                   // (-1, -1)
+      {{"", "", "..X", "", "", ".O"}, false},      // (-1, +3)
+      {{"", "", "..X", "", ".O"}, false},          // (-1, +2)
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
     for (int k = 0; k < 8; ++k) {
@@ -285,15 +279,8 @@ TEST(EvaluationPipeline, LifeAndDeathOnNineByNine) {
   // A black group with two clear eyes in the corner; a lone white stone inside a large
   // black area; a white group short of liberties.
   const std::vector<std::string> rows = {
-      ".X.X.O...",
-      "XXXXXO...",
-      "OOOOOO...",
-      ".........",
-      ".........",
-      "......XXX",
-      "......X..",
-      "......X.O",
-      "......X..",
+      ".X.X.O...", "XXXXXO...", "OOOOOO...", ".........", ".........",
+      "......XXX", "......X..", "......X.O", "......X..",
   };
   auto e = engine_for(rows);
   score_position(*e);
@@ -308,15 +295,8 @@ TEST(EvaluationPipeline, CapturingRaceFiveLibertiesAgainstTwo) {
   // The white string inside has two liberties; the black string around it five or
   // more, on open ground: black wins the race, white dies.
   const std::vector<std::string> rows = {
-      ".........",
-      ".........",
-      "...XXX...",
-      "..XOOOX..",
-      "..XO.OX..",
-      "..XXOXX..",
-      "...X.X...",
-      ".........",
-      ".........",
+      ".........", ".........", "...XXX...", "..XOOOX..", "..XO.OX..",
+      "..XXOXX..", "...X.X...", ".........", ".........",
   };
   auto e = engine_for(rows);
   score_position(*e);
@@ -329,15 +309,8 @@ TEST(EvaluationPipeline, RaceOfManyLibertiesAgainstTwo) {
   // Five white stones with two liberties, shut in by one black string with far more:
   // black wins the race whoever moves first.
   const std::vector<std::string> rows = {
-      "XXXXXX...",
-      "OOOOOX...",
-      "..XXXX...",
-      "XX.......",
-      ".........",
-      ".........",
-      ".........",
-      ".........",
-      ".........",
+      "XXXXXX...", "OOOOOX...", "..XXXX...", "XX.......", ".........",
+      ".........", ".........", ".........", ".........",
   };
   for (int k = 0; k < 8; ++k) {
     auto e = engine_for(testing::transform_diagram(rows, k));

@@ -152,8 +152,7 @@ void GoEngine::rate_black_eye_point(Point p, int line_limit, int diagonal_allowa
     grade = 40;
   }
   if (grade != 0 && is_eye_neighbour_in_danger(BLACK, p) == 0) et.eye_value[BLACK][p] = grade;
-  if (orth_white == 0 && diag_white - cd <= diagonal_allowance && o100 <= edge_allowance &&
-      o100 + d100 - cd <= 3) {
+  if (orth_white == 0 && diag_white - cd <= diagonal_allowance && o100 <= edge_allowance && o100 + d100 - cd <= 3) {
     et.eye_potential[BLACK][p] = 100;
   }
 }
@@ -279,8 +278,8 @@ void GoEngine::cap_eye_values_by_shape() {
           if (q != NO_POINT && value[q] > limit) value[q] = static_cast<std::uint8_t>(limit);
         }
       };
-      if (w.off(0, -2) && w.line_min(0, -1) == 1 && w.line_max(0, -1) >= 3 && w.empty(0, 0) &&
-          w.is(0, 1, WHITE) && all(EMPTY, {{-1, -1}, {0, -1}, {1, -1}}) && all(BLACK, {{-1, 0}, {1, 0}})) {
+      if (w.off(0, -2) && w.line_min(0, -1) == 1 && w.line_max(0, -1) >= 3 && w.empty(0, 0) && w.is(0, 1, WHITE) &&
+          all(EMPTY, {{-1, -1}, {0, -1}, {1, -1}}) && all(BLACK, {{-1, 0}, {1, 0}})) {
         cap(60, {{2, -1}, {-2, -1}});
       }
       if (w.is(0, 0, BLACK) && w.is(-1, 0, WHITE) &&
@@ -325,7 +324,8 @@ void GoEngine::mark_approach_points() {
       const int q = a + b.dir_offset[at(d)];
       if (b.board[q] == WHITE) white_next = true;
       if (b.board[q] == EMPTY) ++empty;
-      if (!found && b.board[q] != OFF_BOARD && w[q] > 70) found = has_neighbour8_of_colour(static_cast<Point>(q), WHITE) != 0;
+      if (!found && b.board[q] != OFF_BOARD && w[q] > 70)
+        found = has_neighbour8_of_colour(static_cast<Point>(q), WHITE) != 0;
     }
     if (!white_next && empty >= 3 && found) approach[a] = static_cast<std::uint8_t>(empty == 4 ? 4 : 3);
   }
@@ -470,8 +470,8 @@ void GoEngine::mark_diagonal_unit_pairs() {
         // Anchored on the left stone: the shape's cell (0, 0) lies at (1, 0) of this one.
         const Point left = a, mid = w.point(1, 0), right = w.point(2, 0);
         if (mid != NO_POINT && right != NO_POINT && b.board[mid] == EMPTY && b.board[right] == WHITE &&
-            b.unit_of_point[left] != b.unit_of_point[right] && single(left) && single(right) &&
-            one_string(left) && one_string(right)) {
+            b.unit_of_point[left] != b.unit_of_point[right] && single(left) && single(right) && one_string(left) &&
+            one_string(right)) {
           put_stone(WHITE, mid);
           if (libs(mid) >= 1) both_set(strict, b.unit_of_point[left], b.unit_of_point[right]);
           take_back_stone();

@@ -20,8 +20,10 @@ using testing::expect_restores;
 TEST(EyeTables, SolidShapesAreBorderedByTheirFreeCells) {
   for (const auto& shape : SOLID_SHAPES) {
     std::set<std::pair<int, int>> own, free, border;
-    for (int i = 0; i < shape.own_count; ++i) own.insert({shape.own[static_cast<std::size_t>(i)].dx, shape.own[static_cast<std::size_t>(i)].dy});
-    for (int i = 0; i < shape.free_count; ++i) free.insert({shape.free[static_cast<std::size_t>(i)].dx, shape.free[static_cast<std::size_t>(i)].dy});
+    for (int i = 0; i < shape.own_count; ++i)
+      own.insert({shape.own[static_cast<std::size_t>(i)].dx, shape.own[static_cast<std::size_t>(i)].dy});
+    for (int i = 0; i < shape.free_count; ++i)
+      free.insert({shape.free[static_cast<std::size_t>(i)].dx, shape.free[static_cast<std::size_t>(i)].dy});
     for (auto [x, y] : own) {
       for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
         if (!own.count({x + dx, y + dy})) border.insert({x + dx, y + dy});
@@ -149,7 +151,8 @@ TEST(EyeValues, ShapeCapsOnBlackEyes) {
   e->eye_tables.eye_value[BLACK].fill_points(100);
   e->cap_eye_values_by_shape();
   const auto& v = e->eye_tables.eye_value[BLACK];
-  for (auto [x, y] : {std::pair{6, 4}, {6, 5}, {6, 3}, {7, 5}, {7, 4}, {7, 3}}) EXPECT_EQ(v[e->point_at(x, y)], 40) << x << y;
+  for (auto [x, y] : {std::pair{6, 4}, {6, 5}, {6, 3}, {7, 5}, {7, 4}, {7, 3}})
+    EXPECT_EQ(v[e->point_at(x, y)], 40) << x << y;
   EXPECT_EQ(v[e->point_at(8, 4)], 100);
   // Shape 1: two black stones on the second line, a white stone above the gap between
   // them, the first line below empty.
@@ -285,8 +288,8 @@ namespace {
 // Away from strings whose liberty order matters (no capturable diagonal stones), the eye
 // values and potentials of a transformed position are the transformed maps.
 TEST(EyeValues, FollowTheBoardSymmetries) {
-  const std::vector<std::string> rows = corner_diagram(
-      13, {"", ".XX", "X..X", ".XX", "", "....X..O", "......", "...O.O", "", "", "", "", ""});
+  const std::vector<std::string> rows =
+      corner_diagram(13, {"", ".XX", "X..X", ".XX", "", "....X..O", "......", "...O.O", "", "", "", "", ""});
   auto reference = engine_for(rows);
   testing::run_analysis(*reference);
   for (int k = 1; k < 8; ++k) {

@@ -200,8 +200,8 @@ class OrientationRules {
   // weaker of the two gap points is own ground, a little firmer on the third line.
   int two_space_jump_link() {
     const int partner_libs = libs(w_.point(3, 0));
-    if (!w_.empty(1, 0) || !w_.empty(2, 0) || w_.stone(1, 1) || w_.stone(2, 1) || w_.stone(1, -1) ||
-        w_.stone(2, -1) || partner_libs <= 2) {
+    if (!w_.empty(1, 0) || !w_.empty(2, 0) || w_.stone(1, 1) || w_.stone(2, 1) || w_.stone(1, -1) || w_.stone(2, -1) ||
+        partner_libs <= 2) {
       return kNoLink;
     }
     const Point t_pt = w_.point(2, 0);
@@ -297,9 +297,8 @@ class OrientationRules {
   // A jump with A on the first line, both strings of three or more liberties, A, N
   // and A2 empty, D enemy (or empty), and no enemy stone at either end of the row.
   bool second_line_shape(int partner_libs, bool d_enemy) const {
-    return w_.line_min(1, -1) == 1 && stone_libs_ >= 3 && partner_libs >= 3 && w_.empty(1, -1) &&
-           w_.empty(0, -1) && w_.empty(2, -1) && (d_enemy ? enemy(1, 1) : w_.empty(1, 1)) && !enemy(-1, -1) &&
-           !enemy(3, -1);
+    return w_.line_min(1, -1) == 1 && stone_libs_ >= 3 && partner_libs >= 3 && w_.empty(1, -1) && w_.empty(0, -1) &&
+           w_.empty(2, -1) && (d_enemy ? enemy(1, 1) : w_.empty(1, 1)) && !enemy(-1, -1) && !enemy(3, -1);
   }
 
   // A second-line jump's strength: own stones beyond either end and the liberties of
@@ -402,8 +401,8 @@ void GoEngine::rate_one_orientation_simple(int i, const WindowColours& colours) 
       !w.stone(2, -1) && libs(3, 0) > 2) {
     write_link(s, w.point(3, 0), 100);
   }
-  if (own(3, 1) && w.empty(1, 0) && w.empty(1, 1) && w.empty(2, 0) && w.empty(2, 1) && !enemy(0, 1) &&
-      !enemy(3, 0) && libs(3, 1) > 2 &&
+  if (own(3, 1) && w.empty(1, 0) && w.empty(1, 1) && w.empty(2, 0) && w.empty(2, 1) && !enemy(0, 1) && !enemy(3, 0) &&
+      libs(3, 1) > 2 &&
       (w.line_min(1, 0) == 1 || w.line_min(2, 1) == 1 ||
        (!enemy(1, -1) && !enemy(2, -1) && !enemy(2, 2) && !enemy(1, 2)))) {
     write_link(s, w.point(3, 1), 100);

@@ -22,17 +22,19 @@ using testing::transform_xy;
 // either side to move, at a reading level and at level 0.
 TEST(LinkReading, ShortAnswerAgreesWithTheReader) {
   for (int level : {0, 100}) {
-    auto e = engine_for({
-        "XO.X.....",
-        "OXXO.....",
-        ".OX..O...",
-        "..O.XX...",
-        "....XOO..",
-        "...OX.X..",
-        "....O.XO.",
-        "......XO.",
-        ".......OX",
-    }, level);
+    auto e = engine_for(
+        {
+            "XO.X.....",
+            "OXXO.....",
+            ".OX..O...",
+            "..O.XX...",
+            "....XOO..",
+            "...OX.X..",
+            "....O.XO.",
+            "......XO.",
+            ".......OX",
+        },
+        level);
     for (int p = e->board_state.first_point; p <= e->board_state.last_point; ++p) {
       if (!e->is_board_point(static_cast<Point>(p))) continue;
       for (Colour side : {BLACK, WHITE}) {
@@ -69,10 +71,12 @@ TEST(LinkTables, StepTablesAreMonotoneAndReadAsWritten) {
     const std::array<std::int16_t, 32>& table;
     std::int16_t x, expected;
   };
+  // clang-format off
   const Case cases[] = {{STEP_TABLE_A, -7, 0}, {STEP_TABLE_A, 4, 0},    {STEP_TABLE_A, 7, 10}, {STEP_TABLE_A, 8, 20},
                         {STEP_TABLE_A, 9, 20}, {STEP_TABLE_A, 23, 100}, {STEP_TABLE_A, 19, 80},
                         {STEP_TABLE_B, 17, 50}, {STEP_TABLE_B, 14, 15}, {STEP_TABLE_B, 9, 9},  {STEP_TABLE_B, 29, 98},
                         {STEP_TABLE_B, 30, 100}};
+  // clang-format on
   for (const auto& c : cases) EXPECT_EQ(GoEngine::look_up_step_table(c.table.data(), c.x), c.expected) << c.x;
 }
 
@@ -118,25 +122,25 @@ struct LinkCase {
 const std::vector<LinkCase> kLinkCases = {
     {"adjacent stones", corner_diagram(9, {"", "", "..XX"}), 100, 3, 3, 4, 3, BLACK, 100},
     {"open one-space jump", corner_diagram(9, {"", "", "", "", "..X.X"}), 100, 3, 5, 5, 5, BLACK, 100},
-    {"one-space jump with an enemy stone beside", corner_diagram(9, {"", "", "", "", "..X.X", "..O"}), 100, 3, 5, 5,
-     5, BLACK, 90 * 70 / 100},
+    {"one-space jump with an enemy stone beside", corner_diagram(9, {"", "", "", "", "..X.X", "..O"}), 100, 3, 5, 5, 5,
+     BLACK, 90 * 70 / 100},
     {"one-space jump, a string of two liberties", corner_diagram(9, {"", "", "", "..O", ".OX.X"}), 100, 3, 5, 5, 5,
      BLACK, 0},
     {"first-line jump of two-liberty strings", corner_diagram(9, {"..X.X", "..O.O"}), 100, 3, 1, 5, 1, BLACK, 100},
     {"open knight's move", corner_diagram(9, {"", "", "", "", "..X", "....X"}), 100, 3, 5, 5, 6, BLACK, 100},
-    {"knight's move, one black enemy stone", corner_diagram(9, {"", "", "", "", "..X", "....X", "...O"}), 100, 3, 5,
-     5, 6, BLACK, 67},
-    {"knight's move, one white enemy stone", corner_diagram(9, {"", "", "", "", "..O", "....O", "...X"}), 100, 3, 5,
-     5, 6, WHITE, 80},
-    {"a one-liberty string keeps its adjacent link", corner_diagram(9, {".OO", ".XXO", ".OO"}), 100, 2, 2, 3, 2,
-     BLACK, 100},
-    {"the simple rating gives it only its self cell", corner_diagram(9, {".OO", ".XXO", ".OO"}), 30, 2, 2, 3, 2,
-     BLACK, 0},
+    {"knight's move, one black enemy stone", corner_diagram(9, {"", "", "", "", "..X", "....X", "...O"}), 100, 3, 5, 5,
+     6, BLACK, 67},
+    {"knight's move, one white enemy stone", corner_diagram(9, {"", "", "", "", "..O", "....O", "...X"}), 100, 3, 5, 5,
+     6, WHITE, 80},
+    {"a one-liberty string keeps its adjacent link", corner_diagram(9, {".OO", ".XXO", ".OO"}), 100, 2, 2, 3, 2, BLACK,
+     100},
+    {"the simple rating gives it only its self cell", corner_diagram(9, {".OO", ".XXO", ".OO"}), 30, 2, 2, 3, 2, BLACK,
+     0},
     {"no jump from a one-liberty stone", corner_diagram(9, {"", "", "..O", ".OX.X", "..O"}), 100, 3, 4, 5, 4, BLACK, 0},
     // Rated last, the stone at (5,6) sees the stone on (3,6) beside the knight's move
     // (its T point): 100 scaled by 4 and 6 liberties, halved.
-    {"knight's move with an own stone beside, halved", corner_diagram(9, {"", "", "", "", "..X", "..X.X"}), 100, 3,
-     5, 5, 6, BLACK, 50},
+    {"knight's move with an own stone beside, halved", corner_diagram(9, {"", "", "", "", "..X", "..X.X"}), 100, 3, 5,
+     5, 6, BLACK, 50},
     {"simple rating: open one-space jump", corner_diagram(9, {"", "", "", "", "..X.X"}), 30, 3, 5, 5, 5, BLACK, 100},
     {"simple rating: knight's move with enemy beside", corner_diagram(9, {"", "", "", "", "..X", "....X", "...O"}), 30,
      3, 5, 5, 6, BLACK, 100},
@@ -165,14 +169,14 @@ TEST(LinkTemplates, TrialStoneNextToALostStringIsMarked) {
   EXPECT_EQ(e->link_templates.dead_neighbour_mark[trial], 1);
   EXPECT_EQ(e->link_at(BLACK, trial, e->point_at(1, 1)), 100);
   EXPECT_EQ(e->link_templates.libs_after_play[BLACK][trial], 1);
-  EXPECT_EQ(e->link_templates.libs_after_play[WHITE][trial], 5);  // joined, after capturing (1,1)
+  EXPECT_EQ(e->link_templates.libs_after_play[WHITE][trial], 5);              // joined, after capturing (1,1)
   EXPECT_EQ(e->link_templates.libs_after_play[BLACK][e->point_at(2, 1)], 0);  // occupied
 }
 
 TEST(LinkTemplates, TemplatesFollowTheBoardSymmetries) {
   // Open shapes, away from every cut: no rule here depends on the orientation order.
-  const std::vector<std::string> rows = corner_diagram(
-      13, {"", "", "", "...X.X", "...", "....X..O", "......", "...O.O", "", "", "", "", ""});
+  const std::vector<std::string> rows =
+      corner_diagram(13, {"", "", "", "...X.X", "...", "....X..O", "......", "...O.O", "", "", "", "", ""});
   auto reference = engine_for(rows);
   reference->assess_all_strings();
   reference->build_link_templates();
@@ -210,10 +214,9 @@ TEST(CuttingPoints, MarkedOnlyBetweenThreeStringsWhenTheCutHolds) {
   const CutCase cases[] = {
       {"the cut between two white stones stands", corner_diagram(9, {"", "", "", "...OXO", "...X.X", "....O"}), true},
       {"two of the three strings are one", corner_diagram(9, {"", "", "", "...XXO", "...X.X", "....O"}), false},
-      {"a white extension beside the cut is captured",
-       corner_diagram(9, {"", "", "...X", "..X.X", "...X.X", "....O"}), false},
-      {"the white extensions beside the cut escape", corner_diagram(9, {"", "", "", "....X", "...X.X", "....O"}),
-       true},
+      {"a white extension beside the cut is captured", corner_diagram(9, {"", "", "...X", "..X.X", "...X.X", "....O"}),
+       false},
+      {"the white extensions beside the cut escape", corner_diagram(9, {"", "", "", "....X", "...X.X", "....O"}), true},
       // One extension point empty and the other white: only the empty one takes a stone.
       {"one side already white", corner_diagram(9, {"", "", "", "....XO", "...X.X", "....O"}), true},
       {"the cutting stone is captured", corner_diagram(9, {"", "", "", "...OXO", "...X.X", "...XOX", "....X"}), false},

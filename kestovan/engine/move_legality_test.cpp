@@ -29,6 +29,7 @@ struct LegalityCase {
 };
 
 TEST(MoveLegality, CheckMoveTable) {
+  // clang-format off
   const std::vector<LegalityCase> cases = {
       {"empty point", {}, {}, false, false, {BLACK, 5, 5}, MOVE_LEGAL},
       {"occupied", {"X"}, {}, false, false, {WHITE, 1, 1}, MOVE_OCCUPIED},
@@ -44,6 +45,7 @@ TEST(MoveLegality, CheckMoveTable) {
       {"ko recapture at once", {".XO", "XO.O", ".XO"}, {{BLACK, 3, 2}}, false, false, {WHITE, 2, 2}, MOVE_KO},
       {"ko after moves elsewhere", {".XO", "XO.O", ".XO"}, {{BLACK, 3, 2}, {WHITE, 7, 7}, {BLACK, 8, 8}}, false, false,
        {WHITE, 2, 2}, MOVE_LEGAL},
+      // clang-format on
       {"ko point 0 after a pass", {".XO", "XO.O", ".XO"}, {{BLACK, 3, 2}}, true, false, {WHITE, 2, 2}, MOVE_LEGAL},
       {"set-up stone that captures", {".OX", "OX"}, {}, false, true, {BLACK, 1, 1}, MOVE_SETUP_CAPTURE},
       {"set-up stone that captures nothing", {".OX", "OX"}, {}, false, true, {BLACK, 5, 5}, MOVE_LEGAL},
@@ -66,8 +68,8 @@ TEST(MoveLegality, CheckMoveTable) {
 
 TEST(MoveLegality, SuicideAndCaptureTests) {
   auto e = make_engine(9);
-  setup_position(*e, {".OX......", "OX.......", ".........", ".........", ".........", ".........",
-                      ".........", ".........", "........."});
+  setup_position(*e, {".OX......", "OX.......", ".........", ".........", ".........", ".........", ".........",
+                      ".........", "........."});
   EXPECT_EQ(e->move_would_capture(BLACK, e->point_at(1, 1)), 1);
   EXPECT_EQ(e->is_suicide(BLACK, e->point_at(1, 1)), 0);
   EXPECT_EQ(e->move_would_capture(WHITE, e->point_at(1, 1)), 0);

@@ -204,7 +204,8 @@ void GoEngine::search_moves() {
   for (int p = b.first_point; p <= b.last_point; ++p) {
     const int t = s.liberty_weight[p] + (s.pressure_term[p] * 10) / 100;
     s.pressure_term[p] = static_cast<std::int16_t>(std::min<int>(s.pressure_term[p], t));
-    if (s.pressure_term[p] > (s.best_value * 2) / 3) s.move_value[p] = static_cast<std::int16_t>(s.move_value[p] + s.pressure_term[p]);
+    if (s.pressure_term[p] > (s.best_value * 2) / 3)
+      s.move_value[p] = static_cast<std::int16_t>(s.move_value[p] + s.pressure_term[p]);
   }
   s.best_value = -1;
   for (int p = b.first_point; p <= b.last_point; ++p) {

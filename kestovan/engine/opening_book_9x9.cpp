@@ -145,8 +145,9 @@ void GoEngine::probe_opening_book_9() {
           add_book_white_stone(x, y);
         }
       }
-      t.book_points[0] = opening_scores.corner_symmetry_table[line.answer_x][line.answer_y]
-                                                             [static_cast<std::size_t>(t.book_orientation)];
+      t.book_points[0] =
+          opening_scores
+              .corner_symmetry_table[line.answer_x][line.answer_y][static_cast<std::size_t>(t.book_orientation)];
       if (match_book_position(t.book_count) != 0) {
         stone_influence_state.quick_choice_flag = 1;
         return;

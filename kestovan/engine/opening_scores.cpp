@@ -159,14 +159,36 @@ Point GoEngine::compute_oriented_point(int x, int y, int orientation) const {
   const int w = board_state.stride;
   int column = x, row = y;
   switch (orientation) {
-    case 1: column = y; row = x; break;
-    case 2: column = w - x; row = y; break;
-    case 3: column = w - y; row = x; break;
-    case 4: column = y; row = w - x; break;
-    case 5: column = x; row = w - y; break;
-    case 6: column = w - x; row = w - y; break;
-    case 7: column = w - y; row = w - x; break;
-    default: break;
+    case 1:
+      column = y;
+      row = x;
+      break;
+    case 2:
+      column = w - x;
+      row = y;
+      break;
+    case 3:
+      column = w - y;
+      row = x;
+      break;
+    case 4:
+      column = y;
+      row = w - x;
+      break;
+    case 5:
+      column = x;
+      row = w - y;
+      break;
+    case 6:
+      column = w - x;
+      row = w - y;
+      break;
+    case 7:
+      column = w - y;
+      row = w - x;
+      break;
+    default:
+      break;
   }
   return static_cast<Point>(column + w * row);
 }

@@ -32,14 +32,22 @@ struct Stone {
 std::pair<int, int> orient(int size, int x, int y, int o) {
   const int w = size + 1;
   switch (o) {
-    case 1: return {y, x};
-    case 2: return {w - x, y};
-    case 3: return {w - y, x};
-    case 4: return {y, w - x};
-    case 5: return {x, w - y};
-    case 6: return {w - x, w - y};
-    case 7: return {w - y, w - x};
-    default: return {x, y};
+    case 1:
+      return {y, x};
+    case 2:
+      return {w - x, y};
+    case 3:
+      return {w - y, x};
+    case 4:
+      return {y, w - x};
+    case 5:
+      return {x, w - y};
+    case 6:
+      return {w - x, w - y};
+    case 7:
+      return {w - y, w - x};
+    default:
+      return {x, y};
   }
 }
 
@@ -447,7 +455,7 @@ TEST(CornerPatterns, EmptyQuadrantGets900AtEach33Point) {
 TEST(CornerPatterns, QuickChoiceNeedsEveryQuadrantScoredOrSettled) {
   // A stone in each corner quadrant and two in the band; the corner stones' patterns
   // score nothing (one black stone on the first line).
-  const std::vector<Stone> stones = {{BLACK, 1, 1},   {BLACK, 19, 1}, {BLACK, 1, 19},
+  const std::vector<Stone> stones = {{BLACK, 1, 1},   {BLACK, 19, 1},  {BLACK, 1, 19},
                                      {BLACK, 19, 19}, {BLACK, 10, 10}, {BLACK, 10, 12}};
   for (int band_status : {95, 89}) {
     for (int corner_status : {90, 50}) {
@@ -512,7 +520,8 @@ TEST(OpeningScores, SymmetryTableFollowsTheOrientations) {
 std::vector<std::pair<Point, int>> scored_points(const GoEngine& e) {
   std::vector<std::pair<Point, int>> out;
   for (int p = e.board_state.first_point; p <= e.board_state.last_point; ++p) {
-    if (e.opening_scores.opening_rule_score[p] != 0) out.push_back({static_cast<Point>(p), e.opening_scores.opening_rule_score[p]});
+    if (e.opening_scores.opening_rule_score[p] != 0)
+      out.push_back({static_cast<Point>(p), e.opening_scores.opening_rule_score[p]});
   }
   return out;
 }
@@ -645,8 +654,14 @@ TEST(OpeningRules19, ApproachWhenTheNearPointIsUnderWhiteInfluence) {
 
 TEST(OpeningRules19, MapsAreRestoredWhetherOrNotARuleScored) {
   auto e = make_engine(19);
-  place(*e, {{BLACK, 17, 10}, {BLACK, 17, 13}, {WHITE, 16, 8}, {WHITE, 16, 15}, {BLACK, 4, 4},
-             {WHITE, 3, 16}, {BLACK, 17, 4}, {WHITE, 15, 11}});
+  place(*e, {{BLACK, 17, 10},
+             {BLACK, 17, 13},
+             {WHITE, 16, 8},
+             {WHITE, 16, 15},
+             {BLACK, 4, 4},
+             {WHITE, 3, 16},
+             {BLACK, 17, 4},
+             {WHITE, 15, 11}});
   e->build_reach_maps();
   const auto before = e->board_state.stone_influence_map;
   e->score_opening();

@@ -85,7 +85,8 @@ void GoEngine::compute_pattern_bonus() {
     put_stone(BLACK, p);
     if (g.string_liberties[g.string_head[p]] > 1) bonus += std::max(compute_material_balance() - base - 100, 0);
     take_back_stone();
-    if (search_state.unit_reach_copy[BLACK][p] == SEVERAL_UNITS && eyes.eye_strength_white[p] != 0) bonus += 4 * bd + 10;
+    if (search_state.unit_reach_copy[BLACK][p] == SEVERAL_UNITS && eyes.eye_strength_white[p] != 0)
+      bonus += 4 * bd + 10;
     if (search_state.unit_reach_copy[WHITE][p] == SEVERAL_UNITS) bonus += 2 * wd + 8;
     pb.pattern_bonus[p] = static_cast<std::int16_t>(bonus);
   }

@@ -23,8 +23,8 @@ TEST(PatternBonus, EmptyBoardScoresThe33PointsAndTheThirdLine) {
         const int line_x = std::min(x, size + 1 - x), line_y = std::min(y, size + 1 - y);
         const int line = std::min(line_x, line_y);
         int expected = 0;
-        if (line == 3) expected = 200;                            // S4
-        if (line_x == 3 && line_y == 3) expected += 1000;         // S3, once per corner
+        if (line == 3) expected = 200;                     // S4
+        if (line_x == 3 && line_y == 3) expected += 1000;  // S3, once per corner
         EXPECT_EQ(e->pattern_bonus.pattern_bonus[e->point_at(x, y)], expected) << x << "," << y;
       }
     }
@@ -34,6 +34,7 @@ TEST(PatternBonus, EmptyBoardScoresThe33PointsAndTheThirdLine) {
 TEST(PatternBonus, StrengthDropIsLargestWhereStrengthHalved) {
   const struct {
     int before, now, drop;
+    // clang-format off
   } cases[] = {
       {80, 90, 0},    // strength rose
       {80, 80, 0},    // unchanged
@@ -42,6 +43,7 @@ TEST(PatternBonus, StrengthDropIsLargestWhereStrengthHalved) {
       {80, 60, 32},   // as far above the half as 20 is below
       {100, 50, 100},
       {60, 30, 36},
+      // clang-format on
       {0, 0, 0},
   };
   auto e = make_engine(9);
@@ -171,7 +173,7 @@ TEST(PatternBonus, ContestedPointsScoreTheOpponentsAreaAndOwnEyeGaps) {
   e->compute_pattern_bonus();
   EXPECT_EQ(e->pattern_bonus.pattern_bonus[p], 3 * 40);
 
-  e->eye_tables.eye_strength_black[p] = 60;  // unchanged strength: no drop
+  e->eye_tables.eye_strength_black[p] = 60;                  // unchanged strength: no drop
   e->board_state.area_space[BLACK][e->point_at(5, 4)] = 20;  // an eye gap above
   e->compute_pattern_bonus();
   EXPECT_EQ(e->pattern_bonus.eye_gap_mark[e->point_at(5, 4)], 100);

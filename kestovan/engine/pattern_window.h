@@ -45,8 +45,8 @@ class PatternWindow {
         stride_(engine.board_state.stride) {
     // The same mapping as pattern_offsets (offset dy*W+dx in orientation 0), as the
     // matrix (ox, oy) = (xx*dx + xy*dy, yx*dx + yy*dy).
-    static constexpr int MATRIX[8][4] = {{1, 0, 0, 1},  {0, 1, -1, 0}, {-1, 0, 0, -1}, {0, -1, 1, 0},
-                                         {0, 1, 1, 0},  {1, 0, 0, -1}, {0, -1, -1, 0}, {-1, 0, 0, 1}};
+    static constexpr int MATRIX[8][4] = {{1, 0, 0, 1}, {0, 1, -1, 0}, {-1, 0, 0, -1}, {0, -1, 1, 0},
+                                         {0, 1, 1, 0}, {1, 0, 0, -1}, {0, -1, -1, 0}, {-1, 0, 0, 1}};
     const int* m = MATRIX[orientation >= 1 && orientation <= 7 ? orientation : 0];
     xx_ = m[0];
     xy_ = m[1];

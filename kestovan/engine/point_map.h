@@ -45,8 +45,7 @@ struct PointMap {
   static constexpr std::array<T, kStorage> initial_cells() {
     std::array<T, kStorage> c{};
     for (int i = 0; i < kStorage; ++i) {
-      c[static_cast<std::size_t>(i)] =
-          (i < POINT_GUARD || i >= POINT_GUARD + BOARD_POINTS) ? GuardFill : T{};
+      c[static_cast<std::size_t>(i)] = (i < POINT_GUARD || i >= POINT_GUARD + BOARD_POINTS) ? GuardFill : T{};
     }
     return c;
   }

@@ -48,26 +48,56 @@ const std::vector<ReadingCase> kCases = {
     {"the same atari with the attacker to move", {".XOO", "XOX"}, 100, 2, 1, WHITE, Reader::kShallow, STATUS_DIES},
     {"two liberties with the defender to move", kLadder, 100, 3, 3, BLACK, Reader::kShallow, STATUS_LIVES},
     {"a working ladder", kLadder, 100, 3, 3, WHITE, Reader::kShallow, STATUS_DIES},
-    {"the ladder with a ladder-breaker", {"", "..OO", ".OXX", "..O", "", ".......X"}, 100, 3, 3, WHITE,
-     Reader::kShallow, STATUS_LIVES},
-    {"the ladder's first atari stone is itself in atari", {"", "..OOX", ".OXX.X", "..O"}, 100, 3, 3, WHITE,
-     Reader::kShallow, STATUS_LIVES},
+    {"the ladder with a ladder-breaker",
+     {"", "..OO", ".OXX", "..O", "", ".......X"},
+     100,
+     3,
+     3,
+     WHITE,
+     Reader::kShallow,
+     STATUS_LIVES},
+    {"the ladder's first atari stone is itself in atari",
+     {"", "..OOX", ".OXX.X", "..O"},
+     100,
+     3,
+     3,
+     WHITE,
+     Reader::kShallow,
+     STATUS_LIVES},
     {"a two-step ladder at level 21", {".O", "OX", "..O"}, 21, 2, 2, WHITE, Reader::kShallow, STATUS_DIES},
     {"the two-step ladder at level 20", {".O", "OX", "..O"}, 20, 2, 2, WHITE, Reader::kShallow, STATUS_LIVES},
     // One ko shape read twice with the colours exchanged: white's ko capture kills a
     // black string, black's ko capture never kills a white one.
-    {"a white attacker's ko capture is read on", {"OOX", "OX.XO", "OOXO"}, 100, 3, 1, WHITE, Reader::kShallow,
+    {"a white attacker's ko capture is read on",
+     {"OOX", "OX.XO", "OOXO"},
+     100,
+     3,
+     1,
+     WHITE,
+     Reader::kShallow,
      STATUS_DIES},
-    {"a black attacker's ko capture fails", {"OOX", "OX.XO", "OOXO"}, 100, 3, 1, BLACK, Reader::kShallow,
-     STATUS_LIVES, true},
+    {"a black attacker's ko capture fails",
+     {"OOX", "OX.XO", "OOXO"},
+     100,
+     3,
+     1,
+     BLACK,
+     Reader::kShallow,
+     STATUS_LIVES,
+     true},
     // And for the defender: black's ko capture never saves a black string.
-    {"a black defender's ko capture fails", {".XO", "XO.O", ".XO"}, 100, 2, 1, BLACK, Reader::kShallow,
-     STATUS_DIES},
-    {"a white defender's ko capture is read on", {".XO", "XO.O", ".XO"}, 100, 2, 1, WHITE, Reader::kShallow,
-     STATUS_LIVES, true},
+    {"a black defender's ko capture fails", {".XO", "XO.O", ".XO"}, 100, 2, 1, BLACK, Reader::kShallow, STATUS_DIES},
+    {"a white defender's ko capture is read on",
+     {".XO", "XO.O", ".XO"},
+     100,
+     2,
+     1,
+     WHITE,
+     Reader::kShallow,
+     STATUS_LIVES,
+     true},
 
-    {"the deep reader is off at level 50, even for an empty point", {}, 50, 5, 5, WHITE, Reader::kDeep,
-     STATUS_LIVES},
+    {"the deep reader is off at level 50, even for an empty point", {}, 50, 5, 5, WHITE, Reader::kDeep, STATUS_LIVES},
     {"the deep reader on an empty point at level 51", {}, 51, 5, 5, WHITE, Reader::kDeep, STATUS_DIES},
     {"four liberties live", {"", ".X"}, 100, 2, 2, WHITE, Reader::kDeep, STATUS_LIVES},
     {"three liberties with the defender to move live", {"XX"}, 100, 1, 1, BLACK, Reader::kDeep, STATUS_LIVES},
@@ -75,15 +105,19 @@ const std::vector<ReadingCase> kCases = {
     {"a capture the shallow reader misses", {".X.XO", ".O"}, 100, 2, 1, WHITE, Reader::kShallow, STATUS_LIVES},
     {"the deep reader at level 50", {".X.XO", ".O"}, 50, 2, 1, WHITE, Reader::kDeep, STATUS_LIVES},
     {"the deep reader at level 51 finds it", {".X.XO", ".O"}, 51, 2, 1, WHITE, Reader::kDeep, STATUS_DIES},
-    {"two liberties with the defender to move are read", {"X.O", ".O", "OX"}, 100, 1, 1, BLACK, Reader::kDeep,
+    {"two liberties with the defender to move are read",
+     {"X.O", ".O", "OX"},
+     100,
+     1,
+     1,
+     BLACK,
+     Reader::kDeep,
      STATUS_DIES},
     // Read on without end, the attacker's two best replies would capture this stone;
     // the defender's summed branching reaches the limit first.
     {"the branching limit", {"", ".XO"}, 100, 2, 2, WHITE, Reader::kDeep, STATUS_LIVES},
-    {"two eyes with the attacker to move", {".X.XO", "XXXXO", "OOOO"}, 100, 2, 1, WHITE, Reader::kDeep,
-     STATUS_LIVES},
-    {"two eyes with the defender to move", {".X.XO", "XXXXO", "OOOO"}, 100, 2, 1, BLACK, Reader::kDeep,
-     STATUS_LIVES},
+    {"two eyes with the attacker to move", {".X.XO", "XXXXO", "OOOO"}, 100, 2, 1, WHITE, Reader::kDeep, STATUS_LIVES},
+    {"two eyes with the defender to move", {".X.XO", "XXXXO", "OOOO"}, 100, 2, 1, BLACK, Reader::kDeep, STATUS_LIVES},
 };
 
 class TacticalReading : public ::testing::TestWithParam<ReadingCase> {};
@@ -127,8 +161,8 @@ TEST(TacticalReading, ThreeLibertiesStillCollectCandidates) {
   EXPECT_EQ(e->read_capture(e->point_at(1, 1), WHITE), STATUS_LIVES);
   // The three liberties of the black string and those of the white stone, which has
   // no more liberties than black.
-  EXPECT_EQ(candidates_of(*e), (std::set<int>{e->point_at(2, 1), e->point_at(2, 3), e->point_at(1, 4),
-                                              e->point_at(3, 2)}));
+  EXPECT_EQ(candidates_of(*e),
+            (std::set<int>{e->point_at(2, 1), e->point_at(2, 3), e->point_at(1, 4), e->point_at(3, 2)}));
 }
 
 TEST(TacticalReading, DeepReaderAttacksThreeLibertiesAtTheLibertiesOnly) {
@@ -262,7 +296,7 @@ TEST(TacticalReading, RandomPositionsAreRestored) {
 struct StatusCase {
   const char* name;
   std::vector<std::string> top_rows;
-  bool both_die;  // the two black strings (3,2) and (2,3) get string_status_opp DIES
+  bool both_die;              // the two black strings (3,2) and (2,3) get string_status_opp DIES
   bool shared_atari = false;  // with the cut, both touch one white string in atari
 };
 

@@ -37,6 +37,7 @@ TEST(RegionValues, EyeRegionBySizeAndShape) {
     int weight;
     int value;
   };
+  // clang-format off
   const std::vector<Case> cases = {
       {"one point", {"."}, 100, 20},
       {"one point, weight 60", {"."}, 60, 20},  // 40 * 20 / 100 + 60 * 20 / 100
@@ -55,6 +56,7 @@ TEST(RegionValues, EyeRegionBySizeAndShape) {
       {"2x3 rectangle", {"...", "..."}, 100, 40},
       {"six in a line", {"......"}, 100, 47},
       {"2x4 rectangle", {"....", "...."}, 100, 64},
+      // clang-format on
       // An 8-point region with a point enclosed by the space on all four sides: 64 - 8,
       // and that point has four empty neighbours, so 2 more: 54.
       {"eight with an inner point", {"x.x", "...", "x.x", "x.x", "x.x", "x.x"}, 100, 54},
@@ -89,9 +91,9 @@ TEST(RegionValues, ApproachPointsCutOnlyValuesOfTwentyFiveOrMore) {
     int value;
   };
   const std::vector<Case> cases = {
-      {{"..", ".."}, 23},   // square four stays 23
-      {{"...."}, 26},       // 40 - 14
-      {{"...", "x.x"}, 21}, // 25 becomes 21
+      {{"..", ".."}, 23},    // square four stays 23
+      {{"...."}, 26},        // 40 - 14
+      {{"...", "x.x"}, 21},  // 25 becomes 21
       {{"."}, 20},
   };
   for (const Case& c : cases) {
@@ -123,10 +125,12 @@ TEST(RegionValues, AreaRegionBySizeAndInnerEye) {
     int inner_eye_value;  // 0: no eye region inside
     int value;
   };
+  // clang-format off
   const std::vector<Case> cases = {
       {{"..."}, 0, 20},   {{"..."}, 22, 40 - 22}, {{".."}, 21, 20 - 21},
       {{"..", ".."}, 0, 20}, {{"...."}, 0, 40},  {{"....."}, 0, 50},
       {{"....."}, 46, 50 - 46},
+      // clang-format on
   };
   for (const Case& c : cases) {
     Point seed = NO_POINT;

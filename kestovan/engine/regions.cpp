@@ -75,11 +75,21 @@ void GoEngine::cap_touching_regions() {
       for (int k = 1; k <= found; ++k) total += rc.region_size[at(rc.cap_list[at(k)])];
       int cap = 0;
       switch (total) {
-        case 2: cap = found == 2 ? 9 : 0; break;
-        case 3: cap = found == 2 ? 10 : 6; break;
-        case 4: cap = found == 2 ? 18 : 7; break;
-        case 5: cap = 19; break;
-        default: cap = 0; break;
+        case 2:
+          cap = found == 2 ? 9 : 0;
+          break;
+        case 3:
+          cap = found == 2 ? 10 : 6;
+          break;
+        case 4:
+          cap = found == 2 ? 18 : 7;
+          break;
+        case 5:
+          cap = 19;
+          break;
+        default:
+          cap = 0;
+          break;
       }
       if (cap == 0) continue;
       for (int k = 1; k <= found; ++k) {

@@ -80,7 +80,8 @@ std::int16_t GoEngine::build_capture_replies(Point target, std::int16_t first_sl
   const auto& b = board_state;
   const std::int16_t liberties = game_state.string_liberties[game_state.string_head[target]];
   rs.child_count = 0;
-  for (int i = 1; i <= liberties && i <= 2; ++i) rs.child_buffer[at(++rs.child_count)] = liberty_lists.liberty_list[at(i)];
+  for (int i = 1; i <= liberties && i <= 2; ++i)
+    rs.child_buffer[at(++rs.child_count)] = liberty_lists.liberty_list[at(i)];
   if (rs.pending_capture_point != 0) {
     rs.child_buffer[at(++rs.child_count)] = rs.pending_capture_point;
     rs.pending_capture_point = 0;
@@ -88,7 +89,8 @@ std::int16_t GoEngine::build_capture_replies(Point target, std::int16_t first_sl
   if (liberties == 2 && rs.child_count == 2) {
     auto open_space = [&](Point p) {
       std::int16_t count = 0;
-      for (int d = 0; d < 4; ++d) count = static_cast<std::int16_t>(count + (b.board[p + b.dir_offset[at(d)]] == EMPTY));
+      for (int d = 0; d < 4; ++d)
+        count = static_cast<std::int16_t>(count + (b.board[p + b.dir_offset[at(d)]] == EMPTY));
       return count;
     };
     rs.first_liberty_space = open_space(rs.child_buffer[1]);

@@ -40,9 +40,9 @@ enum Module {
   kModuleCount
 };
 
-const std::array<const char*, kModuleCount> kModuleNames = {
-    "board", "readers", "links", "units", "maps", "eyes/regions", "races/life", "opening", "candidates",
-    "evaluation", "search/move"};
+const std::array<const char*, kModuleCount> kModuleNames = {"board",      "readers",      "links",      "units",
+                                                            "maps",       "eyes/regions", "races/life", "opening",
+                                                            "candidates", "evaluation",   "search/move"};
 
 // Computed after the last intended change of results; see the note at the top.
 const std::array<std::uint64_t, kModuleCount> kCommitted = {
@@ -108,9 +108,11 @@ struct SamplePosition {
 };
 
 // Early positions, where the opening knowledge speaks, and crowded ones for the readers.
+// clang-format off
 const SamplePosition kPositions[] = {
     {9, 6, 11},   {9, 36, 12},  {9, 58, 13},   {13, 10, 21},  {13, 60, 23},
     {13, 100, 22}, {19, 8, 31}, {19, 120, 33}, {19, 230, 32},
+    // clang-format on
 };
 const int kLevels[] = {0, 20, 35, 50, 70, 100};
 
@@ -317,7 +319,8 @@ TEST(EngineSignature, EveryModuleAnswersAsCommitted) {
   if (print != nullptr && std::strcmp(print, "1") == 0) {
     std::printf("const std::array<std::uint64_t, kModuleCount> kCommitted = {\n");
     for (int m = 0; m < kModuleCount; ++m) {
-      std::printf("    0x%016llxull,  // %s\n", static_cast<unsigned long long>(s.modules[static_cast<std::size_t>(m)].value()),
+      std::printf("    0x%016llxull,  // %s\n",
+                  static_cast<unsigned long long>(s.modules[static_cast<std::size_t>(m)].value()),
                   kModuleNames[static_cast<std::size_t>(m)]);
     }
     std::printf("};\n");

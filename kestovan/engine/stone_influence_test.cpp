@@ -56,9 +56,7 @@ TEST(StoneInfluence, OneStoneOnNineByNine) {
     }
     EXPECT_EQ(map_total(*e, WHITE), 0);
   }
-  const struct {
-    int x, y, own, total;
-  } totals[] = {{4, 4, 24, 282}, {5, 5, 24, 252}};
+  const struct { int x, y, own, total; } totals[] = {{4, 4, 24, 282}, {5, 5, 24, 252}};
   for (const auto& t : totals) {
     auto e = make_engine(9);
     e->add_stone_influence(BLACK, e->point_at(t.x, t.y), +1);
@@ -129,8 +127,8 @@ TEST(StoneInfluence, RebuildEqualsTrackedPlay) {
   const struct {
     Colour colour;
     int x, y;
-  } moves[] = {{WHITE, 2, 1}, {BLACK, 1, 1}, {WHITE, 3, 1}, {BLACK, 2, 2}, {BLACK, 3, 2}, {BLACK, 4, 1},
-               {WHITE, 1, 2}, {WHITE, 7, 7}, {WHITE, 2, 1}, {BLACK, 12, 12}};
+  } moves[] = {{WHITE, 2, 1}, {BLACK, 1, 1}, {WHITE, 3, 1}, {BLACK, 2, 2}, {BLACK, 3, 2},
+               {BLACK, 4, 1}, {WHITE, 1, 2}, {WHITE, 7, 7}, {WHITE, 2, 1}, {BLACK, 12, 12}};
   for (const auto& m : moves) e->put_stone(m.colour, e->point_at(m.x, m.y));
   auto rebuilt = std::make_unique<GoEngine>(*e);
   rebuilt->rebuild_stone_influence();

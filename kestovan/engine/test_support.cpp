@@ -38,14 +38,22 @@ std::vector<std::string> corner_diagram(int size, const std::vector<std::string>
 std::pair<int, int> transform_xy(int size, int x, int y, int k) {
   const int n = size + 1;
   switch (k) {
-    case 1: return {n - y, x};
-    case 2: return {n - x, n - y};
-    case 3: return {y, n - x};
-    case 4: return {y, x};
-    case 5: return {n - x, y};
-    case 6: return {n - y, n - x};
-    case 7: return {x, n - y};
-    default: return {x, y};
+    case 1:
+      return {n - y, x};
+    case 2:
+      return {n - x, n - y};
+    case 3:
+      return {y, n - x};
+    case 4:
+      return {y, x};
+    case 5:
+      return {n - x, y};
+    case 6:
+      return {n - y, n - x};
+    case 7:
+      return {x, n - y};
+    default:
+      return {x, y};
   }
 }
 
@@ -139,8 +147,10 @@ std::string position_difference(const GoEngine& a, const GoEngine& b, CompareOpt
   }
   const auto& ua = a.undo_stack;
   const auto& ub = b.undo_stack;
-  if (ua.black_captured != ub.black_captured) return describe("black_captured", 0, ua.black_captured, ub.black_captured);
-  if (ua.white_captured != ub.white_captured) return describe("white_captured", 0, ua.white_captured, ub.white_captured);
+  if (ua.black_captured != ub.black_captured)
+    return describe("black_captured", 0, ua.black_captured, ub.black_captured);
+  if (ua.white_captured != ub.white_captured)
+    return describe("white_captured", 0, ua.white_captured, ub.white_captured);
   if (ua.undo_depth != ub.undo_depth) return describe("undo_depth", 0, ua.undo_depth, ub.undo_depth);
   if (ua.value_top != ub.value_top) return describe("value_top", 0, ua.value_top, ub.value_top);
   for (int i = 1; i <= ua.undo_depth; ++i) {
@@ -151,7 +161,8 @@ std::string position_difference(const GoEngine& a, const GoEngine& b, CompareOpt
   }
   for (int i = 0; i < ua.value_top; ++i) {
     if (ua.value_stack[static_cast<std::size_t>(i)] != ub.value_stack[static_cast<std::size_t>(i)]) {
-      return describe("value_stack", i, ua.value_stack[static_cast<std::size_t>(i)], ub.value_stack[static_cast<std::size_t>(i)]);
+      return describe("value_stack", i, ua.value_stack[static_cast<std::size_t>(i)],
+                      ub.value_stack[static_cast<std::size_t>(i)]);
     }
   }
   if (options.influence) {

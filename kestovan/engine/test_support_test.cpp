@@ -16,8 +16,8 @@ using testing::setup_position;
 // The comparison must see every change that a take-back has to undo, and nothing else.
 TEST(PositionDifference, SeesWhatMustBeRestoredAndIgnoresLeftovers) {
   auto base = make_engine(9);
-  setup_position(*base, {"XO.......", ".X.......", ".........", ".........", ".........", ".........",
-                         ".........", ".........", "........."});
+  setup_position(*base, {"XO.......", ".X.......", ".........", ".........", ".........", ".........", ".........",
+                         ".........", "........."});
   const Point stone = base->point_at(2, 1), empty = base->point_at(5, 5);
   const struct {
     const char* name;
@@ -32,7 +32,12 @@ TEST(PositionDifference, SeesWhatMustBeRestoredAndIgnoresLeftovers) {
       {"an undo record", [](GoEngine& e) { ++e.undo_stack.undo_records[2].old_liberties; }, true},
       {"influence", [&](GoEngine& e) { ++e.board_state.stone_influence_map[WHITE][empty]; }, true},
       {"a table at an empty point", [&](GoEngine& e) { e.game_state.string_head[empty] = 7; }, false},
-      {"stamps", [&](GoEngine& e) { e.board_state.mark_map[empty] = 9; ++e.board_state.mark_stamp; }, false},
+      {"stamps",
+       [&](GoEngine& e) {
+         e.board_state.mark_map[empty] = 9;
+         ++e.board_state.mark_stamp;
+       },
+       false},
       {"ko note", [](GoEngine& e) { e.evaluation_state.last_ko_point = 40; }, false},
       {"an undo record above the top", [](GoEngine& e) { e.undo_stack.undo_records[50].point = 3; }, false},
   };

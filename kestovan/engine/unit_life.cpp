@@ -64,7 +64,8 @@ void GoEngine::index_proximity_list() {
   const auto& list = area_maps.unit_proximity_list;
   for (int u = 0; u <= unit_table.unit_count; ++u) f.proximity_start[at(u)] = -1;
   for (int i = 0; i + 1 < area_maps.proximity_length; ++i) {
-    if (list[at(i)] == 0 && list[at(i + 1)] > 0) f.proximity_start[at(list[at(i + 1)])] = static_cast<std::int16_t>(i + 2);
+    if (list[at(i)] == 0 && list[at(i + 1)] > 0)
+      f.proximity_start[at(list[at(i + 1)])] = static_cast<std::int16_t>(i + 2);
   }
 }
 
@@ -239,7 +240,8 @@ void GoEngine::combine_friend_sets(int k, int strength) {
   for (int b = 1; b <= k; ++b) drop_friend(f.base_unit[at(b)]);
 
   for (int j = 1; j <= f.candidate_count; ++j) {
-    if (f.candidate_unit[at(j)] > 0) rate_friend_set(f.candidate_unit[at(j)], f.candidate_strength[at(j)], strength, j, k);
+    if (f.candidate_unit[at(j)] > 0)
+      rate_friend_set(f.candidate_unit[at(j)], f.candidate_strength[at(j)], strength, j, k);
   }
   int best_label = 0;
   for (int j = 1; j <= f.candidate_count; ++j) {
@@ -268,8 +270,10 @@ void GoEngine::rate_friend_set(int unit, int link_strength, int base_strength, i
   for (int i = 1; i <= f.friend_list_count; ++i) {
     if (f.friend_unit[at(i)] > 0) add_claim_row(f.friend_unit[at(i)], f.candidate_row);
     const int w = f.friend_strength[at(i)] * t / 100;
-    f.candidate_all_acc = std::max<std::int16_t>(f.candidate_all_acc, static_cast<std::int16_t>(compute_life_percent_all(f.candidate_row) * w / 100));
-    f.candidate_own_acc = std::max<std::int16_t>(f.candidate_own_acc, static_cast<std::int16_t>(compute_life_percent_own(f.candidate_row) * w / 100));
+    f.candidate_all_acc = std::max<std::int16_t>(
+        f.candidate_all_acc, static_cast<std::int16_t>(compute_life_percent_all(f.candidate_row) * w / 100));
+    f.candidate_own_acc = std::max<std::int16_t>(
+        f.candidate_own_acc, static_cast<std::int16_t>(compute_life_percent_own(f.candidate_row) * w / 100));
     f.unit_claimed_value_sum[at(unit)] = std::max(f.unit_claimed_value_sum[at(unit)], f.claimed_value_sum);
   }
   f.candidate_all[at(index)] = f.candidate_all_acc;

@@ -194,9 +194,9 @@ TEST(UnitLife, SpreadAlongLinks) {
   ev.unit_life_all[2] = 10;
   ev.unit_life_all[3] = 40;
   e->spread_life_along_links();
-  EXPECT_EQ(ev.unit_life_all[1], 100);                     // 80 * 10 / 100 * 65 / 100 = 5 < 100
+  EXPECT_EQ(ev.unit_life_all[1], 100);                        // 80 * 10 / 100 * 65 / 100 = 5 < 100
   EXPECT_EQ(ev.unit_life_all[2], 80 * 100 / 100 * 65 / 100);  // 52
-  EXPECT_EQ(ev.unit_life_all[3], 40);                      // no links
+  EXPECT_EQ(ev.unit_life_all[3], 40);                         // no links
 }
 
 TEST(UnitLife, FriendRatingOnRandomPositionsStaysInRange) {

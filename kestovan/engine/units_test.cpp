@@ -44,7 +44,8 @@ void set_only_links(GoEngine& e, const std::vector<Link>& links) {
 std::vector<std::pair<int, int>> unit_stones(const GoEngine& e, int u) {
   std::vector<std::pair<int, int>> stones;
   const auto& t = e.unit_table;
-  for (int i = t.unit_first_stone[static_cast<std::size_t>(u)]; i <= t.unit_last_stone[static_cast<std::size_t>(u)]; ++i) {
+  for (int i = t.unit_first_stone[static_cast<std::size_t>(u)]; i <= t.unit_last_stone[static_cast<std::size_t>(u)];
+       ++i) {
     const Point s = t.unit_stones[static_cast<std::size_t>(i)];
     stones.emplace_back(e.board_state.point_x[s], e.board_state.point_y[s]);
   }
@@ -180,12 +181,18 @@ TEST(UnitLinks, StrengthIsTheProductOfTheCappedSumsAndTheBestPointWins) {
   auto e = analysed_to_templates(corner_diagram(9, {"", "", "", "..X", "..X...X"}));
   const Point a1 = e->point_at(3, 4), a2 = e->point_at(3, 5), b = e->point_at(7, 5);
   const Point q = e->point_at(5, 4), p = e->point_at(5, 5);  // q comes first in point order
-  set_only_links(*e, {{a1, q, 1}, {b, q, 1}, {a1, p, 1}, {b, p, 1},
+  set_only_links(*e, {{a1, q, 1},
+                      {b, q, 1},
+                      {a1, p, 1},
+                      {b, p, 1},
                       // At q unit A is met through both its stones: 70 + 60 capped at
                       // 100; B 80: 100 * 80 / 100.
-                      {q, a1, 70}, {q, a2, 60}, {q, b, 80},
+                      {q, a1, 70},
+                      {q, a2, 60},
+                      {q, b, 80},
                       // At p: 50 * 40 / 100 = 20, weaker than q's link, so q's 80 stays.
-                      {p, a2, 50}, {p, b, 40}});
+                      {p, a2, 50},
+                      {p, b, 40}});
   e->build_units();
   ASSERT_EQ(e->unit_table.unit_count, 2);
   e->build_unit_proximity_list();
@@ -226,7 +233,8 @@ TEST(UnitProximity, ClosenessSumsOverTheOtherUnitsStonesUpToAHundred) {
 
 TEST(UnitProximity, CloseUnitsOfOneColourArePaired) {
   // A two-space jump: linked, but not firmly enough to be one unit.
-  auto e = analysed_to_templates(corner_diagram(13, {"", "", "", "", "", "..X..X", "", "", "", "", "", "", "..........O"}));
+  auto e =
+      analysed_to_templates(corner_diagram(13, {"", "", "", "", "", "..X..X", "", "", "", "", "", "", "..........O"}));
   e->build_units();
   ASSERT_EQ(e->unit_table.unit_count, 3);
   e->build_unit_proximity_list();

@@ -25,8 +25,8 @@ void Kestovan::format_clock_time(std::int32_t s, ClockHms* hms, char* text) {
   hms->hours = static_cast<std::uint8_t>((s / 3600) % 100);
   hms->minutes = static_cast<std::uint8_t>((s % 3600) / 60);
   hms->seconds = static_cast<std::uint8_t>(s % 60);
-  std::snprintf(text, 12, "%02u:%02u:%02u", static_cast<unsigned>(hms->hours),
-                static_cast<unsigned>(hms->minutes), static_cast<unsigned>(hms->seconds));
+  std::snprintf(text, 12, "%02u:%02u:%02u", static_cast<unsigned>(hms->hours), static_cast<unsigned>(hms->minutes),
+                static_cast<unsigned>(hms->seconds));
 }
 
 void Kestovan::update_clock_display() {
@@ -34,9 +34,8 @@ void Kestovan::update_clock_display() {
   bgi::settextjustify(bgi::CENTER_TEXT, bgi::BOTTOM_TEXT);
   bgi::setcolor(display.text_colour);
   bgi::setfillstyle(bgi::SOLID_FILL, display.background_colour);
-  std::int32_t elapsed = screen.last_charged_second == CLOCK_NO_CHARGE
-                             ? 0
-                             : screen.current_second - screen.last_charged_second;
+  std::int32_t elapsed =
+      screen.last_charged_second == CLOCK_NO_CHARGE ? 0 : screen.current_second - screen.last_charged_second;
   if (board().current_move != game().first_game_move) {
     hide_pointer();
     if (display.two_page_display) freeze_display();

@@ -54,15 +54,15 @@ TEST_F(ClocksTest, SecondNinetyNineIsChargedLikeAnyOther) {
 
 TEST_F(ClocksTest, TakeBackShowsTheRecordedClocks) {
   program->play_human_move(point(3, 3));
-  pass_seconds(7);                        // white thinks 7 s
+  pass_seconds(7);  // white thinks 7 s
   program->play_human_move(point(5, 5));
-  pass_seconds(3);                        // black thinks 3 s
+  pass_seconds(3);  // black thinks 3 s
   program->play_human_move(point(7, 7));
-  pass_seconds(4);                        // white thinks 4 more
-  program->take_back_move();              // black to move again at move 3
-  EXPECT_EQ(black(), 0);                  // as when that move was to be played
-  EXPECT_EQ(white(), 7);                  // white's clock after its move
-  program->take_back_move();              // white to move at move 2
+  pass_seconds(4);            // white thinks 4 more
+  program->take_back_move();  // black to move again at move 3
+  EXPECT_EQ(black(), 0);      // as when that move was to be played
+  EXPECT_EQ(white(), 7);      // white's clock after its move
+  program->take_back_move();  // white to move at move 2
   EXPECT_EQ(white(), 0);
   EXPECT_EQ(black(), 0);
   program->replay_next_move();

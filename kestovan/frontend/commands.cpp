@@ -6,8 +6,8 @@
 #include <string>
 
 #include "kestovan/frontend/kestovan.h"
-#include "platform/dos_files.h"
 #include "platform/console.h"
+#include "platform/dos_files.h"
 #include "platform/timer.h"
 
 namespace kestovan {
@@ -65,8 +65,10 @@ void Kestovan::handle_input(std::int16_t y) {
     set_arrow_pointer();
     carry_out_command(id);
     if (shared_screen().abort_flag == 0) {
-      if (was_waiting) set_wait_pointer();
-      else set_arrow_pointer();
+      if (was_waiting)
+        set_wait_pointer();
+      else
+        set_arrow_pointer();
       if (swapped) swap_colours_for_command();
     }
   }
@@ -161,8 +163,10 @@ void Kestovan::command_load_game() {
   ui.menu_bar_enabled = 1;
   set_player_mode_marks();
   set_menu_item_check(CMD_SHOW_THINKING, shared_options().show_thinking ? MENU_CHECK : MENU_UNCHECK);
-  if (ended_with_two_passes()) show_result_or_defer();
-  else shared_screen().abort_flag = 1;
+  if (ended_with_two_passes())
+    show_result_or_defer();
+  else
+    shared_screen().abort_flag = 1;
 }
 
 void Kestovan::command_delete_file() {
@@ -301,7 +305,8 @@ void Kestovan::command_level() {
 }
 
 void Kestovan::command_new_game() {
-  if (board().current_move > game().first_game_move && show_message_box(get_text(TEXT_NEW_GAME_QUESTION), 0) == 1) return;
+  if (board().current_move > game().first_game_move && show_message_box(get_text(TEXT_NEW_GAME_QUESTION), 0) == 1)
+    return;
   if (game().handicap == 1) game().handicap = 0;
   run_new_game_dialog();
   shared_screen().abort_flag = 1;
@@ -343,7 +348,8 @@ void Kestovan::carry_out_command(std::uint8_t id) {
       Point p = board().move_point[board().current_move - 1];
       if (p == 0)
         show_message_box(get_text(TEXT_LAST_MOVE_WAS_PASS), 1);
-      else flash_point(p);
+      else
+        flash_point(p);
       break;
     }
     case CMD_TAKE_BACK:
@@ -469,8 +475,7 @@ void Kestovan::snap_pointer_to_board() {
   int last = board().board_size > 0 ? board().board_size - 1 : 0;
   set_pointer_position(nearest(x, screen.board_origin_x, screen.cell_w, last),
                        nearest(y, screen.board_origin_y, screen.cell_h, last));
-  set_pointer_limits(screen.board_origin_x, screen.board_origin_y, screen.board_right,
-                     screen.board_bottom);
+  set_pointer_limits(screen.board_origin_x, screen.board_origin_y, screen.board_right, screen.board_bottom);
   pointer.x_step = static_cast<std::uint8_t>(screen.cell_w & 0xFF);
   pointer.y_step = static_cast<std::uint8_t>(screen.cell_h & 0xFF);
 }

@@ -199,7 +199,8 @@ TEST_F(CommandsTest, DisplayCommandInsideASearchLeavesItsBoard) {
   EXPECT_EQ(program->shared_screen().sound_enabled, 0);
   EXPECT_EQ(program->shared_options().colours_swapped, 1);
   EXPECT_EQ(program->shared_screen().abort_flag, 0);
-  for (Point p = program->board().first_point; p <= program->board().last_point; ++p) EXPECT_EQ(program->board().board[p], board[p]);
+  for (Point p = program->board().first_point; p <= program->board().last_point; ++p)
+    EXPECT_EQ(program->board().board[p], board[p]);
 }
 
 TEST_F(CommandsTest, TakeBackAndNewGameInsideASearchKeepTheirPosition) {
@@ -242,14 +243,15 @@ TEST_F(CommandsTest, HintBlinksAndLeavesTheBoard) {
   const go::BoardMap board = program->board().board;
   command(CMD_HINT);
   EXPECT_FALSE(program->hint_search_running);
-  for (Point p = program->board().first_point; p <= program->board().last_point; ++p) EXPECT_EQ(program->board().board[p], board[p]);
+  for (Point p = program->board().first_point; p <= program->board().last_point; ++p)
+    EXPECT_EQ(program->board().board[p], board[p]);
   EXPECT_EQ(program->board().current_move, 3);
   EXPECT_FALSE(shown(TEXT_NO_HINT));
   // No point left for the hint: TEXT_NO_HINT.
   program->on_poll = [&](int) {};
   // Black's only empty points are its own two eyes.
-  set_position({"X.XXXXXXX", "XXXXXXXXX", "XXXXXXXXX", "XXXXXXXXX", "XXXXXXXXX", "XXXXXXXXX", "XXXXXXXXX",
-                "XXXXXXXXX", "XXXXXXXX."});
+  set_position({"X.XXXXXXX", "XXXXXXXXX", "XXXXXXXXX", "XXXXXXXXX", "XXXXXXXXX", "XXXXXXXXX", "XXXXXXXXX", "XXXXXXXXX",
+                "XXXXXXXX."});
   command(CMD_HINT);
   EXPECT_TRUE(shown(TEXT_NO_HINT));
 }

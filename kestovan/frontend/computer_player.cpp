@@ -10,8 +10,7 @@ void Kestovan::set_search_budget() { engine.set_search_budget(); }
 
 Point Kestovan::choose_computer_move(Colour colour) { return engine.choose_computer_move(colour); }
 
-void Kestovan::score_final_position(std::int16_t* black, std::int16_t* white,
-                                    std::vector<std::uint8_t>* black_area,
+void Kestovan::score_final_position(std::int16_t* black, std::int16_t* white, std::vector<std::uint8_t>* black_area,
                                     std::vector<std::uint8_t>* white_area) {
   // The count always uses the fullest evaluation, whatever level the game is played at.
   const std::int16_t level = game().play_level;

@@ -70,8 +70,7 @@ ScreenBox button_box(const char* label, int x, int y) {
   return {x - half - 1, y - 1, x + half + 1, y + 11};
 }
 
-void Kestovan::draw_button(const char* label, std::int16_t x, std::int16_t y, bool is_default,
-                           bool pressed) {
+void Kestovan::draw_button(const char* label, std::int16_t x, std::int16_t y, bool is_default, bool pressed) {
   bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
   bgi::settextjustify(bgi::CENTER_TEXT, bgi::CENTER_TEXT);
   bgi::setlinestyle(bgi::SOLID_LINE, 0, bgi::NORM_WIDTH);
@@ -111,12 +110,11 @@ void Kestovan::draw_panel(std::int16_t l, std::int16_t t, std::int16_t r, std::i
   hide_pointer();
   bgi::getimage(l, t, r, b, ui.dialog_save);
   hide_pointer();
-  int outer[18] = {l + dx, t, r - dx, t, r, t + dy, r, b - dy, r - dx, b,
-                   l + dx, b, l, b - dy, l, t + dy, l + dx, t};
+  int outer[18] = {l + dx, t, r - dx, t, r, t + dy, r, b - dy, r - dx, b, l + dx, b, l, b - dy, l, t + dy, l + dx, t};
   bgi::fillpoly(9, outer);
   int il = l + 4, it = t + dy / 2, ir = r - 4, ib = b - dy / 2, c = 4, cy = dy / 2;
-  int inner[18] = {il + c, it, ir - c, it, ir, it + cy, ir, ib - cy, ir - c, ib,
-                   il + c, ib, il, ib - cy, il, it + cy, il + c, it};
+  int inner[18] = {il + c, it,     ir - c, it, ir,      it + cy, ir,      ib - cy, ir - c,
+                   ib,     il + c, ib,     il, ib - cy, il,      it + cy, il + c,  it};
   bgi::drawpoly(9, inner);
   show_pointer();
 }
@@ -147,8 +145,7 @@ std::uint8_t Kestovan::show_message_box(const char* text, std::uint8_t timed) {
   bgi::settextjustify(bgi::CENTER_TEXT, bgi::CENTER_TEXT);
   bgi::setcolor(ui.ui_paper);
   for (std::size_t i = 0; i < m.lines.size(); ++i) {
-    bgi::outtextxy(display.max_x / 2, static_cast<int>(top + 16 * aspect / 256 + 9 * (i + 1)),
-                   m.lines[i].c_str());
+    bgi::outtextxy(display.max_x / 2, static_cast<int>(top + 16 * aspect / 256 + 9 * (i + 1)), m.lines[i].c_str());
   }
   auto button_top = static_cast<std::int16_t>(bottom - 40 * aspect / 256);
   std::vector<int> centres;
@@ -170,8 +167,8 @@ std::uint8_t Kestovan::show_message_box(const char* text, std::uint8_t timed) {
   int buttons = static_cast<int>(m.labels.size());
   auto redraw = [&](int i, bool pressed) {
     draw_button(m.labels[static_cast<std::size_t>(i)].c_str(),
-                static_cast<std::int16_t>(centres[static_cast<std::size_t>(i)]), button_top,
-                i == m.default_button, pressed);
+                static_cast<std::int16_t>(centres[static_cast<std::size_t>(i)]), button_top, i == m.default_button,
+                pressed);
   };
   for (bool done = false; !done;) {
     if (is_key_waiting()) {
@@ -268,8 +265,10 @@ void Kestovan::toggle_input_cursor() {
 void Kestovan::ask_text_line(const char* prompt, char* buffer, std::uint8_t max_length, std::uint8_t filter) {
   if (max_length > 39) max_length = 39;
   std::uint8_t old_drop = key_pushback.drop_plain_keys;
-  if (pointer.has_mouse_driver) drop_waiting_keys();
-  else key_pushback.drop_plain_keys = 0;
+  if (pointer.has_mouse_driver)
+    drop_waiting_keys();
+  else
+    key_pushback.drop_plain_keys = 0;
   std::size_t given = std::strlen(buffer);
   ui.input_cursor = static_cast<std::uint8_t>(given < max_length ? given : max_length);
   std::memset(ui.input_text, 0, sizeof ui.input_text);
@@ -320,8 +319,10 @@ void Kestovan::ask_text_line(const char* prompt, char* buffer, std::uint8_t max_
     if (done || !is_key_waiting()) continue;
     std::uint8_t k = get_key();
     if (k == 0) {
-      if (!pointer.has_mouse_driver) push_key(0);
-      else get_key();
+      if (!pointer.has_mouse_driver)
+        push_key(0);
+      else
+        get_key();
       continue;
     }
     bool changed = false;

@@ -60,10 +60,10 @@ TEST_P(DialogsTest, MessageBoxAnswersByKey) {
     int answer;
   };
   const Case cases[] = {
-      {"key Enter\n", 1},                                  // the default
-      {"key Tab\nkey Enter\n", 1},                         // focus 0 -> 1
-      {"key Tab\nkey Tab\nkey Enter\n", 0},                // round to 0
-      {"key Esc\nkey a\nkey Left\nkey Enter\n", 1},        // other keys change nothing
+      {"key Enter\n", 1},                            // the default
+      {"key Tab\nkey Enter\n", 1},                   // focus 0 -> 1
+      {"key Tab\nkey Tab\nkey Enter\n", 0},          // round to 0
+      {"key Esc\nkey a\nkey Left\nkey Enter\n", 1},  // other keys change nothing
   };
   const std::vector<std::uint8_t> before = screen_pixels();
   for (const Case& c : cases) {

@@ -37,12 +37,25 @@ void Kestovan::init_graphics(int argc, const char* const* argv) {
   int mode = 0;
   if (driver == bgi::DETECT) bgi::detectgraph(&driver, &mode);
   switch (driver) {
-    case bgi::EGA: mode = bgi::EGAHI; break;
-    case bgi::EGA64: mode = bgi::EGA64LO; break;
-    case bgi::EGAMONO: mode = 0; break;
-    case bgi::HERCMONO: mode = bgi::HERCMONOHI; break;
-    case bgi::VGA: mode = bgi::VGAMED; break;
-    default: driver = bgi::CGA; mode = bgi::CGAHI; break;
+    case bgi::EGA:
+      mode = bgi::EGAHI;
+      break;
+    case bgi::EGA64:
+      mode = bgi::EGA64LO;
+      break;
+    case bgi::EGAMONO:
+      mode = 0;
+      break;
+    case bgi::HERCMONO:
+      mode = bgi::HERCMONOHI;
+      break;
+    case bgi::VGA:
+      mode = bgi::VGAMED;
+      break;
+    default:
+      driver = bgi::CGA;
+      mode = bgi::CGAHI;
+      break;
   }
   display.graph_driver = static_cast<std::int16_t>(driver);
   display.graph_mode = static_cast<std::int16_t>(mode);
@@ -54,8 +67,7 @@ void Kestovan::init_graphics(int argc, const char* const* argv) {
     if (result == bgi::grNotDetected) console::print("%s\n", get_text(TEXT_NO_GRAPHICS_ADAPTER));
     exit_program(1);
   }
-  if (bgi::registerfarbgifont(bgi::triplex_font) < 0 ||
-      bgi::registerfarbgifont(bgi::small_font) < 0 ||
+  if (bgi::registerfarbgifont(bgi::triplex_font) < 0 || bgi::registerfarbgifont(bgi::small_font) < 0 ||
       bgi::registerfarbgifont(bgi::gothic_font) < 0) {
     exit_program(EXIT_OUT_OF_MEMORY);
   }
@@ -121,8 +133,7 @@ void Kestovan::exit_program(std::int16_t code) {
   platform::exit_process(exit_code);
 }
 
-void Kestovan::save_screen_rect(std::int16_t left, std::int16_t top, std::int16_t right,
-                                std::int16_t bottom) {
+void Kestovan::save_screen_rect(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom) {
   // One slot: a second save replaces the first, whose memory goes back.
   farfree(display.saved_rect);
   display.saved_rect = farmalloc(bgi::imagesize(left, top, right, bottom));

@@ -7,9 +7,9 @@
 #include "platform/capture.h"
 #include "platform/console.h"
 #include "platform/dos_drives.h"
-#include "platform/headless.h"
 #include "platform/farheap.h"
 #include "platform/graphics.h"
+#include "platform/headless.h"
 #include "platform/runtime.h"
 
 namespace kestovan::testing {
@@ -28,8 +28,8 @@ TEST_F(DisplayTest, PicturesBecomeFourPlanesOnColourDisplays) {
     const char* display;
     int width, height, planes;
   };
-  for (const Case& c : {Case{"/VGA", 10, 3, 4}, Case{"/CGA", 10, 3, 1}, Case{"/VGA", 9, 2, 4},
-                        Case{"/VGA", 16, 5, 4}}) {
+  for (const Case& c :
+       {Case{"/VGA", 10, 3, 4}, Case{"/CGA", 10, 3, 1}, Case{"/VGA", 9, 2, 4}, Case{"/VGA", 16, 5, 4}}) {
     SCOPED_TRACE(std::string(c.display) + " " + std::to_string(c.width));
     program = std::make_unique<TestProgram>();
     bgi::reset_graphics();
@@ -43,10 +43,13 @@ TEST_F(DisplayTest, PicturesBecomeFourPlanesOnColourDisplays) {
     EXPECT_EQ(h, c.height - 1);
     int row = (c.width + 7) / 8;
     // Each row's bytes repeated once per plane: the graphics library's own layout.
-    EXPECT_EQ(bgi::imagesize(0, 0, c.width - 1, c.height - 1), 4UL + static_cast<unsigned long>(row * c.planes * c.height));
+    EXPECT_EQ(bgi::imagesize(0, 0, c.width - 1, c.height - 1),
+              4UL + static_cast<unsigned long>(row * c.planes * c.height));
     for (int y = 0; y < c.height; ++y) {
       for (int p = 0; p < c.planes; ++p) {
-        EXPECT_EQ(std::memcmp(image + 4 + (y * c.planes + p) * row, file.data() + 4 + y * row, static_cast<std::size_t>(row)), 0);
+        EXPECT_EQ(
+            std::memcmp(image + 4 + (y * c.planes + p) * row, file.data() + 4 + y * row, static_cast<std::size_t>(row)),
+            0);
       }
     }
     farfree(image);

@@ -122,9 +122,8 @@ std::uint8_t Kestovan::read_file_list() {
     ui.scroll_step = 0;
   }
   if (ui.entry_count > 2) {
-    std::sort(ui.file_list, ui.file_list + ui.entry_count, [](const FileListEntry& a, const FileListEntry& b) {
-      return std::strcmp(a.text, b.text) < 0;
-    });
+    std::sort(ui.file_list, ui.file_list + ui.entry_count,
+              [](const FileListEntry& a, const FileListEntry& b) { return std::strcmp(a.text, b.text) < 0; });
   }
   return 1;
 }
@@ -466,16 +465,20 @@ struct FileSelector {
   void take_key(std::uint8_t key) {
     if (key == 0) {
       // The pointer reads the whole key; with the mouse it is dropped.
-      if (!k.pointer.has_mouse_driver) k.push_key(0);
-      else k.get_key();
+      if (!k.pointer.has_mouse_driver)
+        k.push_key(0);
+      else
+        k.get_key();
       return;
     }
     k.toggle_file_field_cursor();
     key = static_cast<std::uint8_t>(std::toupper(key));
     const bool on_path = ui.file_focus == 1;
     if (key >= 0x21 && key <= 0x7E && !refused_in_field(key, on_path)) {
-      if (on_path) type_into_path_line(static_cast<char>(key));
-      else type_into_name_field(static_cast<char>(key));
+      if (on_path)
+        type_into_path_line(static_cast<char>(key));
+      else
+        type_into_name_field(static_cast<char>(key));
     } else if (key == 13) {
       if (on_path) {
         ui.file_focus = 0;
@@ -485,8 +488,10 @@ struct FileSelector {
         end = SelectorEnd::Ok;
       }
     } else if (key == 8) {
-      if (on_path && ui.field_cursor >= 1) erase_in_path_line();
-      else if (!on_path && ui.field_cursor >= 1) erase_in_name_field();
+      if (on_path && ui.field_cursor >= 1)
+        erase_in_path_line();
+      else if (!on_path && ui.field_cursor >= 1)
+        erase_in_name_field();
     } else if (key == 9) {
       ui.file_focus = on_path ? 0 : 1;
       ui.field_cursor = static_cast<std::uint8_t>(on_path ? name_field_text(ui.file_name).size() : path_text().size());

@@ -46,8 +46,8 @@ TEST_F(FileSelectorTest, ListsDirectoriesThenFilesAndHidesOthers) {
   std::vector<std::string> texts;
   for (int i = 0; i < program->ui.entry_count; ++i) texts.emplace_back(program->ui.file_list[i].text);
   // The read-only file and the file of another mask are not listed.
-  EXPECT_EQ(texts, (std::vector<std::string>{"(..          )", "(SUB         )", "(ZED         )",
-                                             "ALPHA   .19 ", "GAME    .19 "}));
+  EXPECT_EQ(texts, (std::vector<std::string>{"(..          )", "(SUB         )", "(ZED         )", "ALPHA   .19 ",
+                                             "GAME    .19 "}));
   EXPECT_EQ(program->ui.scroll_step, 0);
   EXPECT_EQ(program->ui.thumb_height, 61);
 }
@@ -78,7 +78,8 @@ TEST_F(FileSelectorTest, TypedNames) {
 TEST_F(FileSelectorTest, PathLineEditsTheDirectoryAndMask) {
   // Tab to the path line, take the mask's "19" off, type "9", Enter lists *.9.
   EXPECT_EQ(run("key Tab\nkey Backspace\nkey Backspace\ntype 9|\nkey Enter\nidle\n"
-                "click " + row(3) + "\nidle\nclick " + row(3) + "\n"),
+                "click " +
+                row(3) + "\nidle\nclick " + row(3) + "\n"),
             "C:\\SAVES\\B.9");
   // A directory typed on the path line.
   EXPECT_EQ(run("key Tab\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\ntype SUB\\*.19\n"

@@ -35,8 +35,8 @@ void Kestovan::play_move(Colour colour, Point point) {
   store_other_clock_in_history();
   if (shared_screen().abort_flag == ABORT_QUIET_PLACEMENT) return;
   draw_move_list();
-  bool two_passes = b.current_move >= 3 && b.move_point[b.current_move - 1] == 0 &&
-                    b.move_point[b.current_move - 2] == 0;
+  bool two_passes =
+      b.current_move >= 3 && b.move_point[b.current_move - 1] == 0 && b.move_point[b.current_move - 2] == 0;
   if (two_passes || b.current_move > MOVE_RECORD_LAST) {
     show_game_result();
     shared_screen().abort_flag = 1;

@@ -33,14 +33,18 @@ class GameRecordTest : public FrontendTest {
 
 TEST(HandicapTable, PointsForEverySizeAndCount) {
   // x, y pairs in playing order, y = 1 the top row.
+  // clang-format off
   const std::vector<std::vector<int>> all = {
       {3, 3, 7, 7, 7, 3, 3, 7, 3, 5, 7, 5, 5, 3, 5, 7, 5, 5},
       {3, 3, 11, 11, 11, 3, 3, 11, 3, 7, 11, 7, 7, 3, 7, 11, 7, 7},
       {4, 4, 16, 16, 16, 4, 4, 16, 4, 10, 16, 10, 10, 4, 10, 16, 10, 10}};
+  // clang-format on
   // Indices into the nine points above for each count.
+  // clang-format off
   const std::vector<std::vector<int>> order = {
       {0, 1}, {0, 1, 2}, {0, 1, 2, 3}, {0, 1, 2, 3, 8}, {0, 1, 2, 3, 4, 5},
       {0, 1, 2, 3, 4, 5, 8}, {0, 1, 2, 3, 4, 5, 6, 7}, {0, 1, 2, 3, 4, 5, 6, 7, 8}};
+  // clang-format on
   const int sizes[3] = {9, 13, 19};
   for (int s = 0; s < 3; ++s) {
     for (int stones = 2; stones <= 9; ++stones) {
@@ -135,7 +139,8 @@ TEST_F(GameRecordTest, TwoPassesEndTheGameAndShowTheResult) {
   EXPECT_EQ(program->messages[1], program->get_text(TEXT_PLAYER_PASSES));
   const auto& score = program->engine.evaluation_state;
   EXPECT_GT(score.score_black, score.score_white);
-  EXPECT_EQ(program->messages[2], "   EN result 43 by " + std::to_string(score.score_black - score.score_white) + "[!OK]");
+  EXPECT_EQ(program->messages[2],
+            "   EN result 43 by " + std::to_string(score.score_black - score.score_white) + "[!OK]");
   EXPECT_EQ(program->board().current_move, 4);
   EXPECT_EQ(program->board().last_move(), 3);
   // A reply already being computed is not played while the flag holds.
@@ -173,7 +178,8 @@ TEST_F(GameRecordTest, ResultShowsEachSidesTerritory) {
   // White's five free columns against black's two: white wins by the engine's count.
   const auto& score = program->engine.evaluation_state;
   EXPECT_GT(score.score_white, score.score_black + 9);
-  EXPECT_EQ(program->messages.back(), "   EN result 42 by " + std::to_string(score.score_white - score.score_black) + "[!OK]");
+  EXPECT_EQ(program->messages.back(),
+            "   EN result 42 by " + std::to_string(score.score_white - score.score_black) + "[!OK]");
   EXPECT_EQ(program->game().play_level, 20);
   EXPECT_EQ(program->engine.search_state.search_budget, budget);
   // The territory marks are on the screen, not on the board.

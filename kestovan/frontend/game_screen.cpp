@@ -50,12 +50,11 @@ void Kestovan::lay_out_board() {
     screen.board_origin_x = static_cast<std::int16_t>(screen.cell_w / 2 + cw);
     std::int16_t last_x = static_cast<std::int16_t>((size - 1) * screen.cell_w + screen.board_origin_x);
     screen.board_right = static_cast<std::int16_t>(screen.board_origin_x + last_x - cw);
-    screen.board_bottom =
-        static_cast<std::int16_t>(2 * screen.board_origin_y + ch + (size - 1) * screen.cell_h);
+    screen.board_bottom = static_cast<std::int16_t>(2 * screen.board_origin_y + ch + (size - 1) * screen.cell_h);
     screen.panel_left = static_cast<std::int16_t>(screen.board_right + screen.cell_w / 2);
     // The subtitle must fit the panel, and the board with its coordinates the screen.
-    if (subtitle <= static_cast<unsigned>(display.max_x - screen.panel_left) &&
-        display.max_x >= screen.panel_left && screen.board_bottom <= display.max_y) {
+    if (subtitle <= static_cast<unsigned>(display.max_x - screen.panel_left) && display.max_x >= screen.panel_left &&
+        screen.board_bottom <= display.max_y) {
       break;
     }
     // The subtitle may never fit: stop at the smallest board rather than at nothing.
@@ -73,8 +72,7 @@ bool Kestovan::is_star_point(Point p) {
   int middle = b.board_size / 2 + 1;
   int lo = b.edge_line_min[p];
   int hi = b.edge_line_max[p];
-  return (lo == star && hi == star) || (lo == star && hi == middle) ||
-         (lo == middle && hi == middle);
+  return (lo == star && hi == star) || (lo == star && hi == middle) || (lo == middle && hi == middle);
 }
 
 void Kestovan::draw_game_screen() {
@@ -136,8 +134,7 @@ void Kestovan::draw_game_screen() {
   y = y + bgi::textheight("X") + gap(4);
   bgi::line(screen.panel_left, y, max_x - 1, y);
   screen.black_column_x = static_cast<std::int16_t>(screen.panel_left + (max_x - screen.panel_left) / 4);
-  screen.white_column_x =
-      static_cast<std::int16_t>(screen.panel_left + 3 * (max_x - screen.panel_left) / 4);
+  screen.white_column_x = static_cast<std::int16_t>(screen.panel_left + 3 * (max_x - screen.panel_left) / 4);
   auto r = static_cast<std::uint8_t>(display.max_y / size / 3);
   std::int32_t aspect = screen.aspect_x256 > 0 ? screen.aspect_x256 : 256;
   int rx = static_cast<int>(r * 256 / aspect);
@@ -167,9 +164,8 @@ void Kestovan::draw_game_screen() {
   screen.move_list_capacity = static_cast<std::uint8_t>(rows > 0 ? 2 * rows : 0);
   draw_side_panel();
   if (!pointer.has_mouse_driver) {
-    set_pointer_position(
-        static_cast<std::int16_t>(screen.board_origin_x + (size / 2) * screen.cell_w),
-        static_cast<std::int16_t>(screen.board_origin_y + (size / 2) * screen.cell_h));
+    set_pointer_position(static_cast<std::int16_t>(screen.board_origin_x + (size / 2) * screen.cell_w),
+                         static_cast<std::int16_t>(screen.board_origin_y + (size / 2) * screen.cell_h));
     snap_pointer_to_board();
   }
   if (display.two_page_display) unfreeze_display();
@@ -285,8 +281,7 @@ void Kestovan::draw_board_point(std::int16_t p) {
       territory_square(ui.ui_ink);
       if (!display.colour_display) {
         bgi::setcolor(display.grid_colour);
-        bgi::rectangle(px - screen.cell_w / 3, py - screen.cell_h / 3, px + screen.cell_w / 3,
-                       py + screen.cell_h / 3);
+        bgi::rectangle(px - screen.cell_w / 3, py - screen.cell_h / 3, px + screen.cell_w / 3, py + screen.cell_h / 3);
       }
       if (game().displayed_board[p] != 0) {
         bgi::setfillstyle(bgi::SOLID_FILL, ui.ui_paper);
@@ -419,8 +414,8 @@ void Kestovan::draw_move_list() {
   if (display.two_page_display) freeze_display();
   clear_move_list_area();
   int first = game().first_game_move;
-  int start = b.current_move - screen.move_list_capacity -
-              ((b.current_move % 2 == 0 && b.current_move != first) ? 1 : 0);
+  int start =
+      b.current_move - screen.move_list_capacity - ((b.current_move % 2 == 0 && b.current_move != first) ? 1 : 0);
   if (start < first) start = first;
   int y = screen.move_list_top;
   int middle = (screen.black_column_x + screen.white_column_x) / 2;

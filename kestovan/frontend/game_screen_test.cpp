@@ -93,8 +93,8 @@ TEST_F(GameScreenTest, MonochromeAndColourSets) {
     const char* arg;
     int board, background, grid, two_page;
   };
-  for (const Case& c : {Case{"/CGA", 0, 0, 1, 0}, Case{"/herc", 0, 0, 1, 0}, Case{"-vga", 6, 1, 0, 1},
-                        Case{"/Ega", 6, 1, 0, 1}}) {
+  for (const Case& c :
+       {Case{"/CGA", 0, 0, 1, 0}, Case{"/herc", 0, 0, 1, 0}, Case{"-vga", 6, 1, 0, 1}, Case{"/Ega", 6, 1, 0, 1}}) {
     program = std::make_unique<TestProgram>();
     start_program({c.arg});
     EXPECT_EQ(program->display.board_colour, c.board) << c.arg;
@@ -154,7 +154,8 @@ TEST_F(GameScreenTest, ClicksOnTheBoard) {
   EXPECT_EQ(go::testing::board_diagram(program->engine), before);
   EXPECT_EQ(program->board().current_move, 3);
   // Off the board: nothing at all.
-  click_at(static_cast<std::int16_t>(program->display.max_x - 5), static_cast<std::int16_t>(program->display.max_y / 2));
+  click_at(static_cast<std::int16_t>(program->display.max_x - 5),
+           static_cast<std::int16_t>(program->display.max_y / 2));
   EXPECT_EQ(this->bells(), bells + 1);
   EXPECT_EQ(program->board().current_move, 3);
   // Nobody's click while no person plays.

@@ -41,7 +41,7 @@ struct MessageText {
   std::vector<std::string> lines;
   std::vector<std::string> labels;  // without the "!"
   int default_button = -1;
-  int width_w = 0;                  // the W of the layout: labels with "!" + gaps
+  int width_w = 0;  // the W of the layout: labels with "!" + gaps
 };
 MessageText parse_message_text(const char* text);
 
@@ -112,8 +112,7 @@ class Kestovan : public go::EngineHooks {
   // ---- display platform ----
   void init_graphics(int argc, const char* const* argv);
   [[noreturn]] void exit_program(std::int16_t code);
-  void save_screen_rect(std::int16_t left, std::int16_t top, std::int16_t right,
-                        std::int16_t bottom);
+  void save_screen_rect(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom);
   void restore_screen_rect(std::int16_t left, std::int16_t top);
   std::uint8_t* load_icon_image(const char* name, std::int16_t* width, std::int16_t* height);
   void freeze_display();
@@ -127,8 +126,7 @@ class Kestovan : public go::EngineHooks {
   void hide_pointer();
   std::uint16_t get_pointer_state(std::int16_t* x, std::int16_t* y);
   void set_pointer_position(std::int16_t x, std::int16_t y);
-  void set_pointer_limits(std::int16_t x_min, std::int16_t y_min, std::int16_t x_max,
-                          std::int16_t y_max);
+  void set_pointer_limits(std::int16_t x_min, std::int16_t y_min, std::int16_t x_max, std::int16_t y_max);
   void set_arrow_pointer() override;
   void set_wait_pointer() override;
   void poll_pointer_keys();
@@ -160,8 +158,7 @@ class Kestovan : public go::EngineHooks {
   bool is_selectable_item(int menu, int item) const;
 
   // ---- dialogs ----
-  void draw_button(const char* label, std::int16_t x, std::int16_t y, bool is_default,
-                   bool pressed);
+  void draw_button(const char* label, std::int16_t x, std::int16_t y, bool is_default, bool pressed);
   void draw_panel(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom);
   virtual std::uint8_t show_message_box(const char* text, std::uint8_t timed);
   void ask_text_line(const char* prompt, char* buffer, std::uint8_t max_length, std::uint8_t filter);
@@ -267,8 +264,7 @@ class Kestovan : public go::EngineHooks {
   void show_game_result();
   // Scores the final position with the engine at level 100: the two counts and the
   // area maps (0..100 per point) that show each side's territory.
-  void score_final_position(std::int16_t* black, std::int16_t* white,
-                            std::vector<std::uint8_t>* black_area,
+  void score_final_position(std::int16_t* black, std::int16_t* white, std::vector<std::uint8_t>* black_area,
                             std::vector<std::uint8_t>* white_area);
 
  private:

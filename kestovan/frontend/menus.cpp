@@ -124,9 +124,12 @@ void Kestovan::set_menu_item_check(std::uint8_t id, std::uint8_t mode) {
   int m = 0, i = 0;
   if (!ui.menus_loaded || !find_menu_item(id, &m, &i)) return;
   std::uint8_t& flags = ui.menus[m].items[i].flags;
-  if (mode == MENU_CHECK) flags = MENU_ITEM_CHECKED;
-  else if (mode == MENU_UNCHECK) flags = 0;
-  else if (mode == MENU_TOGGLE_CHECK) flags ^= MENU_ITEM_CHECKED;
+  if (mode == MENU_CHECK)
+    flags = MENU_ITEM_CHECKED;
+  else if (mode == MENU_UNCHECK)
+    flags = 0;
+  else if (mode == MENU_TOGGLE_CHECK)
+    flags ^= MENU_ITEM_CHECKED;
 }
 
 void Kestovan::enable_menu_item(std::uint8_t id) {
@@ -338,8 +341,8 @@ std::uint8_t Kestovan::track_menu_bar(std::int16_t y) {
     const PulldownMenu& menu = ui.menus[m];
     int column = ui.track_x / 8;
     int row = (ui.track_y - 1) / 8 - 2;
-    bool on_row = menu.start_col - 1 <= column && column <= menu.start_col + menu.widest && row >= 0 &&
-                  row < menu.item_count;
+    bool on_row =
+        menu.start_col - 1 <= column && column <= menu.start_col + menu.widest && row >= 0 && row < menu.item_count;
     if (on_row && row != highlighted) {
       if (!soft) {
         if (highlighted >= 0) draw_menu_item(m, highlighted, false);

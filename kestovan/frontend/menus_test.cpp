@@ -28,8 +28,7 @@ TEST_F(MenusTest, EachLanguageReadsItsSection) {
 }
 
 TEST_F(MenusTest, TitlesStartAtColumnTwoWithTwoColumnsBetween) {
-  write_file("KESTOVAN.MNU", build_menu_file({{{"File", 2, 1, 0}, {"  About   box ", 0, 0, 1},
-                                               {"Options", 0, 0, 0}}}));
+  write_file("KESTOVAN.MNU", build_menu_file({{{"File", 2, 1, 0}, {"  About   box ", 0, 0, 1}, {"Options", 0, 0, 0}}}));
   ASSERT_EQ(program->load_menus("Kestovan"), 0);
   EXPECT_EQ(program->ui.menus[0].start_col, 2);
   EXPECT_EQ(program->ui.menus[0].end_col, 6);
@@ -42,8 +41,7 @@ TEST_F(MenusTest, TitlesStartAtColumnTwoWithTwoColumnsBetween) {
 
 TEST_F(MenusTest, ShortRecordsAndMissingFiles) {
   EXPECT_EQ(program->load_menus("Kestovan"), MENU_LOAD_FAILED);
-  std::string file = build_menu_file({{{"File", 2, 2, 0}, {"About", 0, 0, 1}, {"Quit", 0, 0, 7},
-                                       {"Moves", 0, 0, 0}}});
+  std::string file = build_menu_file({{{"File", 2, 2, 0}, {"About", 0, 0, 1}, {"Quit", 0, 0, 7}, {"Moves", 0, 0, 0}}});
   // A header cut short ends the section normally: one menu read.
   write_file("KESTOVAN.MNU", file.substr(0, file.size() - 10));
   ASSERT_EQ(program->load_menus("Kestovan"), 0);
@@ -59,7 +57,8 @@ TEST_F(MenusTest, ShortRecordsAndMissingFiles) {
   // More menus than the bar holds.
   program = std::make_unique<TestProgram>();
   MenuSection seven;
-  for (int m = 0; m < 7; ++m) seven.push_back({"M" + std::to_string(m), static_cast<std::uint8_t>(m == 0 ? 7 : 0), 0, 0});
+  for (int m = 0; m < 7; ++m)
+    seven.push_back({"M" + std::to_string(m), static_cast<std::uint8_t>(m == 0 ? 7 : 0), 0, 0});
   write_file("KESTOVAN.MNU", build_menu_file({seven}));
   EXPECT_EQ(program->load_menus("Kestovan"), MENU_LOAD_FAILED);
 }
@@ -167,8 +166,8 @@ TEST_P(MenuBarTest, SeparatorsAndDisabledItemsGiveNothing) {
 
 TEST_P(MenuBarTest, EscapeAndClicksOffTheRowsChooseNothing) {
   if (mouse()) {
-    EXPECT_EQ(track("move 30 2\nidle\nclick 30 2\n"), 0);       // a click on a title
-    EXPECT_EQ(track("move 30 2\nidle\nclick 600 300\n"), 0);    // beside the pull-down
+    EXPECT_EQ(track("move 30 2\nidle\nclick 30 2\n"), 0);     // a click on a title
+    EXPECT_EQ(track("move 30 2\nidle\nclick 600 300\n"), 0);  // beside the pull-down
     program->ui.menu_bar_enabled = 1;
     EXPECT_EQ(program->is_menu_bar_requested(4), 1);
     EXPECT_EQ(program->is_menu_bar_requested(5), 0);
@@ -182,7 +181,8 @@ class KeyboardMenuBarTest : public MenuBarTest {};
 
 TEST_P(KeyboardMenuBarTest, KeysWrapAroundTheBarAndStayOnTheRows) {
   program->ui.key_menu = 0;
-  program->ui.key_title_x = static_cast<std::int16_t>((program->ui.menus[0].start_col + program->ui.menus[0].end_col) * 4);
+  program->ui.key_title_x =
+      static_cast<std::int16_t>((program->ui.menus[0].start_col + program->ui.menus[0].end_col) * 4);
   const PulldownMenu& last = program->ui.menus[program->ui.menu_count - 1];
   // Left on the first menu opens the last one; Up on its first row stays there.
   EXPECT_EQ(track("key F1\nidle\nkey Left\nidle\nkey Up\nidle\nkey Enter\n"), last.items[0].command_id);
@@ -213,7 +213,8 @@ TEST_P(KeyboardMenuBarTest, DownPastTheLastRowChoosesTheLastItemOfEveryMenuInEve
       const PulldownMenu& menu = program->ui.menus[m];
       const int last = menu.item_count - 1;
       ASSERT_GE(last, 0) << language << " " << menu.title;
-      EXPECT_FALSE(menu.items[last].flags & MENU_ITEM_SEPARATOR) << language << " " << menu.title << " ends with a separator";
+      EXPECT_FALSE(menu.items[last].flags & MENU_ITEM_SEPARATOR)
+          << language << " " << menu.title << " ends with a separator";
       std::string keys = "key F1\nidle\n";
       int rights = (m - program->ui.key_menu + program->ui.menu_count) % program->ui.menu_count;
       for (int r = 0; r < rights; ++r) keys += "key Right\nidle\n";
@@ -243,8 +244,7 @@ TEST_P(KeyboardMenuBarTest, KeyboardPointerKeepsItsPointThroughMenuCommands) {
 
 INSTANTIATE_TEST_SUITE_P(Pointers, MenuBarTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Mouse" : "Keys"; });
-INSTANTIATE_TEST_SUITE_P(Pointers, KeyboardMenuBarTest, ::testing::Values(false),
-                         [](const auto&) { return "Keys"; });
+INSTANTIATE_TEST_SUITE_P(Pointers, KeyboardMenuBarTest, ::testing::Values(false), [](const auto&) { return "Keys"; });
 
 }  // namespace
 }  // namespace kestovan::testing

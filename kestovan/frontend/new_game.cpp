@@ -233,9 +233,12 @@ struct NewGameDialog {
       draw_ok_button(true);
       done = true;
     } else if (y > options.size_row_top && y < options.size_row_bottom + 10) {
-      if (x <= 92) choose_size(9);
-      else if (x <= 210) choose_size(13);
-      else if (x <= 345) choose_size(19);
+      if (x <= 92)
+        choose_size(9);
+      else if (x <= 210)
+        choose_size(13);
+      else if (x <= 345)
+        choose_size(19);
     } else if (y > options.handicap_row_top - 8 && y < options.handicap_row_bottom + 8) {
       int column = x - options.handicap_row_x + 33;
       if (column > 0 && column / 66 < 9) {
@@ -259,8 +262,10 @@ struct NewGameDialog {
       choose_handicap(static_cast<std::int16_t>(key - '0'));
     } else if (key == 0) {
       // The pointer reads the whole key; with the mouse it is dropped.
-      if (!k.pointer.has_mouse_driver) k.push_key(0);
-      else k.get_key();
+      if (!k.pointer.has_mouse_driver)
+        k.push_key(0);
+      else
+        k.get_key();
     }
   }
 

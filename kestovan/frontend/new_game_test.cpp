@@ -54,8 +54,8 @@ TEST_F(NewGameTest, ClicksOnThePictures) {
     int size, handicap;
   };
   const Case cases[] = {
-      {50, o.handicap_row_x + 66 * 1, 9, 2},    // the 2-stone label
-      {150, o.handicap_row_x, 13, 0},           // the 0 picture
+      {50, o.handicap_row_x + 66 * 1, 9, 2},  // the 2-stone label
+      {150, o.handicap_row_x, 13, 0},         // the 0 picture
       {300, o.handicap_row_x + 66 * 8 - 30, 19, 9},
       {500, o.handicap_row_x + 66 * 3 + 34, 9, 5},  // beyond the pictures; the 5 band
   };

@@ -4,27 +4,35 @@
 #include <cstring>
 
 #include "kestovan/frontend/kestovan.h"
+#include "platform/dos_drives.h"
 #include "platform/farheap.h"
 #include "platform/graphics.h"
-#include "platform/dos_drives.h"
 #include "platform/mouse.h"
 
 namespace kestovan {
 
 namespace {
 
+// clang-format off
 constexpr std::uint16_t ARROW_IMAGE[16] = {0x0000, 0x4000, 0x6000, 0x7000, 0x7800, 0x7c00,
                                            0x7e00, 0x7f00, 0x7f80, 0x7f00, 0x7e00, 0x7600,
                                            0x4300, 0x0180, 0x00c0, 0x0000};
+// clang-format on
+// clang-format off
 constexpr std::uint16_t ARROW_OUTLINE[16] = {0xc000, 0xe000, 0xf000, 0xf800, 0xfc00, 0xfe00,
                                              0xff00, 0xff80, 0xffc0, 0xffe0, 0xff80, 0xff00,
                                              0xf780, 0xc3c0, 0x01e0, 0x00f0};
+// clang-format on
+// clang-format off
 constexpr std::uint16_t WAIT_MASK[16] = {0x800f, 0x0007, 0x800f, 0x800f, 0x800f, 0x800f,
                                          0x800f, 0x800f, 0x800f, 0x800f, 0x800f, 0x800f,
                                          0x800f, 0x800f, 0x0007, 0x800f};
+// clang-format on
+// clang-format off
 constexpr std::uint16_t WAIT_IMAGE[16] = {0x0000, 0x7ff0, 0x2020, 0x3560, 0x2fa0, 0x2fa0,
                                           0x2720, 0x2220, 0x2220, 0x2520, 0x28a0, 0x28a0,
                                           0x3260, 0x2720, 0x7ff0, 0x0000};
+// clang-format on
 
 template <std::size_t N>
 void build_image(std::uint8_t (&bytes)[N], const std::uint16_t (&rows)[16], int planes) {
@@ -100,10 +108,8 @@ void Kestovan::init_pointer() {
     pointer.x_step = pointer.y_step = 8;
     key_pushback.drop_plain_keys = 1;
   }
-  set_pointer_limits(0, 0, static_cast<std::int16_t>(bgi::getmaxx()),
-                     static_cast<std::int16_t>(bgi::getmaxy()));
-  set_pointer_position(static_cast<std::int16_t>(bgi::getmaxx() / 2),
-                       static_cast<std::int16_t>(bgi::getmaxy() / 2));
+  set_pointer_limits(0, 0, static_cast<std::int16_t>(bgi::getmaxx()), static_cast<std::int16_t>(bgi::getmaxy()));
+  set_pointer_position(static_cast<std::int16_t>(bgi::getmaxx() / 2), static_cast<std::int16_t>(bgi::getmaxy() / 2));
   pointer.hide_count = 1;
   pointer.initialised = 1;
 }
@@ -174,8 +180,7 @@ void Kestovan::set_pointer_position(std::int16_t x, std::int16_t y) {
   draw_soft_pointer();
 }
 
-void Kestovan::set_pointer_limits(std::int16_t x_min, std::int16_t y_min, std::int16_t x_max,
-                                  std::int16_t y_max) {
+void Kestovan::set_pointer_limits(std::int16_t x_min, std::int16_t y_min, std::int16_t x_max, std::int16_t y_max) {
   if (pointer.has_mouse_driver) {
     mouse::set_x_limits(x_min, x_max);
     mouse::set_y_limits(y_min, y_max);
@@ -235,18 +240,45 @@ void Kestovan::poll_pointer_keys() {
     }
     ui.menu_key_request = 0;
     switch (get_key()) {
-      case 0x3B: ui.menu_key_request = 1; break;
-      case 0x47: step_soft_pointer_left(); step_soft_pointer_up(); break;
-      case 0x48: step_soft_pointer_up(); break;
-      case 0x49: step_soft_pointer_up(); step_soft_pointer_right(); break;
-      case 0x4B: step_soft_pointer_left(); break;
-      case 0x4D: step_soft_pointer_right(); break;
-      case 0x4F: step_soft_pointer_left(); step_soft_pointer_down(); break;
-      case 0x50: step_soft_pointer_down(); break;
-      case 0x51: step_soft_pointer_down(); step_soft_pointer_right(); break;
-      case 0x52: pointer.soft_buttons = 1; break;
-      case 0x53: pointer.soft_buttons = 2; break;
-      default: break;
+      case 0x3B:
+        ui.menu_key_request = 1;
+        break;
+      case 0x47:
+        step_soft_pointer_left();
+        step_soft_pointer_up();
+        break;
+      case 0x48:
+        step_soft_pointer_up();
+        break;
+      case 0x49:
+        step_soft_pointer_up();
+        step_soft_pointer_right();
+        break;
+      case 0x4B:
+        step_soft_pointer_left();
+        break;
+      case 0x4D:
+        step_soft_pointer_right();
+        break;
+      case 0x4F:
+        step_soft_pointer_left();
+        step_soft_pointer_down();
+        break;
+      case 0x50:
+        step_soft_pointer_down();
+        break;
+      case 0x51:
+        step_soft_pointer_down();
+        step_soft_pointer_right();
+        break;
+      case 0x52:
+        pointer.soft_buttons = 1;
+        break;
+      case 0x53:
+        pointer.soft_buttons = 2;
+        break;
+      default:
+        break;
     }
   }
   draw_soft_pointer();

@@ -43,10 +43,12 @@ TEST_F(PointerTest, StepsAreWholeOrNone) {
     const char* key;
     std::int16_t want_x, want_y;
   };
+  // clang-format off
   const Case cases[] = {
       {100, 100, "Right", 108, 100}, {593, 100, "Right", 593, 100},  // 600 - 8 + 1: no room
       {592, 100, "Right", 600, 100}, {100, 4, "Up", 100, 4},         {100, 4, "Home", 92, 4},
       {100, 100, "PgDn", 108, 108},  {4, 100, "End", 4, 108},        {100, 100, "PgUp", 108, 92},
+      // clang-format on
   };
   for (const Case& c : cases) {
     program->set_pointer_position(c.x, c.y);

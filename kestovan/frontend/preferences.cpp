@@ -54,9 +54,9 @@ void Kestovan::read_preferences() {
   unsigned char last = 0;
   if (dos::fseek(f, -4, SEEK_END) != 0 || dos::fread(length_bytes, 1, 4, f) != 4)
     return give_up(TEXT_PREFERENCES_UNREADABLE);
-  std::uint32_t header = static_cast<std::uint32_t>(length_bytes[0] | (length_bytes[1] << 8) |
-                                                    (length_bytes[2] << 16)) |
-                         (static_cast<std::uint32_t>(length_bytes[3]) << 24);
+  std::uint32_t header =
+      static_cast<std::uint32_t>(length_bytes[0] | (length_bytes[1] << 8) | (length_bytes[2] << 16)) |
+      (static_cast<std::uint32_t>(length_bytes[3]) << 24);
   if (header == 0 || header > 0x7FFFFFF0u || dos::fseek(f, static_cast<long>(header) - 1, SEEK_SET) != 0 ||
       dos::fread(&last, 1, 1, f) != 1) {
     return give_up(TEXT_PREFERENCES_UNREADABLE);

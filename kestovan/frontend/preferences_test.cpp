@@ -20,8 +20,8 @@ class PreferencesTest : public FrontendTest {
     start_program({"/VGA"});
   }
   // A file of the given header length holding these values.
-  static std::string file(std::size_t header, int size, int handicap, int level,
-                          const std::string& name1 = "ANN", const std::string& name2 = "BOB") {
+  static std::string file(std::size_t header, int size, int handicap, int level, const std::string& name1 = "ANN",
+                          const std::string& name2 = "BOB") {
     std::string f(header - 1, 'h');
     f += '\x1A';
     std::string n1 = name1, n2 = name2;

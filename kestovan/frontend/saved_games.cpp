@@ -204,7 +204,8 @@ bool parse_saved_game(dos::Stream* f, int stride_of_size(int), SavedGame* g) {
   g->handicap = static_cast<std::int16_t>(v);
   if (!read_line(f, &line, &too_long)) return false;
   g->show_thinking = trimmed(value_after_equals(line, &ok)) == "ON" ? 1 : 0;
-  if (!ok || !read_line(f, &line, &too_long) || !parse_number(value_after_equals(line, &ok), -32768, 32767, &v) || !ok) {
+  if (!ok || !read_line(f, &line, &too_long) || !parse_number(value_after_equals(line, &ok), -32768, 32767, &v) ||
+      !ok) {
     return false;
   }
   g->opponent = static_cast<std::uint8_t>(v & 0xFF);
@@ -313,7 +314,8 @@ void apply_saved_game(Kestovan& k, const SavedGame& g) {
   for (const SavedMove& m : g.moves) {
     b.move_point[e] = m.point;
     b.move_colour[e] = m.colour;
-    if (m.has_time && e + CLOCK_AFTER_MOVE < MOVE_HISTORY_SIZE) k.screen.move_time_history[e + CLOCK_AFTER_MOVE] = m.time;
+    if (m.has_time && e + CLOCK_AFTER_MOVE < MOVE_HISTORY_SIZE)
+      k.screen.move_time_history[e + CLOCK_AFTER_MOVE] = m.time;
     ++e;
   }
   b.last_move() = static_cast<std::int16_t>(e - 1);
@@ -324,7 +326,6 @@ void apply_saved_game(Kestovan& k, const SavedGame& g) {
   k.draw_move_list();
   k.follow_side_to_move();
 }
-
 
 }  // namespace
 

@@ -25,9 +25,7 @@ class SavedGamesTest : public FrontendTest {
     program->game().black_player_kind = program->game().white_player_kind = KIND_HUMAN;
     program->game().computer_colour = -1;
   }
-  void play(int x, int y) {
-    program->play_move(program->colour_to_move(), x == 0 ? 0 : point(x, y));
-  }
+  void play(int x, int y) { program->play_move(program->colour_to_move(), x == 0 ? 0 : point(x, y)); }
   // Saves under NAME with the board size as extension (the selector's default).
   void save_as(const std::string& name, const std::string& answers = "") {
     script("idle\ntype " + name + "\nkey Enter\nidle\n" + answers + "wait 60\n");
@@ -107,8 +105,7 @@ TEST_F(SavedGamesTest, ClocksComeBackWithTheGame) {
     int x, y;
     ClockHms clock;
   };
-  const Move moves[] = {{3, 3, {0, 0, 4}}, {7, 7, {0, 0, 9}}, {5, 5, {0, 1, 2}}, {4, 4, {0, 2, 30}},
-                        {6, 6, {1, 0, 0}}};
+  const Move moves[] = {{3, 3, {0, 0, 4}}, {7, 7, {0, 0, 9}}, {5, 5, {0, 1, 2}}, {4, 4, {0, 2, 30}}, {6, 6, {1, 0, 0}}};
   std::vector<std::pair<ClockHms, ClockHms>> shown_after;
   for (const Move& m : moves) {
     program->clock_of(program->colour_to_move()) = m.clock;
@@ -217,7 +214,7 @@ TEST_F(SavedGamesTest, BadFilesChangeNothing) {
     return s + table + good_moves;
   };
   const Case cases[] = {
-      {"a missing quote", with("\"B\"", "B") },
+      {"a missing quote", with("\"B\"", "B")},
       {"size 10", with("9x9", "10x10")},
       {"no = in the level line", with("Level of play=5", "Level of play 5")},
       {"level 101", with("=5", "=101")},
@@ -231,8 +228,8 @@ TEST_F(SavedGamesTest, BadFilesChangeNothing) {
       {"opponent 32768", with("Opponent=0", "Opponent=32768")},
       {"a time of 100 hours", base + table + " C7\t G3\t 100:00:00\t 00:00:02\n"},
       {"60 seconds", base + table + " C7\t G3\t 00:00:60\t 00:00:02\n"},
-      {"set-up stones twice", base + "Black stones in edit mode:\n C7\n C7\n\nWhite stones in edit mode:\n" +
-                                  table + good_moves},
+      {"set-up stones twice",
+       base + "Black stones in edit mode:\n C7\n C7\n\nWhite stones in edit mode:\n" + table + good_moves},
       {"a set-up string without liberty",
        base + "Black stones in edit mode:\n A9\n\nWhite stones in edit mode:\n A8\n B9\n" + table},
       {"a cut file", base},

@@ -144,8 +144,10 @@ struct SetupEditor {
       int activated = focus;
       k.draw_button(k.get_text(TEXT_DONE), button_x, done_y, true, false);
       k.draw_button(k.get_text(TEXT_CLEAR), button_x, clear_y, false, false);
-      if (activated == 0) finished = true;
-      else clear_board();
+      if (activated == 0)
+        finished = true;
+      else
+        clear_board();
     } else if (key == 0 && !k.pointer.has_mouse_driver) {
       // Only the prefix of an extended key goes back, for the pointer to read the
       // whole key: a plain key pushed back would come round for ever.

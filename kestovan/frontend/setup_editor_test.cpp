@@ -33,8 +33,8 @@ class SetupEditorTest : public FrontendTest {
 };
 
 TEST_F(SetupEditorTest, StonesCaptureRefusedAndWhoMovesFirst) {
-  program->play_move(1, point(9, 9));  // a stone from before stays and can be edited
-  program->board().ko_point = point(2, 2);  // a stale ko point
+  program->play_move(1, point(9, 9));                               // a stone from before stays and can be edited
+  program->board().ko_point = point(2, 2);                          // a stale ko point
   edit(click(1, 2, "right") + click(2, 1, "right") + click(2, 2) +  // white on the stale ko point
        click(1, 1) +                                                // would capture nothing: suicide
        click(5, 5) + click(5, 5, "right") +                         // put, then removed by a click
@@ -88,7 +88,8 @@ TEST_F(SetupEditorTest, TheOldMoveListGoes) {
   auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y * width + x)]; };
   int marked = 0;
   for (int y = s.move_list_top; y < s.panel_info_top; ++y) {
-    for (int x = s.panel_left + 2; x <= program->display.max_x - 4; ++x) marked += at(x, y) != at(s.panel_left + 2, s.move_list_top);
+    for (int x = s.panel_left + 2; x <= program->display.max_x - 4; ++x)
+      marked += at(x, y) != at(s.panel_left + 2, s.move_list_top);
   }
   EXPECT_EQ(marked, 0);
 }
@@ -153,10 +154,12 @@ TEST_F(SetupEditorTest, KeyboardPointerTypedKeysDoNotHang) {
   point_pixel(5, 5, &px, &py);
   program->set_pointer_position(px, py);
   // A letter, then Tab and Enter (clear), an arrow and Ins (a white stone), Enter.
-  edit("type a\nidle\nkey Tab\nidle\nkey Enter\nidle\nkey Right\nidle\nkey Ins\nidle\nkey Tab\nidle\n"
-       "key Enter\nidle\nkey Enter\n");
-  EXPECT_EQ(program->board().board[program->find_point_at_pixel(static_cast<std::int16_t>(px + program->screen.cell_w), py)],
-            go::WHITE);
+  edit(
+      "type a\nidle\nkey Tab\nidle\nkey Enter\nidle\nkey Right\nidle\nkey Ins\nidle\nkey Tab\nidle\n"
+      "key Enter\nidle\nkey Enter\n");
+  EXPECT_EQ(
+      program->board().board[program->find_point_at_pixel(static_cast<std::int16_t>(px + program->screen.cell_w), py)],
+      go::WHITE);
   EXPECT_EQ(program->game().first_game_move, 2);
   // The About box the same way: a letter, an arrow, then Enter closes it.
   const std::vector<std::uint8_t> before = screen_pixels();

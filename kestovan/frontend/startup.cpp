@@ -130,8 +130,10 @@ void Kestovan::run_main_loop_pass() {
     bool person = game().human_colour == 1 || game().human_colour == 2;
     if (p != -1 && shared_screen().abort_flag == 0 && person) {
       std::int16_t r = engine.check_move(static_cast<Colour>(game().human_colour), p);
-      if (r == go::MOVE_LEGAL) play_human_move(p);
-      else report_illegal_move(r);
+      if (r == go::MOVE_LEGAL)
+        play_human_move(p);
+      else
+        report_illegal_move(r);
     }
     wait_for_no_button();
   }

@@ -24,9 +24,15 @@ TEST(CommandLine, OnlyOneSwitchArgumentForcesTheAdapter) {
     std::int16_t driver;
   };
   const Case cases[] = {
-      {{"/CGA"}, bgi::CGA},       {{"/herc"}, bgi::HERCMONO}, {{"/Ega"}, bgi::EGA},
-      {{"-vga"}, bgi::VGA},       {{"-HERC"}, bgi::HERCMONO}, {{"VGA"}, bgi::DETECT},
-      {{"/VGA", "/EGA"}, bgi::DETECT}, {{"/SVGA"}, bgi::DETECT}, {{}, bgi::DETECT},
+      {{"/CGA"}, bgi::CGA},
+      {{"/herc"}, bgi::HERCMONO},
+      {{"/Ega"}, bgi::EGA},
+      {{"-vga"}, bgi::VGA},
+      {{"-HERC"}, bgi::HERCMONO},
+      {{"VGA"}, bgi::DETECT},
+      {{"/VGA", "/EGA"}, bgi::DETECT},
+      {{"/SVGA"}, bgi::DETECT},
+      {{}, bgi::DETECT},
       {{"/"}, bgi::DETECT},
   };
   for (const Case& c : cases) {
@@ -86,7 +92,8 @@ TEST_F(StartupTest, FailuresEndWithTheirTextsAndCodes) {
          texts[76] = "   %s%s%s%s%s%s%s%s%n[!OK]";
          write_file("KESTOVAN.STR", build_strings_file({texts, texts, texts}));
        },
-       1, {"KESTOVAN.STR"}},
+       1,
+       {"KESTOVAN.STR"}},
       {"no memory for the driver", [] { farheap::set_budget(100000); }, 1, {"EN console 32", "EN console 30"}},
   };
   for (const Case& c : cases) {

@@ -1,8 +1,8 @@
 // Texts of the strings file, the language prompt, the key push-back stack and small
 // string helpers.
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -34,14 +34,25 @@ bool read_u16(dos::Stream* f, std::uint16_t* value) {
 
 void Kestovan::choose_language() {
   for (int i = 0; i < 25; ++i) console::write("\n", 1);
-  console::write(" F1 : English\n\n F2 : Fran\x87" "ais\n\n F3 : Deutsch\n");
+  console::write(
+      " F1 : English\n\n F2 : Fran\x87"
+      "ais\n\n F3 : Deutsch\n");
   for (;;) {
     int k = dos::getch();
     if (k != 0) continue;
     int scan = dos::getch();
-    if (scan == 0x3B) { text_table.ui_language = 0; return; }
-    if (scan == 0x3C) { text_table.ui_language = 1; return; }
-    if (scan == 0x3D) { text_table.ui_language = 2; return; }
+    if (scan == 0x3B) {
+      text_table.ui_language = 0;
+      return;
+    }
+    if (scan == 0x3C) {
+      text_table.ui_language = 1;
+      return;
+    }
+    if (scan == 0x3D) {
+      text_table.ui_language = 2;
+      return;
+    }
   }
 }
 
@@ -55,7 +66,10 @@ std::uint8_t Kestovan::load_texts() {
   bool ok = read_u16(f, &next);
   for (int lang = 0; ok && lang < text_table.ui_language; ++lang) {
     // Every link must point forward and inside the file, or the chain is broken.
-    if (next <= start || next >= file_length) { ok = false; break; }
+    if (next <= start || next >= file_length) {
+      ok = false;
+      break;
+    }
     start = next;
     ok = dos::fseek(f, start, SEEK_SET) == 0 && read_u16(f, &next);
   }

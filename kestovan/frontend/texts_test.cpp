@@ -49,7 +49,9 @@ TEST_F(TextsTest, PromptIgnoresOrdinaryAndOtherExtendedKeys) {
   ASSERT_TRUE(load_with_key("a Enter F5 Down F2"));
   EXPECT_EQ(loaded_texts(), std::vector<std::string>{"fr"});
   const std::string& out = console::transcript();
-  EXPECT_NE(out.find(" F1 : English\n\n F2 : Fran\x87" "ais\n\n F3 : Deutsch"), std::string::npos);
+  EXPECT_NE(out.find(" F1 : English\n\n F2 : Fran\x87"
+                     "ais\n\n F3 : Deutsch"),
+            std::string::npos);
 }
 
 TEST_F(TextsTest, OffsetsOfOneTwoAndEmptyTexts) {
@@ -72,8 +74,7 @@ TEST_F(TextsTest, BrokenFilesAreRefused) {
   bad_link[0] = static_cast<char>(0xF0);  // first link past the end
   std::string bad_offset = build_strings_file({{"x", "y"}});
   bad_offset[5] = static_cast<char>(0x7F);  // second text's offset far out
-  for (const Case& c : {Case{"link past the end", bad_link, "F2"},
-                        Case{"no third block", good, "F3"},
+  for (const Case& c : {Case{"link past the end", bad_link, "F2"}, Case{"no third block", good, "F3"},
                         Case{"too short", std::string("\x05", 1), "F1"}}) {
     program = std::make_unique<TestProgram>();
     write_file("KESTOVAN.STR", c.bytes);
@@ -167,10 +168,8 @@ TEST_F(TextsTest, PathsBecomeAbsolute) {
     const char* in;
     const char* out;
   };
-  for (const Case& c : {Case{"games\\..\\go\\game1", "C:\\PROGS\\GO\\GAME1"},
-                        Case{"a:\\.\\b.c", "A:\\B.C"},
-                        Case{"game.19", "C:\\PROGS\\GAME.19"},
-                        Case{"\\x\\..\\..\\y.9", "C:\\Y.9"},
+  for (const Case& c : {Case{"games\\..\\go\\game1", "C:\\PROGS\\GO\\GAME1"}, Case{"a:\\.\\b.c", "A:\\B.C"},
+                        Case{"game.19", "C:\\PROGS\\GAME.19"}, Case{"\\x\\..\\..\\y.9", "C:\\Y.9"},
                         Case{".\\go\\.\\*.??", "C:\\PROGS\\GO\\*.??"}}) {
     char path[80];
     std::snprintf(path, sizeof path, "%s", c.in);

@@ -11,8 +11,7 @@
 
 namespace kestovan {
 
-TitleScreenLayout lay_out_title_screen(int max_x, int max_y, int picture_w, int picture_h, int side_w,
-                                       int side_h) {
+TitleScreenLayout lay_out_title_screen(int max_x, int max_y, int picture_w, int picture_h, int side_w, int side_h) {
   TitleScreenLayout l;
   l.centre_x = max_x / 2;
   l.title_y = max_y * 3 / 20;
@@ -92,8 +91,10 @@ void Kestovan::show_title_screen() {
     if (is_key_waiting()) {
       std::uint8_t k = get_key();
       if (k == 13) break;
-      if (k == 0 && !pointer.has_mouse_driver) push_key(0);
-      else if (k == 0) get_key();
+      if (k == 0 && !pointer.has_mouse_driver)
+        push_key(0);
+      else if (k == 0)
+        get_key();
     }
     std::int16_t px = 0, py = 0;
     if (get_pointer_state(&px, &py) == 1 && std::abs(px - bx) < 32 && py - yb >= 0 && py - yb < 12) break;
@@ -151,8 +152,10 @@ void Kestovan::show_about_box() {
       if (k == 13) break;
       // Only an extended key's prefix goes back for the pointer; a plain key pushed
       // back would be read here again for ever.
-      if (k == 0 && !pointer.has_mouse_driver) push_key(0);
-      else if (k == 0) get_key();
+      if (k == 0 && !pointer.has_mouse_driver)
+        push_key(0);
+      else if (k == 0)
+        get_key();
     }
     draw_button(get_text(TEXT_OK), bx, by, true, true);
     wait_for_no_button();
@@ -193,8 +196,10 @@ void Kestovan::show_game_result() {
     std::uint8_t code = board().board[p];
     if (code == go::OFF_BOARD) continue;
     std::uint8_t shown = 0;
-    if (black_area[static_cast<std::size_t>(p)] > 65 && code != go::BLACK) shown = go::TERRITORY_BLACK;
-    else if (white_area[static_cast<std::size_t>(p)] > 65 && code != go::WHITE) shown = go::TERRITORY_WHITE;
+    if (black_area[static_cast<std::size_t>(p)] > 65 && code != go::BLACK)
+      shown = go::TERRITORY_BLACK;
+    else if (white_area[static_cast<std::size_t>(p)] > 65 && code != go::WHITE)
+      shown = go::TERRITORY_WHITE;
     if (shown == 0) continue;
     board().board[p] = shown;
     draw_board_point(p);

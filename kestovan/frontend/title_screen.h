@@ -14,18 +14,17 @@ ScreenBox button_box(const char* label, int x, int y);
 
 struct TitleScreenLayout {
   int centre_x = 0;
-  int title_y = 0;                   // TEXT_TITLE, gothic font size 4
-  int picture_x = 0, picture_y = 0;  // the title picture
-  int line5_y = 0, line6_y = 0;      // TEXT_TAGLINE and TEXT_BOARD_SIZES_LINE, triplex font size 1
-  int copyright_y = 0;               // TEXT_COPYRIGHT, 8x8 font
+  int title_y = 0;                                    // TEXT_TITLE, gothic font size 4
+  int picture_x = 0, picture_y = 0;                   // the title picture
+  int line5_y = 0, line6_y = 0;                       // TEXT_TAGLINE and TEXT_BOARD_SIZES_LINE, triplex font size 1
+  int copyright_y = 0;                                // TEXT_COPYRIGHT, 8x8 font
   int side_left_x = 0, side_right_x = 0, side_y = 0;  // the side picture, twice
-  int ok_x = 0, ok_y = 0;            // the OK button
+  int ok_x = 0, ok_y = 0;                             // the OK button
 };
 
 // Measures the stroked texts with the graphics library, so the fonts must be
 // registered; leaves the text style changed.
-TitleScreenLayout lay_out_title_screen(int max_x, int max_y, int picture_w, int picture_h, int side_w,
-                                       int side_h);
+TitleScreenLayout lay_out_title_screen(int max_x, int max_y, int picture_w, int picture_h, int side_w, int side_h);
 
 struct AboutBoxLayout {
   ScreenBox box;

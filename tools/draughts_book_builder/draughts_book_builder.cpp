@@ -60,7 +60,7 @@ struct Node {
   int ply = 0;
   int parent = -1;
   std::string move;  // the move that led here
-  int cost = 0;  // of expanding it: the lower, the sooner
+  int cost = 0;      // of expanding it: the lower, the sooner
 };
 
 std::vector<Move> book_moves(BoardState& s, int16_t side, MoveList& list) {

@@ -34,8 +34,8 @@ class VirtualClock : public TurnHost {
  public:
   VirtualClock(const Engine& e, int32_t start) : engine_(e), second_(start) {}
   int32_t read_time() override {
-    return static_cast<int32_t>(second_ + static_cast<int64_t>((engine_.search.nodes_searched - base_nodes_) /
-                                                               NODES_PER_SECOND));
+    return static_cast<int32_t>(second_ +
+                                static_cast<int64_t>((engine_.search.nodes_searched - base_nodes_) / NODES_PER_SECOND));
   }
   void start_turn() {
     second_ = read_time();

@@ -95,7 +95,8 @@ TEST(SelfPlay, EveryMoveIsLegalAndTheFinalPositionFollows) {
   ASSERT_TRUE(parse_position(run.lines.back(), final.position, final.side, error)) << run.lines.back();
   EXPECT_EQ(run.lines.back()[0], 'W');  // white to move after an even number of plies
   bool found = false;
-  for (const Game& g : games) found = found || (g.position.game_board == final.position.game_board && g.side == final.side);
+  for (const Game& g : games)
+    found = found || (g.position.game_board == final.position.game_board && g.side == final.side);
   EXPECT_TRUE(found) << run.lines.back();
 }
 

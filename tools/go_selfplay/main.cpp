@@ -19,8 +19,9 @@ int main(int argc, char** argv) {
   int size = 0, level = 0, max_moves = 1000;
   if (argc < 3 || argc > 4 || !parse(argv[1], 9, 19, size) || (size != 9 && size != 13 && size != 19) ||
       !parse(argv[2], 0, 100, level) || (argc == 4 && !parse(argv[3], 1, 1000, max_moves))) {
-    std::fprintf(stderr, "usage: go-selfplay SIZE LEVEL [MAXMOVES]\n"
-                         "  SIZE 9, 13 or 19; LEVEL 0..100; MAXMOVES 1..1000 (default 1000)\n");
+    std::fprintf(stderr,
+                 "usage: go-selfplay SIZE LEVEL [MAXMOVES]\n"
+                 "  SIZE 9, 13 or 19; LEVEL 0..100; MAXMOVES 1..1000 (default 1000)\n");
     return 2;
   }
   const selfplay::GameResult r = selfplay::play_game(size, level, max_moves);

@@ -131,12 +131,14 @@ TEST_P(SelfPlay, EveryMoveIsLegalAndTheGameEnds) {
   EXPECT_LE(r.score_white, g.size * g.size * 2 + r.black_captured);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Games, SelfPlay,
                          ::testing::Values(GameCase{9, 0, WHOLE_GAME}, GameCase{9, 50, WHOLE_GAME},
                                            GameCase{9, 100, WHOLE_GAME}, GameCase{13, 0, WHOLE_GAME},
                                            GameCase{19, 0, WHOLE_GAME}, GameCase{13, 50, 80},
                                            GameCase{13, 100, 60}, GameCase{19, 50, 80},
                                            GameCase{19, 100, 30}),
+                         // clang-format on
                          [](const auto& info) {
                            const GameCase& g = info.param;
                            return std::to_string(g.size) + "x" + std::to_string(g.size) + "_level" +

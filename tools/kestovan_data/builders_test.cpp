@@ -1,7 +1,7 @@
 // Runs the three data-file builders on small sources and checks the bytes they
 // write, and that they refuse sources the program could not use.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -69,19 +69,23 @@ TEST_F(Builders, StringsFileChainsOneBlockPerSource) {
   ASSERT_EQ(run(MAKE_STRINGS, {"3", out_path(), one, two}), 0);
   // Block 0: next at 15, N = 3, offsets 0, 2, 5 of "a", "bc", "". Block 1 ends the
   // file: "", "", and the c cedilla as byte 87h.
-  const std::string expected("\x0f\x00\x03\x00\x00\x02\x00\x05\x00" "a\0bc\0\0"
-                             "\x1c\x00\x03\x00\x00\x01\x00\x02\x00" "\0\0\x87\0", 28);
+  const std::string expected(
+      "\x0f\x00\x03\x00\x00\x02\x00\x05\x00"
+      "a\0bc\0\0"
+      "\x1c\x00\x03\x00\x00\x01\x00\x02\x00"
+      "\0\0\x87\0",
+      28);
   EXPECT_EQ(output(), expected);
 }
 
 TEST_F(Builders, StringsSourcesWithFaultsAreRefused) {
   const char* const bad[] = {
-      "3 \"out of range\"\n",        // number past the count
-      "1 \"a\"\n1 \"b\"\n",          // given twice
-      "0 \"\xe2\x82\xac\"\n",        // euro sign: no CP437 byte
-      "0 \"open\n",                  // no closing quote
-      "0 \"a\" extra\n",             // something after the text
-      "x \"a\"\n",                   // no number
+      "3 \"out of range\"\n",  // number past the count
+      "1 \"a\"\n1 \"b\"\n",    // given twice
+      "0 \"\xe2\x82\xac\"\n",  // euro sign: no CP437 byte
+      "0 \"open\n",            // no closing quote
+      "0 \"a\" extra\n",       // something after the text
+      "x \"a\"\n",             // no number
   };
   for (const char* text : bad) {
     EXPECT_EQ(run(MAKE_STRINGS, {"3", out_path(), source("bad.txt", text)}), 1) << text;
@@ -98,11 +102,11 @@ TEST_F(Builders, MenuFileHoldsHeadersAndItemsOfEachSection) {
   ASSERT_EQ(out.size(), 2u + 3 * 24 + 2 + 24);
   EXPECT_EQ(out.substr(0, 2), std::string("\x4a\x00", 2));  // next section at 74
   EXPECT_EQ(out.substr(2, 3), std::string("Ab\0", 3));
-  EXPECT_EQ(out.substr(23, 3), std::string("\x01\x02\x00", 3));   // 1 menu, 2 items
+  EXPECT_EQ(out.substr(23, 3), std::string("\x01\x02\x00", 3));  // 1 menu, 2 items
   EXPECT_EQ(out.substr(26, 5), std::string("Quit\0", 5));
-  EXPECT_EQ(out.substr(47, 3), std::string("\x04\x07\x00", 3));   // checked, id 7
-  EXPECT_EQ(out.substr(71, 3), std::string("\x01\x04\x00", 3));   // separator, id 4
-  EXPECT_EQ(out.substr(74, 2), std::string("\x64\x00", 2));       // last link: the length
+  EXPECT_EQ(out.substr(47, 3), std::string("\x04\x07\x00", 3));  // checked, id 7
+  EXPECT_EQ(out.substr(71, 3), std::string("\x01\x04\x00", 3));  // separator, id 4
+  EXPECT_EQ(out.substr(74, 2), std::string("\x64\x00", 2));      // last link: the length
 }
 
 TEST_F(Builders, MenuSourcesBeyondTheLimitsAreRefused) {
@@ -113,7 +117,7 @@ TEST_F(Builders, MenuSourcesBeyondTheLimitsAreRefused) {
   const std::string bad[] = {
       fourteen,
       seven,
-      "language L\nmenu \"123456789012345678901\"\n",  // 21 characters
+      "language L\nmenu \"123456789012345678901\"\n",   // 21 characters
       "menu \"M\"\n",                                   // no language
       "language L\nitem 1 \"x\"\n",                     // item before a menu
       "language L\nmenu \"M\"\nitem 1 \"x\" ticked\n",  // unknown mark
@@ -134,10 +138,10 @@ TEST_F(Builders, PictureRowsArePackedMostSignificantBitFirst) {
 
 TEST_F(Builders, PicturesOfOtherWidthsOrUnevenRowsAreRefused) {
   const char* const bad[] = {
-      "#########\n",             // width 9
-      "########\n#######.#\n",   // rows of two widths
-      "####oooo\n",              // other characters
-      "; only a comment\n",      // no rows
+      "#########\n",            // width 9
+      "########\n#######.#\n",  // rows of two widths
+      "####oooo\n",             // other characters
+      "; only a comment\n",     // no rows
   };
   for (const char* text : bad) {
     EXPECT_EQ(run(MAKE_PICTURE, {out_path(), source("bad.txt", text)}), 1) << text;

@@ -124,11 +124,10 @@ int main(int argc, char** argv) {
     }
     std::string body;
     for (const Menu& menu : section.menus) {
-      body += record(menu.title, static_cast<uint8_t>(section.menus.size()),
-                     static_cast<uint8_t>(menu.items.size()), 0);
+      body +=
+          record(menu.title, static_cast<uint8_t>(section.menus.size()), static_cast<uint8_t>(menu.items.size()), 0);
       for (const Item& item : menu.items)
-        body += record(item.text, item.flags, static_cast<uint8_t>(item.id & 0xFF),
-                       static_cast<uint8_t>(item.id >> 8));
+        body += record(item.text, item.flags, static_cast<uint8_t>(item.id & 0xFF), static_cast<uint8_t>(item.id >> 8));
     }
     const size_t next = file.size() + 2 + body.size();
     if (next > 0x7FFF) {  // the program reads the link as a signed 16-bit value

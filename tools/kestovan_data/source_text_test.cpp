@@ -13,21 +13,31 @@ TEST(Utf8ToCp437, ConvertsAccentsAndRefusesWhatThePcCannotShow) {
   };
   const Case cases[] = {
       {"Go", true, "Go"},
-      {"Fran\xc3\xa7" "ais", true, "Fran\x87" "ais"},     // c cedilla
-      {"wei\xc3\x9f \xc3\xbc", true, "wei\xe1 \x81"},      // sharp s, u umlaut
-      {"\xc3\x89" "changer", true, "\x90" "changer"},     // capital E acute
-      {"\xc3\x80 propos", false, ""},                      // capital A grave: not in the set
-      {"5 \xe2\x82\xac", false, ""},                       // euro sign
-      {"tab\there", false, ""},                            // control character
-      {"\xc3", false, ""},                                 // cut short
-      {"\xc0\xaf", false, ""},                             // overlong form
-      {"\xed\xa0\x80", false, ""},                         // surrogate
+      {"Fran\xc3\xa7"
+       "ais",
+       true,
+       "Fran\x87"
+       "ais"},                                         // c cedilla
+      {"wei\xc3\x9f \xc3\xbc", true, "wei\xe1 \x81"},  // sharp s, u umlaut
+      {"\xc3\x89"
+       "changer",
+       true,
+       "\x90"
+       "changer"},                     // capital E acute
+      {"\xc3\x80 propos", false, ""},  // capital A grave: not in the set
+      {"5 \xe2\x82\xac", false, ""},   // euro sign
+      {"tab\there", false, ""},        // control character
+      {"\xc3", false, ""},             // cut short
+      {"\xc0\xaf", false, ""},         // overlong form
+      {"\xed\xa0\x80", false, ""},     // surrogate
   };
   for (const Case& c : cases) {
     std::string out, error;
     EXPECT_EQ(utf8_to_cp437(c.utf8, out, error), c.ok) << c.utf8;
-    if (c.ok) EXPECT_EQ(out, c.bytes);
-    else EXPECT_FALSE(error.empty());
+    if (c.ok)
+      EXPECT_EQ(out, c.bytes);
+    else
+      EXPECT_FALSE(error.empty());
   }
 }
 

@@ -50,8 +50,8 @@ int main(int argc, char** argv) {
   Picture capture, reference;
   if (!read_picture(argv[1], &capture) || !read_picture(argv[2], &reference)) return 2;
   if (capture.width != reference.width || capture.height != reference.height) {
-    std::fprintf(stderr, "%s is %dx%d, its reference %dx%d\n", argv[1], capture.width, capture.height,
-                 reference.width, reference.height);
+    std::fprintf(stderr, "%s is %dx%d, its reference %dx%d\n", argv[1], capture.width, capture.height, reference.width,
+                 reference.height);
     return 2;
   }
   std::vector<Rect> rects;
@@ -79,8 +79,8 @@ int main(int argc, char** argv) {
       }
     }
     if (differing > 0) {
-      std::printf("%s: %ld pixels of %d %d %d %d differ from the reference, within %d %d %d %d\n", argv[1],
-                  differing, r.x0, r.y0, r.x1, r.y1, seen.x0, seen.y0, seen.x1, seen.y1);
+      std::printf("%s: %ld pixels of %d %d %d %d differ from the reference, within %d %d %d %d\n", argv[1], differing,
+                  r.x0, r.y0, r.x1, r.y1, seen.x0, seen.y0, seen.x1, seen.y1);
       status = 1;
     }
   }
