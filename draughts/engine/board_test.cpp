@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "draughts/engine/engine_test_support.h"
 #include "draughts/engine/move_generation.h"
 #include "draughts/engine/perft.h"
 
 namespace draughts {
 namespace {
+
+using test_support::entries;
 
 PieceList list_of(std::initializer_list<int> cells) {
   PieceList l{};
@@ -19,8 +22,6 @@ PieceList list_of(std::initializer_list<int> cells) {
   for (int c : cells) l[i++] = static_cast<uint8_t>(c);
   return l;
 }
-
-std::vector<int> entries(const PieceList& l, int count) { return {l.begin(), l.begin() + count}; }
 
 // Board, counts, material and the used part of all four lists.
 void expect_same(const BoardState& a, const BoardState& b, const std::string& where) {

@@ -10,12 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "draughts/engine/engine_test_support.h"
 #include "draughts/engine/move_generation.h"
 #include "draughts/engine/move_generation_reference.h"
 #include "draughts/engine/perft.h"
 
 namespace draughts {
 namespace {
+
+using test_support::entries;
+using test_support::Room;
+using test_support::same_paths;
 
 std::string position_text(const BoardState& s, int16_t side) {
   std::string w = "W", b = "B";
@@ -48,8 +53,6 @@ Masks masks_from_board(const Board& b) {
   return m;
 }
 
-std::vector<int> entries(const PieceList& l, int count) { return {l.begin(), l.begin() + count}; }
-
 // Board, counts, material, the used part of the lists and the masks.
 void expect_same_state(const BoardState& a, const BoardState& b, const std::string& where) {
   ASSERT_EQ(a.game_board, b.game_board) << where;
@@ -68,23 +71,6 @@ void expect_consistent(const BoardState& s, const std::string& where) {
   rebuild_piece_lists(rebuilt);
   expect_same_state(s, rebuilt, where + " (against a rebuild)");
   ASSERT_TRUE(masks_of(s) == masks_from_board(s.game_board)) << where << ": masks differ from the board";
-}
-
-// Caller-owned lists of a given room.
-struct Room {
-  std::vector<CapturePath> captures;
-  std::vector<SimpleMove> steps, slides;
-  Room(int c, int m, int k) : captures(c), steps(m), slides(k) {}
-  MoveListRefs refs() {
-    return {captures.data(), static_cast<int16_t>(captures.size()), steps.data(), static_cast<int16_t>(steps.size()),
-            slides.data(),   static_cast<int16_t>(slides.size())};
-  }
-};
-
-bool same_paths(const CapturePath& a, const CapturePath& b, int jumps) {
-  return a.start == b.start && a.is_king == b.is_king &&
-         std::equal(a.landing.begin(), a.landing.begin() + jumps, b.landing.begin()) &&
-         std::equal(a.jumped.begin(), a.jumped.begin() + jumps, b.jumped.begin());
 }
 
 // Both generators with the same room; the position must come back unchanged.

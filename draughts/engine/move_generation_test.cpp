@@ -7,10 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "draughts/engine/engine_test_support.h"
 #include "draughts/engine/perft.h"
 
 namespace draughts {
 namespace {
+
+using test_support::Room;
+using test_support::same_paths;
 
 std::string step_text(SimpleMove m) {
   return std::to_string(cell_to_square(m.from)) + "-" + std::to_string(cell_to_square(m.to));
@@ -335,23 +339,6 @@ class ReferenceGenerator {
   int kept_ = 0;
   bool dropped_ = false;
 };
-
-// Room for every list, or a little room to make the bounds bite.
-struct Room {
-  std::vector<CapturePath> captures;
-  std::vector<SimpleMove> steps, slides;
-  explicit Room(int c, int m, int k) : captures(c), steps(m), slides(k) {}
-  MoveListRefs refs() {
-    return {captures.data(), static_cast<int16_t>(captures.size()), steps.data(), static_cast<int16_t>(steps.size()),
-            slides.data(),   static_cast<int16_t>(slides.size())};
-  }
-};
-
-bool same_paths(const CapturePath& a, const CapturePath& b, int jumps) {
-  return a.start == b.start && a.is_king == b.is_king &&
-         std::equal(a.landing.begin(), a.landing.begin() + jumps, b.landing.begin()) &&
-         std::equal(a.jumped.begin(), a.jumped.begin() + jumps, b.jumped.begin());
-}
 
 void expect_reference_listing(BoardState& s, int16_t side, int c, int m, int k, const std::string& where) {
   Room got(c, m, k), want(c, m, k);
