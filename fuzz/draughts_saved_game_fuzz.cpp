@@ -66,12 +66,7 @@ void fuzz_saved_game(const std::uint8_t* data, std::size_t size) {
     return;
   }
   draughts::Program& p = program();
-  p.engine.position.game_board = out.board;
-  p.side_to_move = out.side;
-  p.record = out.record;
-  p.game.move_number = out.move_number;
-  p.clock().white_seconds_used = out.white_seconds;
-  p.clock().black_seconds_used = out.black_seconds;
+  draughts::apply_saved_game(p, out);
   fuzz::check(draughts::encode_saved_game(p) == bytes, "an accepted saved game does not write back the same");
   play_on(out);
 }

@@ -192,7 +192,10 @@ void load_game(Program& p, const char* name) {
   if (!read_ok || p.game.critical_error_seen) return;
   bytes.resize(got);
   SavedGame g;
-  if (!decode_saved_game(bytes, g)) return;
+  if (decode_saved_game(bytes, g)) apply_saved_game(p, g);
+}
+
+void apply_saved_game(Program& p, const SavedGame& g) {
   p.engine.position.game_board = g.board;
   p.side_to_move = g.side;
   p.record = g.record;

@@ -45,6 +45,8 @@ struct SavedGame {
 // codes, side, every entry undoing cleanly back to the first, move number and
 // clocks within their bounds.
 bool decode_saved_game(const std::string& bytes, SavedGame& out);
+// Puts a checked game in place: board, side to move, record, move number and clocks.
+void apply_saved_game(Program& p, const SavedGame& g);
 
 // The file commands. A failure is silent apart from the DISK ERROR box; a save
 // replaces an older file only once the whole new one is written, and a load changes
