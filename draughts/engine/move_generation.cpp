@@ -28,6 +28,13 @@ struct CellMasks {
   uint64_t enemy = 0;  // men and kings of the opponent
 };
 
+// The cells from which a piece could jump in direction D: an enemy next to them
+// and an empty cell behind it.
+template <int D>
+inline uint64_t jump_cells(const CellMasks& m) {
+  return shifted<D>(m.enemy) & shifted<2 * D>(m.empty);
+}
+
 template <bool White>
 inline CellMasks cell_masks(const BoardState& s) {
   const uint64_t white = s.white_men_cells | s.white_kings_cells;
@@ -128,15 +135,15 @@ struct CaptureSearch {
   // The man on start (still on the board) jumps over start + d, which the masks
   // (the position as generation found it) show to be possible. A jump the man
   // cannot follow up is recorded as it is; only one that can go on runs the search.
+  // Whether it can go on is read from jumpers, the cells with a jump in the
+  // position as found: from the landing cell the jump leaves only two cells
+  // changed, the jumped one and the start, and the only direction that reaches
+  // either runs back over the jumped piece, which is out of play.
   template <int D>
-  void first_man_jump(const CellMasks& m, int start) {
+  void first_man_jump(uint64_t jumpers, int start) {
     const int over = start + D;
     const int to = start + 2 * D;
-    const uint64_t enemy = m.enemy & ~cell_bit(over);  // out of play once jumped
-    const uint64_t empty = m.empty | cell_bit(start);  // left by the man
-    const uint64_t onward = (shifted<6>(enemy) & shifted<12>(empty)) | (shifted<5>(enemy) & shifted<10>(empty)) |
-                            (shifted<-5>(enemy) & shifted<-10>(empty)) | (shifted<-6>(enemy) & shifted<-12>(empty));
-    if ((onward & cell_bit(to)) == 0) {
+    if ((jumpers & cell_bit(to)) == 0) {
       current_jumps = 1;
       current_path.landing[0] = static_cast<int8_t>(to);
       current_path.jumped[0] = static_cast<int8_t>(over);
@@ -179,13 +186,8 @@ struct CaptureSearch {
   }
 };
 
-// The men of the mask that have a first jump in direction D.
-template <int D>
-inline uint64_t jumpers(const CellMasks& m) {
-  return m.own_men & shifted<D>(m.enemy) & shifted<2 * D>(m.empty);
-}
 inline uint64_t men_with_a_jump(const CellMasks& m) {
-  return jumpers<6>(m) | jumpers<5>(m) | jumpers<-5>(m) | jumpers<-6>(m);
+  return m.own_men & (jump_cells<6>(m) | jump_cells<5>(m) | jump_cells<-5>(m) | jump_cells<-6>(m));
 }
 
 // A man steps forward only: white toward lower cells, trying -5 then -6, black
@@ -226,88 +228,112 @@ inline void for_each_stepping_man(const ManSteps<White>& steps, Visit visit) {
 // No position has more than 50 man steps (see MAN_STEP_CAPACITY).
 constexpr int MOST_MAN_STEPS = 50;
 
-// The steps of the men on a group of four cells (bits 4g .. 4g + 3), for each pair
-// of nibbles (men with the first step, men with the second): the moves in list
-// order and their number, every cell held as its distance above the group's base,
-// its first cell less STEP_BIAS. A group's moves are its pattern with the base
-// added to every byte. White steps down at most 6 cells, so no byte is below 0;
-// every cell is below 66 and a group with a step has a base of 3 or more (a white
-// man steps only from cell 11 on), so no byte carries into the next.
+// The steps of the men on one board row (five cells from the row's first bit
+// base), for each pair of five-bit patterns (men with the first step, men with the
+// second): the moves in list order and their number, every cell held as its
+// distance above the row's first cell, plus STEP_BIAS. A row's moves are its
+// pattern with the row's first cell less the bias added to every byte. White steps
+// down at most 6 cells and a white man steps only from cell 11 on, so no byte goes
+// below 0 or carries into the next (every cell is below 66).
 template <bool White>
 constexpr int STEP_BIAS = White ? 6 : 0;
 
-struct StepGroup {
-  std::array<uint64_t, 2> words{};  // up to 8 moves, 2 bytes each
-  int count = 0;
+struct StepRow {
+  std::array<uint64_t, 3> words{};  // up to 10 moves, 2 bytes each
+  uint32_t count = 0;
 };
 
 template <bool White>
-constexpr std::array<StepGroup, 256> STEP_GROUPS = [] {
-  std::array<StepGroup, 256> groups{};
-  for (unsigned index = 0; index < 256; ++index) {
-    StepGroup& group = groups[index];
+constexpr std::array<StepRow, 1024> STEP_ROWS = [] {
+  std::array<StepRow, 1024> rows{};
+  for (unsigned index = 0; index < 1024; ++index) {
+    StepRow& row = rows[index];
     int n = 0;
-    for (int k = 0; k < 4; ++k) {
-      const int offset = White ? 3 - k : k;  // white from the highest cell down
+    for (int k = 0; k < 5; ++k) {
+      const int offset = White ? 4 - k : k;  // white from the highest cell down
       for (const int step : {ManSteps<White>::first, ManSteps<White>::second}) {
-        const unsigned nibble = step == ManSteps<White>::first ? index & 15 : index >> 4;
-        if ((nibble >> offset & 1) == 0) continue;
+        const unsigned pattern = step == ManSteps<White>::first ? index & 31 : index >> 5;
+        if ((pattern >> offset & 1) == 0) continue;
         const int from = offset + STEP_BIAS<White>;
         const uint64_t move = static_cast<uint64_t>(from) | static_cast<uint64_t>(from + step) << 8;
-        group.words[n / 4] |= move << (16 * (n % 4));
+        row.words[n / 4] |= move << (16 * (n % 4));
         ++n;
       }
     }
-    group.count = n;
+    row.count = static_cast<uint32_t>(n);
   }
-  return groups;
+  return rows;
 }();
 
-// Every step, in list order, into room for MOST_MAN_STEPS + 8: a group of four
-// cells at a time, each group's moves written as 8 whole slots, so up to 7 slots
-// past the last step may be written too.
+// For each bit of a playing cell: the first bit of its board row (rows of five
+// cells, two rows to every eleven cells).
+constexpr std::array<uint8_t, 64> ROW_FIRST_BIT = [] {
+  std::array<uint8_t, 64> first{};
+  for (int bit = 0; bit < 64; ++bit) {
+    const int cell = bit + 1;
+    const int pair_start = 6 + (cell - 6) / 11 * 11;  // cell 6, 17, 28, ...
+    first[bit] = static_cast<uint8_t>((cell < pair_start + 5 ? pair_start : pair_start + 5) - 1);
+  }
+  return first;
+}();
+
+// Every step, in list order, into room for MOST_MAN_STEPS + 12: a row at a time,
+// each row's moves written as 12 whole slots, so up to 11 slots past the last step
+// may be written too.
+constexpr int STEP_ROOM = MOST_MAN_STEPS + 12;
+
 template <bool White>
 int write_all_steps(const ManSteps<White>& steps, SimpleMove* out) {
   int n = 0;
   for (uint64_t any = steps.first_mask | steps.second_mask; any != 0;) {
-    const int group = (White ? 63 - std::countl_zero(any) : std::countr_zero(any)) >> 2;
-    any &= ~(uint64_t{15} << (4 * group));
-    const unsigned index = static_cast<unsigned>(steps.first_mask >> (4 * group) & 15) |
-                           static_cast<unsigned>(steps.second_mask >> (4 * group) & 15) << 4;
-    const StepGroup& moves = STEP_GROUPS<White>[index];
-    const uint64_t base = static_cast<uint64_t>(4 * group + 1 - STEP_BIAS<White>) * 0x0101010101010101u;
-    const uint64_t words[2] = {moves.words[0] + base, moves.words[1] + base};
+    const int first = ROW_FIRST_BIT[White ? 63 - std::countl_zero(any) : std::countr_zero(any)];
+    any &= ~(uint64_t{31} << first);
+    const unsigned index = static_cast<unsigned>(steps.first_mask >> first & 31) |
+                           static_cast<unsigned>(steps.second_mask >> first & 31) << 5;
+    const StepRow& moves = STEP_ROWS<White>[index];
+    const uint64_t base = static_cast<uint64_t>(first + 1 - STEP_BIAS<White>) * 0x0101010101010101u;
+    const uint64_t words[3] = {moves.words[0] + base, moves.words[1] + base, moves.words[2] + base};
     std::memcpy(static_cast<void*>(out + n), words, sizeof words);
-    n += moves.count;
+    n += static_cast<int>(moves.count);
   }
   return n;
 }
 
+// The cells with a jump, direction by direction.
+struct JumpCells {
+  uint64_t d6, d5, dm5, dm6;
+  explicit JumpCells(const CellMasks& m)
+      : d6(jump_cells<6>(m)), d5(jump_cells<5>(m)), dm5(jump_cells<-5>(m)), dm6(jump_cells<-6>(m)) {}
+  uint64_t any() const { return d6 | d5 | dm5 | dm6; }
+};
+
+// The whole generation: captures, then steps and king moves.
 template <bool White>
-MoveCounts generate(BoardState& s, const MoveListRefs& out) {
+[[gnu::noinline]] MoveCounts generate_in_full(BoardState& s, const MoveListRefs& out, const CellMasks& masks,
+                                              const JumpCells& jumps) {
   constexpr int16_t side = White ? WHITE : BLACK;
   const PieceList& kings = White ? s.white_kings : s.black_kings;
   const int kings_count = std::min<int>(White ? s.white_kings_count : s.black_kings_count, PIECE_LIST_MAX);
   Board& board = s.game_board;
-  const CellMasks masks = cell_masks<White>(s);
 
   // Captures first: only when a man has a first jump, or there are kings, is the
   // capture search run; men in ascending cell order, each trying +6, +5, -5, -6,
   // then the kings in list order.
-  const uint64_t jumps_6 = jumpers<6>(masks), jumps_5 = jumpers<5>(masks);
-  const uint64_t jumps_m5 = jumpers<-5>(masks), jumps_m6 = jumpers<-6>(masks);
+  const uint64_t jumps_6 = masks.own_men & jumps.d6, jumps_5 = masks.own_men & jumps.d5;
+  const uint64_t jumps_m5 = masks.own_men & jumps.dm5, jumps_m6 = masks.own_men & jumps.dm6;
   uint64_t capturing_men = jumps_6 | jumps_5 | jumps_m5 | jumps_m6;
   if (capturing_men != 0 || kings_count > 0) {
+    const uint64_t any_jump = jumps.any();
     CaptureSearch<White> cs{board, out.captures, out.capture_capacity};
     cs.current_path.is_king = 0;
     for (; capturing_men != 0; capturing_men &= capturing_men - 1) {
       const uint64_t man = capturing_men & (~capturing_men + 1);
       const int cell = std::countr_zero(capturing_men) + 1;
       cs.current_path.start = static_cast<int8_t>(cell);
-      if (jumps_6 & man) cs.template first_man_jump<6>(masks, cell);
-      if (jumps_5 & man) cs.template first_man_jump<5>(masks, cell);
-      if (jumps_m5 & man) cs.template first_man_jump<-5>(masks, cell);
-      if (jumps_m6 & man) cs.template first_man_jump<-6>(masks, cell);
+      if (jumps_6 & man) cs.template first_man_jump<6>(any_jump, cell);
+      if (jumps_5 & man) cs.template first_man_jump<5>(any_jump, cell);
+      if (jumps_m5 & man) cs.template first_man_jump<-5>(any_jump, cell);
+      if (jumps_m6 & man) cs.template first_man_jump<-6>(any_jump, cell);
     }
     for (int i = 0; i < kings_count; ++i) cs.start_king_captures(kings[i], static_cast<PieceCode>(3 * side));
     if (cs.found) {
@@ -324,7 +350,7 @@ MoveCounts generate(BoardState& s, const MoveListRefs& out) {
   SimpleMove* const step_out = out.man_steps;
   const int room = out.man_step_capacity;
   int written = 0;
-  if (room >= MOST_MAN_STEPS + 8) {
+  if (room >= STEP_ROOM) {
     written = write_all_steps(steps, step_out);
   } else {
     for_each_stepping_man(steps, [&](int cell, int first, int second) {
@@ -343,6 +369,20 @@ MoveCounts generate(BoardState& s, const MoveListRefs& out) {
   for (int i = 0; i < kings_count; ++i)
     if (!add_king_slides(board, kings[i], out.king_moves, out.king_move_capacity, slides)) r.truncated = true;
   r.king_move_count = slides;
+  return r;
+}
+
+// Most positions have neither a capture nor a king: their steps are listed here,
+// everything else is left to generate_in_full.
+template <bool White>
+MoveCounts generate(BoardState& s, const MoveListRefs& out) {
+  const CellMasks masks = cell_masks<White>(s);
+  const JumpCells jumps(masks);
+  const int16_t kings_count = White ? s.white_kings_count : s.black_kings_count;
+  if ((masks.own_men & jumps.any()) != 0 || kings_count > 0 || out.man_step_capacity < STEP_ROOM)
+    return generate_in_full<White>(s, out, masks, jumps);
+  MoveCounts r;
+  r.man_step_count = static_cast<int16_t>(write_all_steps(ManSteps<White>(masks), out.man_steps));
   return r;
 }
 
