@@ -283,7 +283,7 @@ constexpr std::array<uint8_t, 64> ROW_FIRST_BIT = [] {
 constexpr int STEP_ROOM = MOST_MAN_STEPS + 12;
 
 template <bool White>
-int write_all_steps(const ManSteps<White>& steps, SimpleMove* out) {
+[[gnu::always_inline]] inline int write_all_steps(const ManSteps<White>& steps, SimpleMove* out) {
   int n = 0;
   for (uint64_t any = steps.first_mask | steps.second_mask; any != 0;) {
     const int first = ROW_FIRST_BIT[White ? 63 - std::countl_zero(any) : std::countr_zero(any)];
