@@ -1,5 +1,6 @@
 #include "draughts/engine/board.h"
 
+#include <array>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -91,6 +92,116 @@ inline bool move_cell(PieceList& list, int from, int to, int count) {
   return true;
 }
 
+#if defined(__SSE2__)
+// For a window of up to six cells: how many pieces it holds.
+constexpr std::array<uint8_t, 64> BITS_OF_SIX = [] {
+  std::array<uint8_t, 64> bits{};
+  for (int v = 0; v < 64; ++v)
+    for (int b = 0; b < 6; ++b) bits[v] = static_cast<uint8_t>(bits[v] + (v >> b & 1));
+  return bits;
+}();
+
+// The first 32 entries of a list as two blocks, and the bits of those above key.
+struct ListBlocks {
+  __m128i low, high;
+  explicit ListBlocks(const PieceList& list)
+      : low(_mm_loadu_si128(reinterpret_cast<const __m128i*>(list.data()))),
+        high(_mm_loadu_si128(reinterpret_cast<const __m128i*>(list.data() + 16))) {}
+  unsigned above(int key) const {
+    const __m128i k = _mm_set1_epi8(static_cast<char>(key));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(low, k))) |
+           static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(high, k))) << 16;
+  }
+};
+
+// Byte masks for the 8-byte word a slide rewrites: BYTES_BELOW[k] covers bytes
+// 0 .. k - 1, BYTE_ONE[k] is 1 in byte k. WINDOW[d]: the d - 1 cells between two
+// cells d apart.
+constexpr std::array<uint64_t, 8> BYTES_BELOW = {0,           0xFF,          0xFFFF,          0xFFFFFF,
+                                                 0xFFFFFFFFu, 0xFFFFFFFFFFu, 0xFFFFFFFFFFFFu, 0xFFFFFFFFFFFFFFu};
+constexpr std::array<uint64_t, 7> BYTE_ONE = {
+    1, 1u << 8, 1u << 16, 1u << 24, uint64_t{1} << 32, uint64_t{1} << 40, uint64_t{1} << 48};
+constexpr std::array<uint16_t, 14> WINDOW = [] {
+  std::array<uint16_t, 14> w{};
+  for (int d = 1; d < 14; ++d) w[d] = static_cast<uint16_t>((1u << (d - 1)) - 1);
+  return w;
+}();
+
+// A slide of at most 13 cells (Near: 7) in a list whose cells are the mask
+// `cells`, with from among them and to not, without a branch on how many entries
+// slide: the first entry above the lower of the two cells is found among the first
+// 32 entries, and the entries that slide (those between from and to, counted on
+// the mask) are rewritten with the new cell as one 8-byte word. Down: to < from.
+// False, with the list untouched, when that entry lies further on or more than six
+// entries would slide.
+template <bool Down, bool Near>
+inline bool slide_entry(PieceList& list, uint64_t cells, int from, int to) {
+  const int lo = Down ? to : from;
+  const int hi = Down ? from : to;
+  // Entries above lo - 1 (moving up, the mover's own entry; moving down, to is not there).
+  const unsigned above = ListBlocks(list).above(Down ? lo : lo - 1);
+  const auto window = static_cast<unsigned>(cells >> lo) & WINDOW[hi - lo];
+  const int between = Near ? BITS_OF_SIX[window] : BITS_OF_SIX[window & 63] + BITS_OF_SIX[window >> 6];
+  if (above == 0 || (!Near && between > 6)) return false;
+  const int first = __builtin_ctz(above);
+  uint64_t word;
+  std::memcpy(&word, list.data() + first, sizeof word);
+  // Bytes 0 .. between change: moving down, to comes first and the others move up
+  // a byte; moving up, they move down a byte and to comes last.
+  const uint64_t changed = Down ? word << 8 | static_cast<uint64_t>(to)
+                                : (word >> 8 & BYTES_BELOW[between]) | static_cast<uint64_t>(to) * BYTE_ONE[between];
+  word ^= (word ^ changed) & BYTES_BELOW[between + 1];
+  std::memcpy(list.data() + first, &word, sizeof word);
+  return true;
+}
+
+// Removing the entry of cell (on the mask) and inserting one (not on it) in a list
+// of at most 32 entries, as two blocks merged under byte masks: no loop over the
+// entries that move. The slots past the count stay as they were.
+const __m128i SLOT_LOW = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+const __m128i SLOT_HIGH = _mm_setr_epi8(16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+
+inline __m128i pick(__m128i mask, __m128i yes, __m128i no) {
+  return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+}
+inline __m128i slots_above(__m128i slots, int i) { return _mm_cmpgt_epi8(slots, _mm_set1_epi8(static_cast<char>(i))); }
+inline __m128i slots_below(__m128i slots, int i) { return _mm_cmplt_epi8(slots, _mm_set1_epi8(static_cast<char>(i))); }
+
+inline void remove_entry(PieceList& list, int cell, int count) {
+  const ListBlocks old(list);
+  const int at = __builtin_ctz(old.above(cell - 1));  // the cell's own entry
+  // Slots at .. count - 2 take the entry after them.
+  const __m128i next_low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(list.data() + 1));
+  const __m128i next_high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(list.data() + 17));
+  const auto moved = [&](__m128i slots) {
+    return _mm_and_si128(slots_above(slots, at - 1), slots_below(slots, count - 1));
+  };
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(list.data()), pick(moved(SLOT_LOW), next_low, old.low));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(list.data() + 16), pick(moved(SLOT_HIGH), next_high, old.high));
+}
+
+inline void insert_entry(PieceList& list, int cell, int count) {
+  const ListBlocks old(list);
+  const int at = __builtin_ctz(old.above(cell) | 1u << count);  // count < 32
+  // Slot at takes the cell, slots at + 1 .. count the entry before them.
+  const __m128i prev_low = _mm_slli_si128(old.low, 1);
+  const __m128i prev_high = _mm_or_si128(_mm_slli_si128(old.high, 1), _mm_srli_si128(old.low, 15));
+  const __m128i new_cell = _mm_set1_epi8(static_cast<char>(cell));
+  const auto merged = [&](__m128i slots, __m128i prev, __m128i kept) {
+    const __m128i moved = _mm_and_si128(slots_above(slots, at), slots_below(slots, count + 1));
+    const __m128i here = _mm_cmpeq_epi8(slots, _mm_set1_epi8(static_cast<char>(at)));
+    return pick(moved, prev, pick(here, new_cell, kept));
+  };
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(list.data()), merged(SLOT_LOW, prev_low, old.low));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(list.data() + 16), merged(SLOT_HIGH, prev_high, old.high));
+}
+#endif
+
+// move_cell kept out of the callers that only rarely need it.
+[[gnu::noinline]] void move_cell_elsewhere(PieceList& list, int from, int to, int count) {
+  move_cell(list, from, to, count);
+}
+
 // One kind of piece of one side: list, count and mask, changed together.
 struct PieceSet {
   PieceList& list;
@@ -98,16 +209,42 @@ struct PieceSet {
   uint64_t& cells;
 
   void take_off(int cell) {
+#if defined(__SSE2__)
+    if (count > 0 && count <= 32 && (cells >> (cell - 1) & 1) != 0) {
+      remove_entry(list, cell, count);
+      --count;
+    } else if (remove_from_piece_list(list, cell, count)) {
+      --count;
+    }
+#else
     if (remove_from_piece_list(list, cell, count)) --count;
+#endif
     cells &= ~cell_bit(cell);
   }
   void put_on(int cell) {
+#if defined(__SSE2__)
+    if (count >= 0 && count < 32 && (cells >> (cell - 1) & 1) == 0) {
+      insert_entry(list, cell, count);
+      ++count;
+    } else if (insert_into_piece_list(list, cell, count)) {
+      ++count;
+    }
+#else
     if (insert_into_piece_list(list, cell, count)) ++count;
+#endif
     cells |= cell_bit(cell);
   }
   // from may equal to.
   void move(int from, int to) {
-    move_cell(list, from, to, count);
+#if defined(__SSE2__)
+    const bool slid = from != to && (from < to ? to - from : from - to) <= 13 && (cells >> (from - 1) & 1) != 0 &&
+                      (cells >> (to - 1) & 1) == 0 &&
+                      (to < from ? slide_entry<true, false>(list, cells, from, to)
+                                 : slide_entry<false, false>(list, cells, from, to));
+#else
+    constexpr bool slid = false;
+#endif
+    if (!slid) move_cell_elsewhere(list, from, to, count);
     cells = (cells & ~cell_bit(from)) | cell_bit(to);
   }
 };
@@ -121,12 +258,21 @@ PieceSet kings_of(BoardState& s, int16_t side) {
                        : PieceSet{s.black_kings, s.black_kings_count, s.black_kings_cells};
 }
 
-// A man's step: board, list and mask.
-template <bool White>
+// A man's step: board, list and mask. Down: to < from, as a white man moves and a
+// black man's move is taken back.
+template <bool White, bool Down>
 inline void step_man(BoardState& s, int from, int to) {
   uint64_t& cells = White ? s.white_men_cells : s.black_men_cells;
-  move_cell(White ? s.white_men : s.black_men, from, to, White ? s.white_men_count : s.black_men_count);
-  cells = (cells & ~cell_bit(from)) | cell_bit(to);
+  PieceList& list = White ? s.white_men : s.black_men;
+  const uint64_t before = cells;
+#if defined(__SSE2__)
+  const bool slid = (Down ? from - to : to - from) - 1u < 7u && (before >> (from - 1) & 1) != 0 &&
+                    (before >> (to - 1) & 1) == 0 && slide_entry<Down, true>(list, before, from, to);
+#else
+  constexpr bool slid = false;
+#endif
+  if (!slid) move_cell_elsewhere(list, from, to, White ? s.white_men_count : s.black_men_count);
+  cells = (before & ~cell_bit(from)) | cell_bit(to);
   s.game_board[from] = CELL_EMPTY;
   s.game_board[to] = White ? WHITE_MAN : BLACK_MAN;
 }
@@ -177,11 +323,13 @@ bool insert_into_piece_list(PieceList& list, int cell, int count) {
 
 bool move_in_piece_list(PieceList& list, int from, int to, int count) { return move_cell(list, from, to, count); }
 
-void make_man_move(BoardState& s, int16_t side, SimpleMove m) {
-  if (side == WHITE)
-    step_man<true>(s, m.from, m.to);
-  else
-    step_man<false>(s, m.from, m.to);
+namespace {
+
+// One side's step, made and taken back: each its own function, so that the hot
+// path holds only that side's registers.
+template <bool White>
+[[gnu::noinline]] void make_step(BoardState& s, SimpleMove m) {
+  step_man<White, White>(s, m.from, m.to);
   // A man's forward step reaches only its own promotion row.
   if (m.to <= WHITE_PROMOTION_LAST_CELL)
     crown(s, WHITE, m.to);
@@ -189,15 +337,29 @@ void make_man_move(BoardState& s, int16_t side, SimpleMove m) {
     crown(s, BLACK, m.to);
 }
 
-void unmake_man_move(BoardState& s, int16_t side, SimpleMove m) {
+template <bool White>
+[[gnu::noinline]] void unmake_step(BoardState& s, SimpleMove m) {
   if (m.to <= WHITE_PROMOTION_LAST_CELL)
     uncrown(s, WHITE, m.to);
   else if (m.to >= BLACK_PROMOTION_FIRST_CELL)
     uncrown(s, BLACK, m.to);
+  step_man<White, !White>(s, m.to, m.from);
+}
+
+}  // namespace
+
+void make_man_move(BoardState& s, int16_t side, SimpleMove m) {
   if (side == WHITE)
-    step_man<true>(s, m.to, m.from);
+    make_step<true>(s, m);
   else
-    step_man<false>(s, m.to, m.from);
+    make_step<false>(s, m);
+}
+
+void unmake_man_move(BoardState& s, int16_t side, SimpleMove m) {
+  if (side == WHITE)
+    unmake_step<true>(s, m);
+  else
+    unmake_step<false>(s, m);
 }
 
 void make_king_move(BoardState& s, int16_t side, SimpleMove m) {

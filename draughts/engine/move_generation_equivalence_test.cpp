@@ -223,6 +223,11 @@ TEST(GeneratorEquivalence, AlongMoveTrees) {
       {"W:W23,29,35,37,43,45:B3,9,11,13,25,27", 5},
       {"W:WK46,28,33,38:BK5,12,17,19", 4},
       {"B:W6,7,8,K30:B43,44,45,K21", 4},  // men one step from promotion, both sides
+      // More than 32 men of one side, and kings packed so that a slide passes many.
+      {"W:W11,12,13,14,15,16,17,18,19,20,26,27,28,29,30,32,33,34,35,36,37,38,39,40,41,42,43,44,45,46,47,48,49,50:"
+       "B22,24,K3",
+       4},
+      {"W:WK1,K2,K3,K4,K5,K6,K7,K8,K9,K10,K12,K13,K14,K23,K28,K46,K47:BK50,K45", 2},
   };
   for (const Tree& t : trees) {
     BoardState s;
