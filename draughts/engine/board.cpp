@@ -258,23 +258,37 @@ PieceSet kings_of(BoardState& s, int16_t side) {
                        : PieceSet{s.black_kings, s.black_kings_count, s.black_kings_cells};
 }
 
-// A man's step: board, list and mask. Down: to < from, as a white man moves and a
-// black man's move is taken back.
-template <bool White, bool Down>
+// A man's step: board, list and mask.
+template <bool White>
 inline void step_man(BoardState& s, int from, int to) {
   uint64_t& cells = White ? s.white_men_cells : s.black_men_cells;
-  PieceList& list = White ? s.white_men : s.black_men;
-  const uint64_t before = cells;
+  move_cell(White ? s.white_men : s.black_men, from, to, White ? s.white_men_count : s.black_men_count);
+  cells = (cells & ~cell_bit(from)) | cell_bit(to);
+  s.game_board[from] = CELL_EMPTY;
+  s.game_board[to] = White ? WHITE_MAN : BLACK_MAN;
+}
+
+// The same for a step that slides its list entry in one word (a step of at most 7
+// cells from a man's cell to an empty one, the entry among the first 32), making
+// no call so that it needs no saved registers. Down: to < from, as a white man
+// moves and a black man's move is taken back. False, with nothing changed, for
+// any other step.
+template <bool White, bool Down>
+inline bool slide_man(BoardState& s, int from, int to) {
 #if defined(__SSE2__)
-  const bool slid = (Down ? from - to : to - from) - 1u < 7u && (before >> (from - 1) & 1) != 0 &&
-                    (before >> (to - 1) & 1) == 0 && slide_entry<Down, true>(list, before, from, to);
-#else
-  constexpr bool slid = false;
-#endif
-  if (!slid) move_cell_elsewhere(list, from, to, White ? s.white_men_count : s.black_men_count);
+  uint64_t& cells = White ? s.white_men_cells : s.black_men_cells;
+  const uint64_t before = cells;
+  if ((Down ? from - to : to - from) - 1u >= 7u || (before >> (from - 1) & 1) == 0 || (before >> (to - 1) & 1) != 0 ||
+      !slide_entry<Down, true>(White ? s.white_men : s.black_men, before, from, to))
+    return false;
   cells = (before & ~cell_bit(from)) | cell_bit(to);
   s.game_board[from] = CELL_EMPTY;
   s.game_board[to] = White ? WHITE_MAN : BLACK_MAN;
+  return true;
+#else
+  (void)s, (void)from, (void)to;
+  return false;
+#endif
 }
 
 // Man of side on cell becomes a king (or back) in the lists and the material sum.
@@ -325,11 +339,11 @@ bool move_in_piece_list(PieceList& list, int from, int to, int count) { return m
 
 namespace {
 
-// One side's step, made and taken back: each its own function, so that the hot
-// path holds only that side's registers.
+// One side's step made and taken back: a step off the promotion rows slides its
+// entry, anything else goes the general way.
 template <bool White>
-[[gnu::noinline]] void make_step(BoardState& s, SimpleMove m) {
-  step_man<White, White>(s, m.from, m.to);
+[[gnu::noinline]] void make_step_in_full(BoardState& s, SimpleMove m) {
+  step_man<White>(s, m.from, m.to);
   // A man's forward step reaches only its own promotion row.
   if (m.to <= WHITE_PROMOTION_LAST_CELL)
     crown(s, WHITE, m.to);
@@ -338,12 +352,24 @@ template <bool White>
 }
 
 template <bool White>
-[[gnu::noinline]] void unmake_step(BoardState& s, SimpleMove m) {
+[[gnu::noinline]] void unmake_step_in_full(BoardState& s, SimpleMove m) {
   if (m.to <= WHITE_PROMOTION_LAST_CELL)
     uncrown(s, WHITE, m.to);
   else if (m.to >= BLACK_PROMOTION_FIRST_CELL)
     uncrown(s, BLACK, m.to);
-  step_man<White, !White>(s, m.to, m.from);
+  step_man<White>(s, m.to, m.from);
+}
+
+bool off_promotion_rows(int cell) { return cell > WHITE_PROMOTION_LAST_CELL && cell < BLACK_PROMOTION_FIRST_CELL; }
+
+template <bool White>
+inline void make_step(BoardState& s, SimpleMove m) {
+  if (!off_promotion_rows(m.to) || !slide_man<White, White>(s, m.from, m.to)) make_step_in_full<White>(s, m);
+}
+
+template <bool White>
+inline void unmake_step(BoardState& s, SimpleMove m) {
+  if (!off_promotion_rows(m.to) || !slide_man<White, !White>(s, m.to, m.from)) unmake_step_in_full<White>(s, m);
 }
 
 }  // namespace
