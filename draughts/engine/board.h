@@ -10,6 +10,10 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace draughts {
 
@@ -141,8 +145,13 @@ bool remove_from_piece_list(PieceList& list, int cell, int count);
 bool insert_into_piece_list(PieceList& list, int cell, int count);
 bool move_in_piece_list(PieceList& list, int from, int to, int count);
 
-void make_man_move(BoardState& s, int16_t side, SimpleMove m);
-void unmake_man_move(BoardState& s, int16_t side, SimpleMove m);
+// A man's step and its undoing. The common step (off the promotion rows, its list
+// entry among the first 32) is made inline below; the rest goes to the _in_full
+// functions, which take any step.
+inline void make_man_move(BoardState& s, int16_t side, SimpleMove m);
+inline void unmake_man_move(BoardState& s, int16_t side, SimpleMove m);
+void make_man_move_in_full(BoardState& s, int16_t side, SimpleMove m);
+void unmake_man_move_in_full(BoardState& s, int16_t side, SimpleMove m);
 void make_king_move(BoardState& s, int16_t side, SimpleMove m);
 void unmake_king_move(BoardState& s, int16_t side, SimpleMove m);
 // jumps: 1..MAX_JUMPS. code: the moving piece's code before the capture.
@@ -170,5 +179,114 @@ RecordEntry capture_entry(PieceCode moved_code, int jumps, const CaptureUndo& un
 bool record_entry_is_valid(const RecordEntry& e);
 // Undoes one recorded move; an entry that fails record_entry_is_valid is ignored.
 void undo_record_entry(BoardState& s, const RecordEntry& e);
+
+namespace board_detail {
+
+#if defined(__SSE2__)
+// For a window of up to six cells: how many pieces it holds.
+constexpr std::array<uint8_t, 64> BITS_OF_SIX = [] {
+  std::array<uint8_t, 64> bits{};
+  for (int v = 0; v < 64; ++v)
+    for (int b = 0; b < 6; ++b) bits[v] = static_cast<uint8_t>(bits[v] + (v >> b & 1));
+  return bits;
+}();
+
+// The first 32 entries of a list as two blocks, and the bits of those above key.
+struct ListBlocks {
+  __m128i low, high;
+  explicit ListBlocks(const PieceList& list)
+      : low(_mm_loadu_si128(reinterpret_cast<const __m128i*>(list.data()))),
+        high(_mm_loadu_si128(reinterpret_cast<const __m128i*>(list.data() + 16))) {}
+  unsigned above(int key) const {
+    const __m128i k = _mm_set1_epi8(static_cast<char>(key));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(low, k))) |
+           static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(high, k))) << 16;
+  }
+};
+
+// Byte masks for the 8-byte word a slide rewrites: BYTES_BELOW[k] covers bytes
+// 0 .. k - 1, BYTE_ONE[k] is 1 in byte k. WINDOW[d]: the d - 1 cells between two
+// cells d apart.
+constexpr std::array<uint64_t, 8> BYTES_BELOW = {0,           0xFF,          0xFFFF,          0xFFFFFF,
+                                                 0xFFFFFFFFu, 0xFFFFFFFFFFu, 0xFFFFFFFFFFFFu, 0xFFFFFFFFFFFFFFu};
+constexpr std::array<uint64_t, 7> BYTE_ONE = {
+    1, 1u << 8, 1u << 16, 1u << 24, uint64_t{1} << 32, uint64_t{1} << 40, uint64_t{1} << 48};
+constexpr std::array<uint16_t, 14> WINDOW = [] {
+  std::array<uint16_t, 14> w{};
+  for (int d = 1; d < 14; ++d) w[d] = static_cast<uint16_t>((1u << (d - 1)) - 1);
+  return w;
+}();
+
+// A slide of at most 13 cells (Near: 7) in a list whose cells are the mask
+// `cells`, with from among them and to not, without a branch on how many entries
+// slide: the first entry above the lower of the two cells is found among the first
+// 32 entries, and the entries that slide (those between from and to, counted on
+// the mask) are rewritten with the new cell as one 8-byte word. Down: to < from.
+// False, with the list untouched, when that entry lies further on or more than six
+// entries would slide.
+template <bool Down, bool Near>
+inline bool slide_entry(PieceList& list, uint64_t cells, int from, int to) {
+  const int lo = Down ? to : from;
+  const int hi = Down ? from : to;
+  // Entries above lo - 1 (moving up, the mover's own entry; moving down, to is not there).
+  const unsigned above = ListBlocks(list).above(Down ? lo : lo - 1);
+  const auto window = static_cast<unsigned>(cells >> lo) & WINDOW[hi - lo];
+  const int between = Near ? BITS_OF_SIX[window] : BITS_OF_SIX[window & 63] + BITS_OF_SIX[window >> 6];
+  if (above == 0 || (!Near && between > 6)) return false;
+  const int first = __builtin_ctz(above);
+  uint64_t word;
+  std::memcpy(&word, list.data() + first, sizeof word);
+  // Bytes 0 .. between change: moving down, to comes first and the others move up
+  // a byte; moving up, they move down a byte and to comes last.
+  const uint64_t changed = Down ? word << 8 | static_cast<uint64_t>(to)
+                                : (word >> 8 & BYTES_BELOW[between]) | static_cast<uint64_t>(to) * BYTE_ONE[between];
+  word ^= (word ^ changed) & BYTES_BELOW[between + 1];
+  std::memcpy(list.data() + first, &word, sizeof word);
+  return true;
+}
+
+// A man's step (board, list and mask) that slides its list entry in one word: a
+// step of at most 7 cells from a man's cell to an empty one, the entry among the
+// first 32. Down: to < from, as a white man moves and a black man's move is taken
+// back. False, with nothing changed, for any other step.
+template <bool White, bool Down>
+inline bool slide_man(BoardState& s, int from, int to) {
+  uint64_t& cells = White ? s.white_men_cells : s.black_men_cells;
+  const uint64_t before = cells;
+  if ((Down ? from - to : to - from) - 1u >= 7u || (before >> (from - 1) & 1) == 0 || (before >> (to - 1) & 1) != 0 ||
+      !slide_entry<Down, true>(White ? s.white_men : s.black_men, before, from, to))
+    return false;
+  cells = (before & ~cell_bit(from)) | cell_bit(to);
+  s.game_board[from] = CELL_EMPTY;
+  s.game_board[to] = White ? WHITE_MAN : BLACK_MAN;
+  return true;
+}
+
+#else
+template <bool White, bool Down>
+inline bool slide_man(BoardState&, int, int) {
+  return false;
+}
+#endif
+
+inline bool off_promotion_rows(int cell) {
+  return cell > WHITE_PROMOTION_LAST_CELL && cell < BLACK_PROMOTION_FIRST_CELL;
+}
+
+}  // namespace board_detail
+
+inline void make_man_move(BoardState& s, int16_t side, SimpleMove m) {
+  using board_detail::slide_man;
+  if (!board_detail::off_promotion_rows(m.to) ||
+      !(side == WHITE ? slide_man<true, true>(s, m.from, m.to) : slide_man<false, false>(s, m.from, m.to)))
+    make_man_move_in_full(s, side, m);
+}
+
+inline void unmake_man_move(BoardState& s, int16_t side, SimpleMove m) {
+  using board_detail::slide_man;
+  if (!board_detail::off_promotion_rows(m.to) ||
+      !(side == WHITE ? slide_man<true, false>(s, m.to, m.from) : slide_man<false, true>(s, m.to, m.from)))
+    unmake_man_move_in_full(s, side, m);
+}
 
 }  // namespace draughts
