@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "draughts/engine/board.h"
+#include "draughts/engine/step_generation.h"
 
 namespace draughts {
 
@@ -62,8 +63,11 @@ struct MoveList {
 
 // Lists every legal move of side (1 white, -1 black) for the position in s, whose
 // lists and counts must match its board. The board is the same afterwards. A
-// sequence is not extended past MAX_JUMPS jumps.
-MoveCounts generate_moves(BoardState& s, int16_t side, const MoveListRefs& out);
+// sequence is not extended past MAX_JUMPS jumps. Most positions have neither a
+// capture nor a king: their steps are listed inline, everything else by
+// generate_moves_in_full, which takes any position.
+inline MoveCounts generate_moves(BoardState& s, int16_t side, const MoveListRefs& out);
+MoveCounts generate_moves_in_full(BoardState& s, int16_t side, const MoveListRefs& out);
 // The same into list (list.counts is set as well).
 const MoveCounts& generate_moves(BoardState& s, int16_t side, MoveList& list);
 
@@ -76,5 +80,25 @@ bool quiet_with_choice(const BoardState& s, int16_t side);
 // Appends every king move from cell, direction by direction, nearest cell first.
 // Returns false when the list ran out of room.
 bool add_king_slides(const Board& b, int cell, SimpleMove* list, int16_t capacity, int16_t& count);
+
+namespace generation_detail {
+
+template <bool White>
+inline MoveCounts generate_steps_or_all(BoardState& s, const MoveListRefs& out) {
+  const CellMasks masks = cell_masks<White>(s);
+  const int16_t kings_count = White ? s.white_kings_count : s.black_kings_count;
+  if ((masks.own_men & JumpCells(masks).any()) != 0 || kings_count > 0 || out.man_step_capacity < STEP_ROOM)
+    return generate_moves_in_full(s, White ? WHITE : BLACK, out);
+  MoveCounts r;
+  r.man_step_count = static_cast<int16_t>(write_all_steps(ManSteps<White>(masks), out.man_steps));
+  return r;
+}
+
+}  // namespace generation_detail
+
+inline MoveCounts generate_moves(BoardState& s, int16_t side, const MoveListRefs& out) {
+  return side == WHITE ? generation_detail::generate_steps_or_all<true>(s, out)
+                       : generation_detail::generate_steps_or_all<false>(s, out);
+}
 
 }  // namespace draughts

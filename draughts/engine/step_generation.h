@@ -1,0 +1,149 @@
+// The part of move generation that every call runs, kept inline for the callers
+// that generate at every node: one side's cells as masks, the cells with a jump,
+// and the man steps written a board row at a time.
+#pragma once
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "draughts/engine/board.h"
+
+namespace draughts::generation_detail {
+
+// The cells 1..64 as the bits of one word, bit i for cell i + 1 (cells 0 and 65 are
+// border and only ever read as "not empty", which a bit shifted out of the word
+// gives). A neighbour c + d of the cells in a mask is the mask shifted by d.
+template <int D>
+constexpr uint64_t shifted(uint64_t m) {
+  if constexpr (D > 0)
+    return m >> D;
+  else
+    return m << -D;
+}
+
+// What one side's move search reads of the board.
+struct CellMasks {
+  uint64_t empty = 0;
+  uint64_t own_men = 0;
+  uint64_t enemy = 0;  // men and kings of the opponent
+};
+
+// The cells from which a piece could jump in direction D: an enemy next to them
+// and an empty cell behind it.
+template <int D>
+inline uint64_t jump_cells(const CellMasks& m) {
+  return shifted<D>(m.enemy) & shifted<2 * D>(m.empty);
+}
+
+template <bool White>
+inline CellMasks cell_masks(const BoardState& s) {
+  const uint64_t white = s.white_men_cells | s.white_kings_cells;
+  const uint64_t black = s.black_men_cells | s.black_kings_cells;
+  CellMasks m;
+  m.empty = PLAYING_CELL_BITS & ~(white | black);
+  m.own_men = White ? s.white_men_cells : s.black_men_cells;
+  m.enemy = White ? black : white;
+  return m;
+}
+
+// A man steps forward only: white toward lower cells, trying -5 then -6, black
+// toward higher ones, trying +6 then +5.
+template <bool White>
+struct ManSteps {
+  static constexpr int first = White ? -5 : 6;
+  static constexpr int second = White ? -6 : 5;
+  uint64_t first_mask;
+  uint64_t second_mask;
+  explicit ManSteps(const CellMasks& m)
+      : first_mask(m.own_men & shifted<first>(m.empty)), second_mask(m.own_men & shifted<second>(m.empty)) {}
+  // The number of steps where it is 0 or 1, otherwise a number above 1.
+  int count_up_to_two() const {
+    return (first_mask != 0) + (second_mask != 0) + ((first_mask & (first_mask - 1)) != 0) +
+           ((second_mask & (second_mask - 1)) != 0);
+  }
+};
+
+// No position has more than 50 man steps (see MAN_STEP_CAPACITY).
+constexpr int MOST_MAN_STEPS = 50;
+
+// The steps of the men on one board row (five cells from the row's first bit
+// base), for each pair of five-bit patterns (men with the first step, men with the
+// second): the moves in list order and their number, every cell held as its
+// distance above the row's first cell, plus STEP_BIAS. A row's moves are its
+// pattern with the row's first cell less the bias added to every byte. White steps
+// down at most 6 cells and a white man steps only from cell 11 on, so no byte goes
+// below 0 or carries into the next (every cell is below 66).
+template <bool White>
+constexpr int STEP_BIAS = White ? 6 : 0;
+
+struct StepRow {
+  std::array<uint64_t, 3> words{};  // up to 10 moves, 2 bytes each
+  uint32_t count = 0;
+};
+
+template <bool White>
+constexpr std::array<StepRow, 1024> STEP_ROWS = [] {
+  std::array<StepRow, 1024> rows{};
+  for (unsigned index = 0; index < 1024; ++index) {
+    StepRow& row = rows[index];
+    int n = 0;
+    for (int k = 0; k < 5; ++k) {
+      const int offset = White ? 4 - k : k;  // white from the highest cell down
+      for (const int step : {ManSteps<White>::first, ManSteps<White>::second}) {
+        const unsigned pattern = step == ManSteps<White>::first ? index & 31 : index >> 5;
+        if ((pattern >> offset & 1) == 0) continue;
+        const int from = offset + STEP_BIAS<White>;
+        const uint64_t move = static_cast<uint64_t>(from) | static_cast<uint64_t>(from + step) << 8;
+        row.words[n / 4] |= move << (16 * (n % 4));
+        ++n;
+      }
+    }
+    row.count = static_cast<uint32_t>(n);
+  }
+  return rows;
+}();
+
+// For each bit of a playing cell: the first bit of its board row (rows of five
+// cells, two rows to every eleven cells).
+constexpr std::array<uint8_t, 64> ROW_FIRST_BIT = [] {
+  std::array<uint8_t, 64> first{};
+  for (int bit = 0; bit < 64; ++bit) {
+    const int cell = bit + 1;
+    const int pair_start = 6 + (cell - 6) / 11 * 11;  // cell 6, 17, 28, ...
+    first[bit] = static_cast<uint8_t>((cell < pair_start + 5 ? pair_start : pair_start + 5) - 1);
+  }
+  return first;
+}();
+
+// Every step, in list order, into room for MOST_MAN_STEPS + 12: a row at a time,
+// each row's moves written as 12 whole slots, so up to 11 slots past the last step
+// may be written too.
+constexpr int STEP_ROOM = MOST_MAN_STEPS + 12;
+
+template <bool White>
+[[gnu::always_inline]] inline int write_all_steps(const ManSteps<White>& steps, SimpleMove* out) {
+  int n = 0;
+  for (uint64_t any = steps.first_mask | steps.second_mask; any != 0;) {
+    const int first = ROW_FIRST_BIT[White ? 63 - std::countl_zero(any) : std::countr_zero(any)];
+    any &= ~(uint64_t{31} << first);
+    const unsigned index = static_cast<unsigned>(steps.first_mask >> first & 31) |
+                           static_cast<unsigned>(steps.second_mask >> first & 31) << 5;
+    const StepRow& moves = STEP_ROWS<White>[index];
+    const uint64_t base = static_cast<uint64_t>(first + 1 - STEP_BIAS<White>) * 0x0101010101010101u;
+    const uint64_t words[3] = {moves.words[0] + base, moves.words[1] + base, moves.words[2] + base};
+    std::memcpy(static_cast<void*>(out + n), words, sizeof words);
+    n += static_cast<int>(moves.count);
+  }
+  return n;
+}
+
+// The cells with a jump, direction by direction.
+struct JumpCells {
+  uint64_t d6, d5, dm5, dm6;
+  explicit JumpCells(const CellMasks& m)
+      : d6(jump_cells<6>(m)), d5(jump_cells<5>(m)), dm5(jump_cells<-5>(m)), dm6(jump_cells<-6>(m)) {}
+  uint64_t any() const { return d6 | d5 | dm5 | dm6; }
+};
+
+}  // namespace draughts::generation_detail
