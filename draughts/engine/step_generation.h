@@ -104,16 +104,29 @@ constexpr std::array<StepRow, 1024> STEP_ROWS = [] {
   return rows;
 }();
 
-// For each bit of a playing cell: the first bit of its board row (rows of five
-// cells, two rows to every eleven cells).
-constexpr std::array<uint8_t, 64> ROW_FIRST_BIT = [] {
-  std::array<uint8_t, 64> first{};
+// For each bit of a playing cell, its board row (rows of five cells, two rows to
+// every eleven cells): the row's first bit, the mask of every bit but the row's,
+// and the row's first cell less STEP_BIAS in every byte, for a side.
+struct RowOfBit {
+  uint64_t others = 0;
+  uint64_t base = 0;
+  uint32_t first = 0;
+};
+
+template <bool White>
+constexpr std::array<RowOfBit, 64> ROW_OF_BIT = [] {
+  std::array<RowOfBit, 64> rows{};
   for (int bit = 0; bit < 64; ++bit) {
     const int cell = bit + 1;
     const int pair_start = 6 + (cell - 6) / 11 * 11;  // cell 6, 17, 28, ...
-    first[bit] = static_cast<uint8_t>((cell < pair_start + 5 ? pair_start : pair_start + 5) - 1);
+    const int first = (cell < pair_start + 5 ? pair_start : pair_start + 5) - 1;
+    if (first < 0 || first > 54) continue;  // no row: never a mover's bit
+    rows[bit].first = static_cast<uint32_t>(first);
+    rows[bit].others = ~(uint64_t{31} << first);
+    const int base = first + 1 - STEP_BIAS<White>;
+    rows[bit].base = base < 0 ? 0 : static_cast<uint64_t>(base) * 0x0101010101010101u;
   }
-  return first;
+  return rows;
 }();
 
 // Every step, in list order, into room for MOST_MAN_STEPS + 12: a row at a time,
@@ -125,14 +138,15 @@ template <bool White>
 [[gnu::always_inline]] inline int write_all_steps(const ManSteps<White>& steps, SimpleMove* out) {
   int n = 0;
   for (uint64_t any = steps.first_mask | steps.second_mask; any != 0;) {
-    const int first = ROW_FIRST_BIT[White ? 63 - std::countl_zero(any) : std::countr_zero(any)];
-    any &= ~(uint64_t{31} << first);
-    const unsigned index = static_cast<unsigned>(steps.first_mask >> first & 31) |
-                           static_cast<unsigned>(steps.second_mask >> first & 31) << 5;
+    const RowOfBit& row = ROW_OF_BIT<White>[White ? 63 - std::countl_zero(any) : std::countr_zero(any)];
+    any &= row.others;
+    const unsigned index = static_cast<unsigned>(steps.first_mask >> row.first & 31) |
+                           static_cast<unsigned>(steps.second_mask >> row.first & 31) << 5;
     const StepRow& moves = STEP_ROWS<White>[index];
-    const uint64_t base = static_cast<uint64_t>(first + 1 - STEP_BIAS<White>) * 0x0101010101010101u;
-    const uint64_t words[3] = {moves.words[0] + base, moves.words[1] + base, moves.words[2] + base};
-    std::memcpy(static_cast<void*>(out + n), words, sizeof words);
+    for (int w = 0; w < 3; ++w) {
+      const uint64_t word = moves.words[w] + row.base;
+      std::memcpy(static_cast<void*>(out + n + 4 * w), &word, sizeof word);
+    }
     n += static_cast<int>(moves.count);
   }
   return n;
