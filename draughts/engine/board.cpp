@@ -143,15 +143,19 @@ inline void insert_entry(PieceList& list, int cell, int count) {
   move_cell(list, from, to, count);
 }
 
-// One kind of piece of one side: list, count and mask, changed together.
+// One kind of piece of one side: list, count and mask, changed together. Men's
+// lists are long and change by short slides, so theirs are merged as blocks
+// without a loop; kings' lists are short and their moves long, so the loops over
+// their few entries are cheaper.
 struct PieceSet {
   PieceList& list;
   int16_t& count;
   uint64_t& cells;
+  bool men;
 
   void take_off(int cell) {
 #if defined(__SSE2__)
-    if (count > 0 && count <= 32 && (cells >> (cell - 1) & 1) != 0) {
+    if (men && count > 0 && count <= 32 && (cells >> (cell - 1) & 1) != 0) {
       remove_entry(list, cell, count);
       --count;
     } else if (remove_from_piece_list(list, cell, count)) {
@@ -164,7 +168,7 @@ struct PieceSet {
   }
   void put_on(int cell) {
 #if defined(__SSE2__)
-    if (count >= 0 && count < 32 && (cells >> (cell - 1) & 1) == 0) {
+    if (men && count >= 0 && count < 32 && (cells >> (cell - 1) & 1) == 0) {
       insert_entry(list, cell, count);
       ++count;
     } else if (insert_into_piece_list(list, cell, count)) {
@@ -178,25 +182,30 @@ struct PieceSet {
   // from may equal to.
   void move(int from, int to) {
 #if defined(__SSE2__)
-    const bool slid = from != to && (from < to ? to - from : from - to) <= 13 && (cells >> (from - 1) & 1) != 0 &&
-                      (cells >> (to - 1) & 1) == 0 &&
+    const bool slid = men && from != to && (from < to ? to - from : from - to) <= 13 &&
+                      (cells >> (from - 1) & 1) != 0 && (cells >> (to - 1) & 1) == 0 &&
                       (to < from ? slide_entry<true, false>(list, cells, from, to)
                                  : slide_entry<false, false>(list, cells, from, to));
 #else
     constexpr bool slid = false;
 #endif
-    if (!slid) move_cell_elsewhere(list, from, to, count);
+    if (slid) {
+    } else if (men) {
+      move_cell_elsewhere(list, from, to, count);
+    } else {
+      move_cell(list, from, to, count);
+    }
     cells = (cells & ~cell_bit(from)) | cell_bit(to);
   }
 };
 
 PieceSet men_of(BoardState& s, int16_t side) {
-  return side == WHITE ? PieceSet{s.white_men, s.white_men_count, s.white_men_cells}
-                       : PieceSet{s.black_men, s.black_men_count, s.black_men_cells};
+  return side == WHITE ? PieceSet{s.white_men, s.white_men_count, s.white_men_cells, true}
+                       : PieceSet{s.black_men, s.black_men_count, s.black_men_cells, true};
 }
 PieceSet kings_of(BoardState& s, int16_t side) {
-  return side == WHITE ? PieceSet{s.white_kings, s.white_kings_count, s.white_kings_cells}
-                       : PieceSet{s.black_kings, s.black_kings_count, s.black_kings_cells};
+  return side == WHITE ? PieceSet{s.white_kings, s.white_kings_count, s.white_kings_cells, false}
+                       : PieceSet{s.black_kings, s.black_kings_count, s.black_kings_cells, false};
 }
 
 // A man's step: board, list and mask.
