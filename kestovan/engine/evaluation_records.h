@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "kestovan/engine/analysis_records.h"
 #include "kestovan/engine/capacity.h"
@@ -39,6 +40,14 @@ inline std::int16_t saturating_add(std::int16_t cell, int value) {
 // One claim row per unit: a cell per region, 0..region_count used.
 using ClaimRow = std::array<std::int16_t, REGION_CAPACITY>;
 
+// One claim a unit's reach makes on whatever region holds point: the reach is the same
+// in every pass of an evaluation, only the regions change.
+struct ReachClaim {
+  std::int16_t point;
+  std::int16_t value;
+  std::uint8_t eye_kind;  // 1: on the eye region, 0: on the area region
+};
+
 struct RegionClaims {
   std::array<std::int16_t, 5> cap_list{};  // entries 1..4
   // Zero between units: extend_unit_reach clears each cell it sets.
@@ -65,6 +74,11 @@ struct RegionClaims {
   std::int16_t region_count = 0;
   // The claim of the unit being processed on each region, 0 for none; reset per unit.
   std::array<std::int32_t, REGION_CAPACITY> claim_of_region{};
+  // The claims of every unit's reach in the order they are made; unit u's are entries
+  // unit_reach_first[u] .. unit_reach_end[u] - 1.
+  std::vector<ReachClaim> reach_claims;
+  std::array<std::int32_t, UNIT_CAPACITY> unit_reach_first{};
+  std::array<std::int32_t, UNIT_CAPACITY> unit_reach_end{};
 };
 
 // The friend closure holds units of one colour; the candidate list the link entries of

@@ -354,9 +354,13 @@ class GoEngine {
   void number_regions();
   void cap_touching_regions();
   void share_regions_among_units();
+  // share_regions_among_units in two halves: the units' reach, which no pass changes,
+  // and the claims it makes on this pass's regions.
+  void record_unit_reach();
+  void claim_regions_from_reach();
   void clear_claim_matrix();
-  void reach_from_stone(Point stone, Colour colour, int unit);
-  void reach_through_links(Point stone, Colour colour, int unit);
+  void reach_from_stone(Point stone, Colour colour);
+  void reach_through_links(Point stone, Colour colour);
   // link_at for a board point q = stone + (dx, dy) already known to be in the window.
   std::uint8_t template_link(Colour colour, Point stone, int dx, int dy) const {
     return link_templates.template_area[static_cast<std::size_t>(link_templates.template_offset[colour][stone] +
@@ -371,7 +375,11 @@ class GoEngine {
   static constexpr int REACH_MARGIN = 4;
   UnitBox unit_box(int unit) const;
   void clear_box(PointMap<std::uint8_t>& map, const UnitBox& box) const;
-  void extend_unit_reach(Colour colour, int unit, const UnitBox& box);
+  void extend_unit_reach(Colour colour, const UnitBox& box);
+  void note_reach_claim(Point point, int eye_kind, int value) {
+    region_claims.reach_claims.push_back(
+        ReachClaim{point, static_cast<std::int16_t>(value), static_cast<std::uint8_t>(eye_kind)});
+  }
   void add_region_claim(Point point, int unit, Colour colour, int eye_kind, int value);
   // Unit life percentages (unit_life.cpp).
   std::int16_t compute_life_percent_own(const ClaimRow& row);

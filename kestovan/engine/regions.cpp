@@ -109,7 +109,41 @@ void GoEngine::clear_claim_matrix() {
 }
 
 void GoEngine::share_regions_among_units() {
+  record_unit_reach();
+  claim_regions_from_reach();
+}
+
+void GoEngine::record_unit_reach() {
   auto& b = board_state;
+  auto& rc = region_claims;
+  const auto& ut = unit_table;
+  rc.reach_claims.clear();
+  // The reach of a unit lies within REACH_MARGIN lines of its stones; after the first
+  // unit of a colour has cleared the whole map, clearing the last unit's box is enough.
+  std::array<UnitBox, 3> last_box;
+  last_box.fill(UnitBox{1, 1, 0, 0});
+  for (int u = 1; u <= ut.unit_count; ++u) {
+    const auto c = static_cast<Colour>(u <= ut.black_unit_count ? BLACK : WHITE);
+    rc.unit_reach_first[at(u)] = static_cast<std::int32_t>(rc.reach_claims.size());
+    if (last_box[c].empty()) {
+      b.strength_map[c].fill_range(b.first_point, b.last_point, 0);
+    } else {
+      clear_box(b.strength_map[c], last_box[c]);
+    }
+    last_box[c] = unit_box(u);
+    rc.reached_count = 0;
+    for (int i = ut.unit_first_stone[at(u)]; i <= ut.unit_last_stone[at(u)]; ++i) {
+      reach_from_stone(ut.unit_stones[at(i)], c);
+    }
+    const Point first = ut.unit_stones[at(ut.unit_first_stone[at(u)])];
+    if (b.string_status_opp[first] == STATUS_LIVES || ut.unit_string_count[at(u)] > 1) {
+      extend_unit_reach(c, last_box[c]);
+    }
+    rc.unit_reach_end[at(u)] = static_cast<std::int32_t>(rc.reach_claims.size());
+  }
+}
+
+void GoEngine::claim_regions_from_reach() {
   auto& rc = region_claims;
   auto& e = evaluation_state;
   const auto& ut = unit_table;
@@ -119,26 +153,16 @@ void GoEngine::share_regions_among_units() {
     e.unit_eye_value_sum[at(u)] = 0;
     e.unit_area_value_sum[at(u)] = 0;
   }
-  // The reach of a unit lies within REACH_MARGIN lines of its stones; after the first
-  // unit of a colour has cleared the whole map, clearing the last unit's box is enough.
-  std::array<UnitBox, 3> last_box;
-  last_box.fill(UnitBox{1, 1, 0, 0});
   for (int u = 1; u <= ut.unit_count; ++u) {
     const auto c = static_cast<Colour>(u <= ut.black_unit_count ? BLACK : WHITE);
     rc.claim_start = rc.claim_count_next;
-    if (last_box[c].empty()) {
-      b.strength_map[c].fill_range(b.first_point, b.last_point, 0);
-    } else {
-      clear_box(b.strength_map[c], last_box[c]);
-    }
-    last_box[c] = unit_box(u);
-    rc.reached_count = 0;
-    for (int i = ut.unit_first_stone[at(u)]; i <= ut.unit_last_stone[at(u)]; ++i) {
-      reach_from_stone(ut.unit_stones[at(i)], c, u);
-    }
-    const Point first = ut.unit_stones[at(ut.unit_first_stone[at(u)])];
-    if (b.string_status_opp[first] == STATUS_LIVES || ut.unit_string_count[at(u)] > 1) {
-      extend_unit_reach(c, u, last_box[c]);
+    for (int i = rc.unit_reach_first[at(u)]; i < rc.unit_reach_end[at(u)]; ++i) {
+      const ReachClaim& claim = rc.reach_claims[at(i)];
+      if (claim.eye_kind == 1) {
+        add_region_claim(claim.point, u, c, 1, claim.value);
+      } else {
+        add_region_claim(claim.point, u, c, 0, claim.value);
+      }
     }
     // Forget this unit's claim slots so the next unit starts afresh.
     for (int i = rc.claim_start; i < rc.claim_count_next; ++i) rc.claim_of_region[at(rc.claim_region[at(i)])] = 0;
@@ -153,7 +177,7 @@ void GoEngine::share_regions_among_units() {
   }
 }
 
-void GoEngine::reach_from_stone(Point stone, Colour colour, int unit) {
+void GoEngine::reach_from_stone(Point stone, Colour colour) {
   auto& b = board_state;
   const Point head = game_state.string_head[stone];
   if (game_state.string_liberties[head] <= 3) {
@@ -162,14 +186,14 @@ void GoEngine::reach_from_stone(Point stone, Colour colour, int unit) {
       if (b.board[q] != EMPTY) continue;
       note_reached(region_claims, b.strength_map[colour][q], q);
       b.strength_map[colour][q] = 100;
-      if (b.string_status_own[stone] != STATUS_DIES) add_region_claim(q, unit, colour, 0, 100);
-      if (b.string_status_opp[stone] != STATUS_DIES) add_region_claim(q, unit, colour, 1, 100);
+      if (b.string_status_own[stone] != STATUS_DIES) note_reach_claim(q, 0, 100);
+      if (b.string_status_opp[stone] != STATUS_DIES) note_reach_claim(q, 1, 100);
     }
   }
-  reach_through_links(stone, colour, unit);
+  reach_through_links(stone, colour);
 }
 
-void GoEngine::reach_through_links(Point stone, Colour colour, int unit) {
+void GoEngine::reach_through_links(Point stone, Colour colour) {
   auto& b = board_state;
   auto& reach = b.strength_map[colour];
   const int sx = b.point_x[stone];
@@ -187,8 +211,8 @@ void GoEngine::reach_through_links(Point stone, Colour colour, int unit) {
       note_reached(region_claims, reach[q], q);
       reach[q] = static_cast<std::uint8_t>(std::min(100, reach[q] + t));
       if (b.board[q] == EMPTY) {
-        add_region_claim(q, unit, colour, 0, ring.area_weight * t / 100);
-        add_region_claim(q, unit, colour, 1, ring.eye_weight * t / 100);
+        note_reach_claim(q, 0, ring.area_weight * t / 100);
+        note_reach_claim(q, 1, ring.eye_weight * t / 100);
       }
     }
   }
@@ -218,7 +242,7 @@ void GoEngine::clear_box(PointMap<std::uint8_t>& map, const UnitBox& box) const 
   }
 }
 
-void GoEngine::extend_unit_reach(Colour colour, int unit, const UnitBox& box) {
+void GoEngine::extend_unit_reach(Colour colour, const UnitBox& box) {
   auto& b = board_state;
   auto& rc = region_claims;
   auto& step = rc.reach_step_map;
@@ -250,7 +274,7 @@ void GoEngine::extend_unit_reach(Colour colour, int unit, const UnitBox& box) {
     step[p] = 0;
     assert(in_box(p));
     reach[p] = grown;
-    add_region_claim(p, unit, colour, 0, grown * 60 / 100);
+    note_reach_claim(p, 0, grown * 60 / 100);
   }
 }
 
