@@ -79,7 +79,7 @@ void GoEngine::evaluate_position() {
     number_regions();
     // The units' reach is made once, where the first pass makes it; only the claims it
     // makes on each pass's regions are made again.
-    if (kind == first_kind) record_unit_reach();
+    if (kind == first_kind) record_unit_reach(true);
     claim_regions_from_reach();
     for (int u = 1; u <= n; ++u) {
       const auto& row = region_claims.claim_matrix[at(u)];

@@ -40,8 +40,9 @@ inline std::int16_t saturating_add(std::int16_t cell, int value) {
 // One claim row per unit: a cell per region, 0..region_count used.
 using ClaimRow = std::array<std::int16_t, REGION_CAPACITY>;
 
-// One claim a unit's reach makes on whatever region holds point: the reach is the same
-// in every pass of an evaluation, only the regions change.
+// The claim a unit's reach makes on whatever region holds point: the reach is the same
+// in every pass of an evaluation, only the regions change. Claims only add and saturate,
+// so a unit's claims on one point are summed into one, in the place of its first.
 struct ReachClaim {
   std::int16_t point;
   std::int16_t value;
@@ -77,6 +78,18 @@ struct RegionClaims {
   // The claims of every unit's reach in the order they are made; unit u's are entries
   // unit_reach_first[u] .. unit_reach_end[u] - 1.
   std::vector<ReachClaim> reach_claims;
+  // Where the current unit's claim of each kind on each point sits in reach_claims; an
+  // entry is only good if it lies in the unit's part and names that point and kind.
+  std::array<std::array<std::int32_t, BOARD_POINTS>, 2> reach_claim_index{};
+  // The unit being recorded: its first entry, its colour, and whether claims on points
+  // no pass's space can hold are left out.
+  std::int32_t open_unit_first = 0;
+  std::uint8_t open_unit_colour = 0;
+  bool open_unit_spaces_only = false;
+  // Per colour (index colour - 1), the points of the eye regions of at most four points,
+  // the only ones small enough for a cap on touching regions.
+  std::array<std::array<std::int16_t, BOARD_POINTS>, 2> small_eye_points{};
+  std::array<std::int16_t, 2> small_eye_point_count{};
   std::array<std::int32_t, UNIT_CAPACITY> unit_reach_first{};
   std::array<std::int32_t, UNIT_CAPACITY> unit_reach_end{};
 };

@@ -356,7 +356,10 @@ class GoEngine {
   void share_regions_among_units();
   // share_regions_among_units in two halves: the units' reach, which no pass changes,
   // and the claims it makes on this pass's regions.
-  void record_unit_reach();
+  // pass_spaces_only: the regions come from set_pass_thresholds, so claims on points no
+  // pass's space holds can be left out.
+  void record_unit_reach(bool pass_spaces_only = false);
+  bool may_hold_pass_region(int eye_kind, Colour colour, Point point) const;
   void claim_regions_from_reach();
   void clear_claim_matrix();
   void reach_from_stone(Point stone, Colour colour);
@@ -376,10 +379,7 @@ class GoEngine {
   UnitBox unit_box(int unit) const;
   void clear_box(PointMap<std::uint8_t>& map, const UnitBox& box) const;
   void extend_unit_reach(Colour colour, const UnitBox& box);
-  void note_reach_claim(Point point, int eye_kind, int value) {
-    region_claims.reach_claims.push_back(
-        ReachClaim{point, static_cast<std::int16_t>(value), static_cast<std::uint8_t>(eye_kind)});
-  }
+  void note_reach_claim(Point point, int eye_kind, int value);
   void add_region_claim(Point point, int unit, Colour colour, int eye_kind, int value);
   // Unit life percentages (unit_life.cpp).
   std::int16_t compute_life_percent_own(const ClaimRow& row);

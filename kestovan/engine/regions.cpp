@@ -23,6 +23,18 @@ struct Ring {
   int eye_weight;
   int area_weight;
 };
+constexpr int LOWEST_PASS_THRESHOLD = [] {
+  int lowest = 255;
+  for (int kind = 1; kind < static_cast<int>(PASS_KINDS.size()); ++kind) {
+    lowest = std::min({lowest, static_cast<int>(PASS_KINDS[at(kind)].black_threshold),
+                       static_cast<int>(PASS_KINDS[at(kind)].white_threshold)});
+  }
+  return lowest;
+}();
+
+// The largest eye region a cap on touching regions can lower.
+constexpr int MAX_CAPPED_REGION_SIZE = 4;
+
 constexpr std::array<Ring, 4> RINGS = {{{0, 3, 100, 100}, {4, 7, 60, 90}, {8, 19, 30, 80}, {20, 31, 15, 70}}};
 }  // namespace
 
@@ -33,11 +45,17 @@ void GoEngine::number_regions() {
   b.area_region_id.fill_points(0);
   int n = 0;
   for (Colour c = BLACK; c <= WHITE; ++c) {
+    auto& small = rc.small_eye_points[at(c - 1)];
+    auto& small_count = rc.small_eye_point_count[at(c - 1)];
+    small_count = 0;
     for (Point p = b.first_point; p <= b.last_point; ++p) {
       if (b.eye_region_id[c][p] == 0 && b.eye_space[c][p] == 20) {
         ++n;
         ENGINE_CHECK(n < REGION_CAPACITY);
         rc.region_value[at(n)] = value_eye_region(p, c, n);
+        // The region's points are still in the fill queue.
+        if (rc.region_size[at(n)] > MAX_CAPPED_REGION_SIZE) continue;
+        for (int i = 0; i < rc.region_size[at(n)]; ++i) small[at(small_count++)] = b.region_queue[at(i)];
       }
     }
   }
@@ -59,8 +77,13 @@ void GoEngine::number_regions() {
 void GoEngine::cap_touching_regions() {
   const auto& b = board_state;
   auto& rc = region_claims;
+  // A cap needs two touching regions of at most five points in all, so only the
+  // neighbours of small regions can set one; a cap only lowers a value, so the order of
+  // the points and a point seen twice do not matter.
   for (Colour c = BLACK; c <= WHITE; ++c) {
-    for (Point p = b.first_point; p <= b.last_point; ++p) {
+    const auto& small = rc.small_eye_points[at(c - 1)];
+    for (int i = 0; i < rc.small_eye_point_count[at(c - 1)] * 4; ++i) {
+      const Point p = static_cast<Point>(small[at(i / 4)] + b.orth_offset[at(i % 4)]);
       if (b.board[p] != EMPTY || b.eye_space[c][p] == 20) continue;
       int found = 0;
       for (int d = 0; d < 4; ++d) {
@@ -113,11 +136,12 @@ void GoEngine::share_regions_among_units() {
   claim_regions_from_reach();
 }
 
-void GoEngine::record_unit_reach() {
+void GoEngine::record_unit_reach(bool pass_spaces_only) {
   auto& b = board_state;
   auto& rc = region_claims;
   const auto& ut = unit_table;
   rc.reach_claims.clear();
+  rc.open_unit_spaces_only = pass_spaces_only;
   // The reach of a unit lies within REACH_MARGIN lines of its stones; after the first
   // unit of a colour has cleared the whole map, clearing the last unit's box is enough.
   std::array<UnitBox, 3> last_box;
@@ -125,6 +149,8 @@ void GoEngine::record_unit_reach() {
   for (int u = 1; u <= ut.unit_count; ++u) {
     const auto c = static_cast<Colour>(u <= ut.black_unit_count ? BLACK : WHITE);
     rc.unit_reach_first[at(u)] = static_cast<std::int32_t>(rc.reach_claims.size());
+    rc.open_unit_first = rc.unit_reach_first[at(u)];
+    rc.open_unit_colour = c;
     if (last_box[c].empty()) {
       b.strength_map[c].fill_range(b.first_point, b.last_point, 0);
     } else {
@@ -276,6 +302,27 @@ void GoEngine::extend_unit_reach(Colour colour, const UnitBox& box) {
     reach[p] = grown;
     note_reach_claim(p, 0, grown * 60 / 100);
   }
+}
+
+// Whether some pass's eye or area space can hold point: a space holds the points whose
+// eye value or potential reaches the pass's threshold.
+bool GoEngine::may_hold_pass_region(int eye_kind, Colour colour, Point point) const {
+  const auto& values = eye_kind == 1 ? eye_tables.eye_value[colour] : eye_tables.eye_potential[colour];
+  return values[point] >= LOWEST_PASS_THRESHOLD;
+}
+
+inline void GoEngine::note_reach_claim(Point point, int eye_kind, int value) {
+  auto& rc = region_claims;
+  auto& claims = rc.reach_claims;
+  std::int32_t& index = rc.reach_claim_index[at(eye_kind)][at(point)];
+  if (rc.open_unit_spaces_only && !may_hold_pass_region(eye_kind, rc.open_unit_colour, point)) return;
+  if (index >= rc.open_unit_first && index < static_cast<int>(claims.size()) && claims[at(index)].point == point &&
+      claims[at(index)].eye_kind == eye_kind) {
+    claims[at(index)].value = saturating_add(claims[at(index)].value, value);
+    return;
+  }
+  index = static_cast<std::int32_t>(claims.size());
+  claims.push_back(ReachClaim{point, saturating_add(0, value), static_cast<std::uint8_t>(eye_kind)});
 }
 
 // Inline: it runs for every point a unit reaches, with a constant eye_kind at each call.

@@ -10,26 +10,45 @@ namespace {
 std::int16_t clamp16(int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); }
 }  // namespace
 
-std::int16_t GoEngine::compute_life_percent(const ClaimRow& row, int last_region) {
-  const auto& rc = region_claims;
-  // The claimed regions of the row, so that each level sums only over those.
-  std::array<std::int16_t, REGION_CAPACITY> claimed;
-  int n = 0;
-  for (int r = 1; r <= last_region; ++r) {
-    if (row[at(r)] > 0) claimed[at(n++)] = static_cast<std::int16_t>(r);
+namespace {
+// A claimed region of a row: the row's claim, capped at 100, and the region's value.
+struct ClaimedRegion {
+  std::int16_t level;
+  std::int16_t value;
+};
+using ClaimedRegions = std::array<ClaimedRegion, REGION_CAPACITY>;
+
+// The best of level * life / 100 over the levels of the claimed regions, where life is
+// the life table's entry for the summed value of the regions claimed at that level or
+// above. With the levels in falling order the sum grows as the level falls.
+int best_life_of_levels(ClaimedRegions& claimed, int n, const std::int16_t* life_table) {
+  for (int i = 1; i < n; ++i) {
+    const ClaimedRegion c = claimed[at(i)];
+    int j = i;
+    for (; j > 0 && claimed[at(j - 1)].level < c.level; --j) claimed[at(j)] = claimed[at(j - 1)];
+    claimed[at(j)] = c;
   }
   int best = 0;
-  for (int i = 0; i < n; ++i) {
-    const int level = std::min<int>(row[at(claimed[at(i)])], 100);
-    if (level <= best) continue;  // the level caps the result
-    int x = 0;
-    for (int j = 0; j < n; ++j) {
-      if (row[at(claimed[at(j)])] >= level) x += rc.region_value[at(claimed[at(j)])];
-    }
-    const int life = look_up_step_table(board_state.life_table.data(), clamp16(x));
+  int x = 0;
+  for (int i = 0; i < n;) {
+    const int level = claimed[at(i)].level;
+    if (level <= best) break;  // the level caps the result, and the rest are lower
+    for (; i < n && claimed[at(i)].level == level; ++i) x += claimed[at(i)].value;
+    const int life = GoEngine::look_up_step_table(life_table, clamp16(x));
     best = std::max(best, level * life / 100);
   }
-  return static_cast<std::int16_t>(best);
+  return best;
+}
+}  // namespace
+
+std::int16_t GoEngine::compute_life_percent(const ClaimRow& row, int last_region) {
+  const auto& rc = region_claims;
+  ClaimedRegions claimed;
+  int n = 0;
+  for (int r = 1; r <= last_region; ++r) {
+    if (row[at(r)] > 0) claimed[at(n++)] = {std::min<std::int16_t>(row[at(r)], 100), rc.region_value[at(r)]};
+  }
+  return static_cast<std::int16_t>(best_life_of_levels(claimed, n, board_state.life_table.data()));
 }
 
 std::int16_t GoEngine::compute_life_percent_own(const ClaimRow& row) {
@@ -38,12 +57,16 @@ std::int16_t GoEngine::compute_life_percent_own(const ClaimRow& row) {
 
 std::int16_t GoEngine::compute_life_percent_all(const ClaimRow& row) {
   const auto& rc = region_claims;
-  int claimed = 0;
+  ClaimedRegions claimed;
+  int n = 0;
+  int claimed_sum = 0;
   for (int r = 1; r <= rc.region_count; ++r) {
-    if (row[at(r)] >= 20) claimed += rc.region_value[at(r)];
+    if (row[at(r)] <= 0) continue;
+    claimed[at(n++)] = {std::min<std::int16_t>(row[at(r)], 100), rc.region_value[at(r)]};
+    if (row[at(r)] >= 20) claimed_sum += rc.region_value[at(r)];
   }
-  friend_sets.claimed_value_sum = clamp16(claimed);
-  return compute_life_percent(row, rc.region_count);
+  friend_sets.claimed_value_sum = clamp16(claimed_sum);
+  return static_cast<std::int16_t>(best_life_of_levels(claimed, n, board_state.life_table.data()));
 }
 
 void GoEngine::clear_claim_row(ClaimRow& row) {
