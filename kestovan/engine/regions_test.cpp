@@ -103,6 +103,38 @@ TEST(Regions, ClaimsOnRandomPositions) {
   }
 }
 
+// The reach is recorded once, in the spaces of the first pass kind, and leaves out the
+// points no pass kind's space holds; the claims it makes on every other kind's regions
+// must still be those a fresh share makes.
+TEST(Regions, RecordedReachClaimsLikeAFreshShareOnEveryPassKind) {
+  for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+    auto e = testing::random_position(19, 19 * 19 / 3, seed);
+    analyse_to_regions(*e, 5);
+    e->number_regions();
+    e->record_unit_reach(true);
+    for (int kind = 5; kind >= 1; --kind) {
+      e->set_pass_thresholds(static_cast<std::int16_t>(kind));
+      e->number_regions();
+      e->claim_regions_from_reach();
+      const auto replayed = e->region_claims.claim_matrix;
+      const auto eye_sums = e->evaluation_state.unit_eye_value_sum;
+      const auto area_sums = e->evaluation_state.unit_area_value_sum;
+      const auto reach = e->board_state.strength_map;
+      e->share_regions_among_units();
+      const int regions = e->region_claims.region_count;
+      for (int u = 1; u <= e->unit_table.unit_count; ++u) {
+        for (int r = 1; r <= regions; ++r) {
+          ASSERT_EQ(replayed[at(u)][at(r)], e->region_claims.claim_matrix[at(u)][at(r)])
+              << "seed " << seed << " kind " << kind << " unit " << u << " region " << r;
+        }
+        EXPECT_EQ(eye_sums[at(u)], e->evaluation_state.unit_eye_value_sum[at(u)]);
+        EXPECT_EQ(area_sums[at(u)], e->evaluation_state.unit_area_value_sum[at(u)]);
+      }
+      EXPECT_TRUE(reach == e->board_state.strength_map) << "seed " << seed << " kind " << kind;
+    }
+  }
+}
+
 TEST(Regions, ClaimSumsOfALargeGroupStopAt32767) {
   // Black rows with empty rows between them, joined by an empty last column: every
   // black stone adds its ring claims to the one area region, far past 16 bits.
