@@ -129,6 +129,18 @@ struct FriendSets {
   std::int16_t base_count = 0;
   // Where each unit's pairs start in the unit proximity list, -1 for none.
   std::array<std::int16_t, UNIT_CAPACITY> proximity_start{};
+  // The friends collect_friends found for each unit since the proximity list was last
+  // indexed (every pass asks again): unit u's are the entries from friend_cache_first[u]
+  // on, if friend_cache_age[u] is friend_cache_now.
+  struct CachedFriend {
+    std::int16_t unit;
+    std::uint8_t strength;
+  };
+  std::vector<CachedFriend> friend_cache;
+  std::array<std::int32_t, UNIT_CAPACITY> friend_cache_first{};
+  std::array<std::int16_t, UNIT_CAPACITY> friend_cache_count{};
+  std::array<std::uint32_t, UNIT_CAPACITY> friend_cache_age{};
+  std::uint32_t friend_cache_now = 1;
 };
 
 // Race liberties of an eye of 0..7 points; a larger eye counts 99.

@@ -86,6 +86,12 @@ void GoEngine::index_proximity_list() {
   auto& f = friend_sets;
   const auto& list = area_maps.unit_proximity_list;
   for (int u = 0; u <= unit_table.unit_count; ++u) f.proximity_start[at(u)] = -1;
+  // Friends found on the old list no longer hold.
+  if (++f.friend_cache_now == 0) {
+    f.friend_cache_age.fill(0);
+    f.friend_cache_now = 1;
+  }
+  f.friend_cache.clear();
   for (int i = 0; i + 1 < area_maps.proximity_length; ++i) {
     if (list[at(i)] == 0 && list[at(i + 1)] > 0)
       f.proximity_start[at(list[at(i + 1)])] = static_cast<std::int16_t>(i + 2);
@@ -136,6 +142,17 @@ void GoEngine::sort_friends() {
 
 void GoEngine::collect_friends(int unit) {
   auto& f = friend_sets;
+  if (f.friend_cache_age[at(unit)] == f.friend_cache_now) {
+    f.friend_list_count = f.friend_cache_count[at(unit)];
+    for (int i = 1; i <= f.friend_list_count; ++i) {
+      const auto& cached = f.friend_cache[at(f.friend_cache_first[at(unit)] + i - 1)];
+      f.friend_unit[at(i)] = cached.unit;
+      f.friend_strength[at(i)] = cached.strength;
+    }
+    f.friends_changed = 0;
+    f.friend_cursor = static_cast<std::int16_t>(f.friend_list_count + 1);
+    return;
+  }
   f.friend_list_count = 1;
   f.friend_unit[1] = static_cast<std::int16_t>(unit);
   f.friend_strength[1] = 100;
@@ -146,6 +163,11 @@ void GoEngine::collect_friends(int unit) {
     }
   } while (f.friends_changed != 0);
   sort_friends();
+  f.friend_cache_age[at(unit)] = f.friend_cache_now;
+  f.friend_cache_first[at(unit)] = static_cast<std::int32_t>(f.friend_cache.size());
+  f.friend_cache_count[at(unit)] = f.friend_list_count;
+  for (int i = 1; i <= f.friend_list_count; ++i)
+    f.friend_cache.push_back({f.friend_unit[at(i)], f.friend_strength[at(i)]});
 }
 
 void GoEngine::rate_life_with_friends(int unit, int /*own_life*/) {
