@@ -289,7 +289,6 @@ class GoEngine {
   void merge_link_classes();
   void init_link_lists();
   void number_link_chains();
-  void visit_region(Point point, Colour colour, int mode);
   void note_region_unit(Point stone, std::int16_t strength);
   void link_region_units(Point point);
   void add_unit_link(int unit, int other, std::int16_t strength);
