@@ -333,14 +333,26 @@ void GoEngine::mark_approach_points() {
   }
 }
 
+namespace {
+// The fewest own cells of a solid shape.
+constexpr int SMALLEST_SOLID_SHAPE = [] {
+  int smallest = static_cast<int>(SOLID_SHAPES[0].own.size());
+  for (const auto& shape : SOLID_SHAPES) smallest = std::min(smallest, shape.own_count);
+  return smallest;
+}();
+}  // namespace
+
 void GoEngine::mark_solid_shapes() {
   const auto& b = board_state;
+  const auto& g = game_state;
   auto& mark = eye_tables.solid_shape_mark;
   mark.fill_range(b.first_point, b.last_point, 0);
   for (int o = 0; o < 8; ++o) {
     for (int c = BLACK; c <= WHITE; ++c) {
       for (int p = b.first_point; p <= b.last_point; ++p) {
         if (b.board[p] != c) continue;  // cell (0, 0) is an own cell of every shape
+        // The own cells of a shape touch side by side: they are all stones of one string.
+        if (g.string_size[g.string_head[p]] < SMALLEST_SOLID_SHAPE) continue;
         const PatternWindow w(*this, static_cast<Point>(p), o);
         for (const auto& shape : SOLID_SHAPES) {
           auto holds = [&](const ShapeCell& cell) { return w.is(cell.dx, cell.dy, static_cast<std::uint8_t>(c)); };
