@@ -169,7 +169,9 @@ TEST(UnitLinks, EveryListIsFoundAtItsHeadAfterManyInsertions) {
           EXPECT_NE(other, u);
           EXPECT_EQ(other <= ut.black_unit_count, u <= ut.black_unit_count);
         }
-        if (u < ut.unit_count) EXPECT_EQ(e->find_link_list(u + 1), i + 1) << "seed " << seed << " unit " << u;
+        if (u < ut.unit_count) {
+          EXPECT_EQ(e->find_link_list(u + 1), i + 1) << "seed " << seed << " unit " << u;
+        }
       }
       EXPECT_GT(links, 0) << "size " << size << " seed " << seed;
       EXPECT_EQ(l.link_count, 2 * ut.unit_count + links);
