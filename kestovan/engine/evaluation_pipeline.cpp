@@ -83,8 +83,9 @@ void GoEngine::evaluate_position() {
     claim_regions_from_reach();
     for (int u = 1; u <= n; ++u) {
       const auto& row = region_claims.claim_matrix[at(u)];
-      e.unit_life_own[at(u)] = static_cast<std::uint8_t>(compute_life_percent_own(row));
-      e.unit_life_all[at(u)] = static_cast<std::uint8_t>(compute_life_percent_all(row));
+      const LifePercents life = compute_life_percents(row);
+      e.unit_life_own[at(u)] = static_cast<std::uint8_t>(life.own);
+      e.unit_life_all[at(u)] = static_cast<std::uint8_t>(life.all);
       friend_sets.unit_claimed_value_sum[at(u)] =
           saturating_add(e.unit_eye_value_sum[at(u)], e.unit_area_value_sum[at(u)]);
     }

@@ -383,6 +383,12 @@ class GoEngine {
   // Unit life percentages (unit_life.cpp).
   std::int16_t compute_life_percent_own(const ClaimRow& row);
   std::int16_t compute_life_percent_all(const ClaimRow& row);
+  // Both at once from one scan of the row, as compute_life_percent_all leaves the rest.
+  struct LifePercents {
+    std::int16_t own;
+    std::int16_t all;
+  };
+  LifePercents compute_life_percents(const ClaimRow& row);
   void rate_life_with_friends(int unit, int own_life);
   // Where each unit's entry of the proximity list starts; run once per evaluation.
   void index_proximity_list();

@@ -55,19 +55,28 @@ std::int16_t GoEngine::compute_life_percent_own(const ClaimRow& row) {
   return compute_life_percent(row, region_claims.eye_region_count);
 }
 
-std::int16_t GoEngine::compute_life_percent_all(const ClaimRow& row) {
+GoEngine::LifePercents GoEngine::compute_life_percents(const ClaimRow& row) {
   const auto& rc = region_claims;
+  // The eye regions come first, so the claimed ones are the first entries of the list.
   ClaimedRegions claimed;
   int n = 0;
+  int own_count = 0;
   int claimed_sum = 0;
   for (int r = 1; r <= rc.region_count; ++r) {
     if (row[at(r)] <= 0) continue;
     claimed[at(n++)] = {std::min<std::int16_t>(row[at(r)], 100), rc.region_value[at(r)]};
+    if (r <= rc.eye_region_count) own_count = n;
     if (row[at(r)] >= 20) claimed_sum += rc.region_value[at(r)];
   }
   friend_sets.claimed_value_sum = clamp16(claimed_sum);
-  return static_cast<std::int16_t>(best_life_of_levels(claimed, n, board_state.life_table.data()));
+  // The own percentage sorts its part of the list; the whole list is sorted after it.
+  const std::int16_t* life_table = board_state.life_table.data();
+  const int own = best_life_of_levels(claimed, own_count, life_table);
+  const int all = best_life_of_levels(claimed, n, life_table);
+  return {static_cast<std::int16_t>(own), static_cast<std::int16_t>(all)};
 }
+
+std::int16_t GoEngine::compute_life_percent_all(const ClaimRow& row) { return compute_life_percents(row).all; }
 
 void GoEngine::clear_claim_row(ClaimRow& row) {
   std::fill_n(row.begin(), region_claims.region_count + 1, std::int16_t{0});
@@ -183,8 +192,9 @@ void GoEngine::rate_life_with_friends(int unit, int /*own_life*/) {
   for (int k = 1; k <= f.base_count; ++k) {
     const int s = f.base_strength[at(k)];
     add_claim_row(f.base_unit[at(k)], f.summed_row);
-    int own = compute_life_percent_own(f.summed_row) * s / 100;
-    int all = compute_life_percent_all(f.summed_row) * s / 100;
+    const LifePercents life = compute_life_percents(f.summed_row);
+    int own = life.own * s / 100;
+    int all = life.all * s / 100;
     f.base_life_own = static_cast<std::int16_t>(own);
     f.base_life_all = static_cast<std::int16_t>(all);
     f.unit_claimed_value_sum[at(unit)] = std::max(f.unit_claimed_value_sum[at(unit)], f.claimed_value_sum);
@@ -315,10 +325,9 @@ void GoEngine::rate_friend_set(int unit, int link_strength, int base_strength, i
   for (int i = 1; i <= f.friend_list_count; ++i) {
     if (f.friend_unit[at(i)] > 0) add_claim_row(f.friend_unit[at(i)], f.candidate_row);
     const int w = f.friend_strength[at(i)] * t / 100;
-    f.candidate_all_acc = std::max<std::int16_t>(
-        f.candidate_all_acc, static_cast<std::int16_t>(compute_life_percent_all(f.candidate_row) * w / 100));
-    f.candidate_own_acc = std::max<std::int16_t>(
-        f.candidate_own_acc, static_cast<std::int16_t>(compute_life_percent_own(f.candidate_row) * w / 100));
+    const LifePercents life = compute_life_percents(f.candidate_row);
+    f.candidate_all_acc = std::max<std::int16_t>(f.candidate_all_acc, static_cast<std::int16_t>(life.all * w / 100));
+    f.candidate_own_acc = std::max<std::int16_t>(f.candidate_own_acc, static_cast<std::int16_t>(life.own * w / 100));
     f.unit_claimed_value_sum[at(unit)] = std::max(f.unit_claimed_value_sum[at(unit)], f.claimed_value_sum);
   }
   f.candidate_all[at(index)] = f.candidate_all_acc;
