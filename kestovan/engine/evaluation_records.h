@@ -202,12 +202,31 @@ struct RaceWork {
 inline constexpr int REGION_QUEUE_CAPACITY = 370;
 inline constexpr std::array<std::int16_t, 8> REGION_SIZE_BLEND = {0, 20, 25, 40, 45, 50, 60, 70};
 
+// Area regions are a function of the area space and the board's lines alone, and a
+// colour's area space often repeats from pass to pass: the regions found in a space are
+// kept with a copy of it (its points first_point..last_point on a board of board_size).
+struct AreaRegionShape {
+  std::int32_t first_point;  // into KnownAreaRegions::points
+  std::int16_t size;
+  bool square;  // four points, each with two neighbours in the region
+};
+struct KnownAreaRegions {
+  int board_size = 0;
+  std::vector<std::uint8_t> space;
+  std::vector<std::int16_t> points;
+  std::vector<AreaRegionShape> regions;
+};
+inline constexpr int KNOWN_AREA_SPACES = 4;  // per colour
+
 struct RegionScratch {
   std::int16_t region_queue_last = 0;
   std::array<std::int16_t, REGION_QUEUE_CAPACITY> region_open_count{};
   std::array<std::int16_t, 5> open_neighbour_histogram{};
   std::array<std::int16_t, 5> space_neighbour_histogram{};
   std::array<std::int16_t, 8> region_size_blend = REGION_SIZE_BLEND;
+  // Per colour (index colour - 1); the next entry to replace goes round.
+  std::array<std::array<KnownAreaRegions, KNOWN_AREA_SPACES>, 2> known_area_regions{};
+  std::array<int, 2> next_known_area = {0, 0};
 };
 
 // Eye thresholds and weights of the five pass kinds (index = kind).

@@ -349,8 +349,13 @@ class GoEngine {
   // Eye-space and area region values (region_values.cpp).
   std::int16_t value_eye_region(Point seed, Colour colour, int region);
   std::int16_t value_area_region(Point seed, Colour colour, int region);
+  static std::int16_t area_region_value(int size, bool square, int inner);
+  // Whether the region just filled (its neighbour counts in region_counts) is a square.
+  bool is_square_region(int size) const;
   // Regions and unit claims (regions.cpp).
   void number_regions();
+  // The area regions of colour c numbered from n + 1 on; returns the last number.
+  int number_area_regions(Colour c, int n);
   void cap_touching_regions();
   void share_regions_among_units();
   // share_regions_among_units in two halves: the units' reach, which no pass changes,

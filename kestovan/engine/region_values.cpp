@@ -112,6 +112,20 @@ std::int16_t GoEngine::value_eye_region(Point seed, Colour colour, int region) {
   return static_cast<std::int16_t>(std::max(v, 0));
 }
 
+std::int16_t GoEngine::area_region_value(int size, bool square, int inner) {
+  int v = 0;
+  if (size > 4) {
+    v = 10 * size;
+  } else if (size == 4) {
+    v = square ? 20 : 40;
+  } else if (inner == 0) {
+    v = 20;
+  } else {
+    v = size == 3 ? 40 : 20;
+  }
+  return static_cast<std::int16_t>(v - inner);
+}
+
 std::int16_t GoEngine::value_area_region(Point seed, Colour colour, int region) {
   auto& b = board_state;
   const auto& space = b.area_space[colour];
@@ -128,22 +142,14 @@ std::int16_t GoEngine::value_area_region(Point seed, Colour colour, int region) 
   }
   close_region(b.area_region_id[colour], region);
 
-  bool square = false;
-  if (size == 4) {
-    square = true;
-    for (int i = 0; i < 4; ++i) square = square && b.region_counts[i] == 2;
-  }
-  int v = 0;
-  if (size > 4) {
-    v = 10 * size;
-  } else if (size == 4) {
-    v = square ? 20 : 40;
-  } else if (inner == 0) {
-    v = 20;
-  } else {
-    v = size == 3 ? 40 : 20;
-  }
-  return static_cast<std::int16_t>(v - inner);
+  return area_region_value(size, is_square_region(size), inner);
+}
+
+bool GoEngine::is_square_region(int size) const {
+  if (size != 4) return false;
+  bool square = true;
+  for (int i = 0; i < 4; ++i) square = square && board_state.region_counts[i] == 2;
+  return square;
 }
 
 }  // namespace go

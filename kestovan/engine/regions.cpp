@@ -62,16 +62,56 @@ void GoEngine::number_regions() {
   rc.eye_region_count = static_cast<std::int16_t>(n);
   for (Colour c = BLACK; c <= WHITE; ++c) {
     if (c == WHITE) rc.first_white_area_region = static_cast<std::int16_t>(n + 1);
-    for (Point p = b.first_point; p <= b.last_point; ++p) {
-      if (b.area_region_id[c][p] == 0 && b.area_space[c][p] == 20) {
-        ++n;
-        ENGINE_CHECK(n < REGION_CAPACITY);
-        rc.region_value[at(n)] = value_area_region(p, c, n);
-      }
-    }
+    n = number_area_regions(c, n);
   }
   rc.region_count = static_cast<std::int16_t>(n);
   cap_touching_regions();
+}
+
+int GoEngine::number_area_regions(Colour c, int n) {
+  auto& b = board_state;
+  auto& rc = region_claims;
+  auto& known_spaces = region_scratch.known_area_regions[at(c - 1)];
+  const auto& space = b.area_space[c];
+  const std::uint8_t* space_begin = &space[b.first_point];
+  const std::uint8_t* space_end = space_begin + (b.last_point - b.first_point + 1);
+  for (const KnownAreaRegions& known : known_spaces) {
+    if (known.board_size != b.board_size || !std::equal(space_begin, space_end, known.space.begin(), known.space.end()))
+      continue;
+    // The same regions in the same order; only their numbers and inner eyes are new.
+    for (const AreaRegionShape& shape : known.regions) {
+      ++n;
+      ENGINE_CHECK(n < REGION_CAPACITY);
+      int inner = 0;
+      for (int i = shape.first_point; i < shape.first_point + shape.size; ++i) {
+        const Point e = known.points[at(i)];
+        inner = std::max<int>(inner, rc.region_value[b.eye_region_id[c][e]]);
+        b.area_region_id[c][e] = static_cast<std::uint16_t>(n);
+      }
+      rc.region_size[at(n)] = shape.size;
+      rc.region_value[at(n)] = area_region_value(shape.size, shape.square, inner);
+    }
+    return n;
+  }
+  int& next = region_scratch.next_known_area[at(c - 1)];
+  KnownAreaRegions& known = known_spaces[at(next)];
+  next = (next + 1) % KNOWN_AREA_SPACES;
+  known.board_size = b.board_size;
+  known.space.assign(space_begin, space_end);
+  known.points.clear();
+  known.regions.clear();
+  for (Point p = b.first_point; p <= b.last_point; ++p) {
+    if (b.area_region_id[c][p] == 0 && space[p] == 20) {
+      ++n;
+      ENGINE_CHECK(n < REGION_CAPACITY);
+      rc.region_value[at(n)] = value_area_region(p, c, n);
+      const int size = rc.region_size[at(n)];
+      known.regions.push_back(
+          {static_cast<std::int32_t>(known.points.size()), static_cast<std::int16_t>(size), is_square_region(size)});
+      known.points.insert(known.points.end(), b.region_queue.begin(), b.region_queue.begin() + size);
+    }
+  }
+  return n;
 }
 
 void GoEngine::cap_touching_regions() {

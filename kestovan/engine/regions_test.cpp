@@ -47,6 +47,42 @@ TEST(Regions, NumberingOrderAndCounts) {
   EXPECT_EQ(empty->region_claims.first_white_area_region, 1);
 }
 
+// The area regions of an area space met before are reused: with other eye regions
+// beside them they must still get the numbers and inner-eye values a first meeting gives.
+TEST(Regions, AnAreaSpaceMetAgainNumbersAndValuesItsRegionsAfresh) {
+  auto set_spaces = [](GoEngine& e, bool second_eye) {
+    auto& b = e.board_state;
+    b.eye_space.fill_points(0);
+    b.area_space.fill_points(0);
+    b.eye_space[BLACK][e.point_at(2, 9)] = 20;  // under the black area row
+    if (second_eye) b.eye_space[BLACK][e.point_at(8, 2)] = 20;
+    for (int x = 1; x <= 3; ++x) b.area_space[BLACK][e.point_at(x, 9)] = 20;  // three points
+    for (int y = 4; y <= 5; ++y) {
+      for (int x = 4; x <= 5; ++x) b.area_space[WHITE][e.point_at(x, y)] = 20;  // a square
+    }
+  };
+  for (bool second_eye : {false, true}) {
+    auto reused = testing::make_engine(9);
+    set_spaces(*reused, !second_eye);
+    reused->number_regions();
+    set_spaces(*reused, second_eye);
+    reused->number_regions();
+    auto fresh = testing::make_engine(9);
+    set_spaces(*fresh, second_eye);
+    fresh->number_regions();
+    const auto& r = reused->region_claims;
+    const auto& f = fresh->region_claims;
+    ASSERT_EQ(r.region_count, f.region_count) << second_eye;
+    ASSERT_EQ(r.region_count, second_eye ? 4 : 3);
+    for (int k = 1; k <= f.region_count; ++k) {
+      EXPECT_EQ(r.region_value[at(k)], f.region_value[at(k)]) << "region " << k << " " << second_eye;
+      EXPECT_EQ(r.region_size[at(k)], f.region_size[at(k)]) << "region " << k << " " << second_eye;
+    }
+    EXPECT_TRUE(reused->board_state.area_region_id == fresh->board_state.area_region_id) << second_eye;
+    EXPECT_EQ(r.first_white_area_region, f.first_white_area_region);
+  }
+}
+
 TEST(Regions, TouchingEyeRegionsAreCapped) {
   struct Case {
     std::vector<std::pair<int, int>> points;  // black eye space, around (5, 5)
