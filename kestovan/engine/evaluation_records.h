@@ -218,6 +218,25 @@ struct KnownAreaRegions {
 };
 inline constexpr int KNOWN_AREA_SPACES = 4;  // per colour
 
+// What an eye region's value comes from before the pass weights blend it.
+struct EyeRegionShape {
+  int size = 0;
+  int shape_value = 0;      // from the size and the neighbour counts
+  bool flagged = false;     // a shape the opponent can reduce
+  bool wide_point = false;  // a point with four empty neighbours
+};
+// Eye regions also depend on the stones and the approach points: those are kept too.
+struct KnownEyeRegions {
+  int board_size = 0;
+  std::vector<std::uint8_t> space;
+  std::vector<std::uint8_t> board;
+  std::vector<std::uint8_t> approach;
+  std::vector<std::int16_t> points;
+  std::vector<std::int32_t> first_points;  // into points, one per region
+  std::vector<EyeRegionShape> regions;
+};
+inline constexpr int KNOWN_EYE_SPACES = 4;  // per colour
+
 struct RegionScratch {
   std::int16_t region_queue_last = 0;
   std::array<std::int16_t, REGION_QUEUE_CAPACITY> region_open_count{};
@@ -227,6 +246,9 @@ struct RegionScratch {
   // Per colour (index colour - 1); the next entry to replace goes round.
   std::array<std::array<KnownAreaRegions, KNOWN_AREA_SPACES>, 2> known_area_regions{};
   std::array<int, 2> next_known_area = {0, 0};
+  std::array<std::array<KnownEyeRegions, KNOWN_EYE_SPACES>, 2> known_eye_regions{};
+  std::array<int, 2> next_known_eye = {0, 0};
+  EyeRegionShape last_eye_shape;  // of the region value_eye_region filled last
 };
 
 // Eye thresholds and weights of the five pass kinds (index = kind).

@@ -350,12 +350,15 @@ class GoEngine {
   std::int16_t value_eye_region(Point seed, Colour colour, int region);
   std::int16_t value_area_region(Point seed, Colour colour, int region);
   static std::int16_t area_region_value(int size, bool square, int inner);
+  static int eye_shape_value(int size, const std::array<std::int16_t, 5>& space_neighbours);
+  std::int16_t eye_region_value(const EyeRegionShape& shape) const;
   // Whether the region just filled (its neighbour counts in region_counts) is a square.
   bool is_square_region(int size) const;
   // Regions and unit claims (regions.cpp).
   void number_regions();
   // The area regions of colour c numbered from n + 1 on; returns the last number.
   int number_area_regions(Colour c, int n);
+  int number_eye_regions(Colour c, int n);
   void cap_touching_regions();
   void share_regions_among_units();
   // share_regions_among_units in two halves: the units' reach, which no pass changes,

@@ -75,8 +75,12 @@ std::int16_t GoEngine::value_eye_region(Point seed, Colour colour, int region) {
     if (size >= 4) ++r.space_neighbour_histogram[at(in_space)];
   }
   close_region(b.eye_region_id[colour], region);
-
   const auto& h = r.space_neighbour_histogram;
+  r.last_eye_shape = {size, eye_shape_value(size, h), flagged, wide_point};
+  return eye_region_value(r.last_eye_shape);
+}
+
+int GoEngine::eye_shape_value(int size, const std::array<std::int16_t, 5>& h) {
   int v = 0;
   if (size <= 3) {
     v = size + 19;
@@ -95,7 +99,14 @@ std::int16_t GoEngine::value_eye_region(Point seed, Colour colour, int region) {
   } else {
     v = 8 * size - (h[4] >= 1 ? 8 : 0);
   }
+  return v;
+}
 
+std::int16_t GoEngine::eye_region_value(const EyeRegionShape& shape) const {
+  const auto& r = region_scratch;
+  const int size = shape.size;
+  const bool flagged = shape.flagged;
+  int v = shape.shape_value;
   const int w = evaluation_state.size_blend_weight;
   if (size <= 7 && w != 100) v = (100 - w) * r.region_size_blend[at(size)] / 100 + w * v / 100;
 
@@ -108,7 +119,7 @@ std::int16_t GoEngine::value_eye_region(Point seed, Colour colour, int region) {
       v = 21;
     }
   }
-  if (wide_point) v -= 2;
+  if (shape.wide_point) v -= 2;
   return static_cast<std::int16_t>(std::max(v, 0));
 }
 

@@ -44,21 +44,7 @@ void GoEngine::number_regions() {
   b.eye_region_id.fill_points(0);
   b.area_region_id.fill_points(0);
   int n = 0;
-  for (Colour c = BLACK; c <= WHITE; ++c) {
-    auto& small = rc.small_eye_points[at(c - 1)];
-    auto& small_count = rc.small_eye_point_count[at(c - 1)];
-    small_count = 0;
-    for (Point p = b.first_point; p <= b.last_point; ++p) {
-      if (b.eye_region_id[c][p] == 0 && b.eye_space[c][p] == 20) {
-        ++n;
-        ENGINE_CHECK(n < REGION_CAPACITY);
-        rc.region_value[at(n)] = value_eye_region(p, c, n);
-        // The region's points are still in the fill queue.
-        if (rc.region_size[at(n)] > MAX_CAPPED_REGION_SIZE) continue;
-        for (int i = 0; i < rc.region_size[at(n)]; ++i) small[at(small_count++)] = b.region_queue[at(i)];
-      }
-    }
-  }
+  for (Colour c = BLACK; c <= WHITE; ++c) n = number_eye_regions(c, n);
   rc.eye_region_count = static_cast<std::int16_t>(n);
   for (Colour c = BLACK; c <= WHITE; ++c) {
     if (c == WHITE) rc.first_white_area_region = static_cast<std::int16_t>(n + 1);
@@ -66,6 +52,67 @@ void GoEngine::number_regions() {
   }
   rc.region_count = static_cast<std::int16_t>(n);
   cap_touching_regions();
+}
+
+int GoEngine::number_eye_regions(Colour c, int n) {
+  auto& b = board_state;
+  auto& rc = region_claims;
+  auto& small = rc.small_eye_points[at(c - 1)];
+  auto& small_count = rc.small_eye_point_count[at(c - 1)];
+  small_count = 0;
+  auto note_small = [&](const std::int16_t* points, int size) {
+    if (size > MAX_CAPPED_REGION_SIZE) return;
+    for (int i = 0; i < size; ++i) small[at(small_count++)] = points[i];
+  };
+  const int count = b.last_point - b.first_point + 1;
+  const std::uint8_t* space = &b.eye_space[c][b.first_point];
+  const std::uint8_t* board = &b.board[b.first_point];
+  const std::uint8_t* approach = &eye_tables.approach_point[b.first_point];
+  auto same = [count](const std::uint8_t* map, const std::vector<std::uint8_t>& kept) {
+    return std::equal(map, map + count, kept.begin(), kept.end());
+  };
+  auto& known_spaces = region_scratch.known_eye_regions[at(c - 1)];
+  for (const KnownEyeRegions& known : known_spaces) {
+    if (known.board_size != b.board_size || !same(space, known.space) || !same(board, known.board) ||
+        !same(approach, known.approach))
+      continue;
+    // The same regions in the same order; only their numbers and pass weights are new.
+    for (std::size_t k = 0; k < known.regions.size(); ++k) {
+      const EyeRegionShape& shape = known.regions[k];
+      ++n;
+      ENGINE_CHECK(n < REGION_CAPACITY);
+      const std::int16_t* points = &known.points[at(known.first_points[k])];
+      for (int i = 0; i < shape.size; ++i) b.eye_region_id[c][points[i]] = static_cast<std::uint16_t>(n);
+      rc.region_size[at(n)] = static_cast<std::int16_t>(shape.size);
+      rc.region_value[at(n)] = eye_region_value(shape);
+      note_small(points, shape.size);
+    }
+    return n;
+  }
+  int& next = region_scratch.next_known_eye[at(c - 1)];
+  KnownEyeRegions& known = known_spaces[at(next)];
+  next = (next + 1) % KNOWN_EYE_SPACES;
+  known.board_size = b.board_size;
+  known.space.assign(space, space + count);
+  known.board.assign(board, board + count);
+  known.approach.assign(approach, approach + count);
+  known.points.clear();
+  known.first_points.clear();
+  known.regions.clear();
+  for (Point p = b.first_point; p <= b.last_point; ++p) {
+    if (b.eye_region_id[c][p] == 0 && b.eye_space[c][p] == 20) {
+      ++n;
+      ENGINE_CHECK(n < REGION_CAPACITY);
+      rc.region_value[at(n)] = value_eye_region(p, c, n);
+      // The region's points are still in the fill queue.
+      const int size = rc.region_size[at(n)];
+      known.first_points.push_back(static_cast<std::int32_t>(known.points.size()));
+      known.points.insert(known.points.end(), b.region_queue.begin(), b.region_queue.begin() + size);
+      known.regions.push_back(region_scratch.last_eye_shape);
+      note_small(b.region_queue.data(), size);
+    }
+  }
+  return n;
 }
 
 int GoEngine::number_area_regions(Colour c, int n) {

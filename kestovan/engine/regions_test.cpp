@@ -1,6 +1,7 @@
 // Region numbering, the caps of touching eye regions, and the units' claims.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -80,6 +81,48 @@ TEST(Regions, AnAreaSpaceMetAgainNumbersAndValuesItsRegionsAfresh) {
     }
     EXPECT_TRUE(reused->board_state.area_region_id == fresh->board_state.area_region_id) << second_eye;
     EXPECT_EQ(r.first_white_area_region, f.first_white_area_region);
+  }
+}
+
+// Eye regions met again are reused only where the stones and approach points around
+// them are the same too; the pass weights are applied afresh either way.
+TEST(Regions, AnEyeSpaceMetAgainValuesItsRegionsAsAFirstMeetingDoes) {
+  struct Case {
+    const char* name;
+    std::function<void(GoEngine&)> change;  // between the two numberings
+  };
+  const std::vector<Case> cases = {
+      {"other pass weights", [](GoEngine& e) { e.evaluation_state.size_blend_weight = 40; }},
+      // The lone point loses its fourth open neighbour: 18 becomes 20.
+      {"a stone beside the region", [](GoEngine& e) { e.board_state.board[e.point_at(6, 5)] = WHITE; }},
+      // The edge row becomes a shape the opponent can reduce: 40 becomes 26.
+      {"an approach point beside it", [](GoEngine& e) { e.eye_tables.approach_point[e.point_at(4, 2)] = 1; }},
+  };
+  auto set_spaces = [](GoEngine& e) {
+    // Black eye space: a lone open point and a row of four on the edge; white: one point.
+    e.board_state.eye_space[BLACK][e.point_at(5, 5)] = 20;
+    for (int x = 3; x <= 6; ++x) e.board_state.eye_space[BLACK][e.point_at(x, 1)] = 20;
+    e.board_state.eye_space[WHITE][e.point_at(8, 8)] = 20;
+  };
+  for (const Case& c : cases) {
+    auto reused = testing::make_engine(9);
+    set_spaces(*reused);
+    reused->number_regions();
+    c.change(*reused);
+    reused->number_regions();
+    auto fresh = testing::make_engine(9);
+    set_spaces(*fresh);
+    c.change(*fresh);
+    fresh->number_regions();
+    const auto& r = reused->region_claims;
+    const auto& f = fresh->region_claims;
+    ASSERT_EQ(r.eye_region_count, 3) << c.name;
+    ASSERT_EQ(f.eye_region_count, 3) << c.name;
+    for (int k = 1; k <= 3; ++k) {
+      EXPECT_EQ(r.region_value[at(k)], f.region_value[at(k)]) << c.name << ", region " << k;
+      EXPECT_EQ(r.region_size[at(k)], f.region_size[at(k)]) << c.name << ", region " << k;
+    }
+    EXPECT_TRUE(reused->board_state.eye_region_id == fresh->board_state.eye_region_id) << c.name;
   }
 }
 
