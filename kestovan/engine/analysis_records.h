@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "kestovan/engine/capacity.h"
 #include "kestovan/engine/point_map.h"
@@ -115,6 +116,13 @@ struct UnitLinks {
   std::array<std::int16_t, MET_UNIT_CAPACITY + 1> met_strength{};  // 1-based
   std::int16_t noted_unit = 0;
   std::array<std::int16_t, LINK_ENTRY_CAPACITY> link_unit{};
+  // Where the list of each unit 1..list_count starts (its head entry), kept as entries
+  // are inserted.
+  std::int16_t list_count = 0;
+  std::array<std::int16_t, UNIT_CAPACITY> list_start{};
+  // The units met at each point link_units_by_regions visited, in its order, for
+  // merge_link_classes to visit again: per point the count, then unit and strength pairs.
+  std::vector<std::int16_t> met_record;
 };
 
 inline constexpr std::array<std::int16_t, 15> AREA_PERCENT_A = {0,  5,  10, 15,  20,  25,  30, 35,

@@ -393,7 +393,9 @@ void GoEngine::correct_area_at_edges() {
   const auto& status = evaluation_state.stone_status;
   for (int o = 0; o < 8; ++o) {
     for (int p = b.first_point; p <= b.last_point; ++p) {
-      if (b.board[p] == OFF_BOARD) continue;
+      // Both shapes hold a black stone at the centre with the first line one or two
+      // steps away.
+      if (b.board[p] != BLACK || b.edge_line_min[p] > 3) continue;
       const PatternWindow w(*this, static_cast<Point>(p), o);
       auto area_of = [&](Colour c, int dx, int dy) -> int {
         const Point q = w.point(dx, dy);

@@ -70,17 +70,22 @@ void GoEngine::evaluate_position() {
   const int n = ut.unit_count;
   for (int u = 1; u <= n; ++u) e.acc_life_own[at(u)] = e.acc_life_all[at(u)] = 0;
 
-  for (int kind = e.single_pass != 0 ? 1 : 5; kind >= 1; --kind) {
+  const int first_kind = e.single_pass != 0 ? 1 : 5;
+  for (int kind = first_kind; kind >= 1; --kind) {
     const PassKind& pass = PASS_KINDS[at(kind)];
     e.evaluation_pass = static_cast<std::int16_t>(kind);
     e.shape_penalty_weight = e.size_blend_weight = pass.pass_weight;
     set_pass_thresholds(static_cast<std::int16_t>(kind));
     number_regions();
-    share_regions_among_units();
+    // The units' reach is made once, where the first pass makes it; only the claims it
+    // makes on each pass's regions are made again.
+    if (kind == first_kind) record_unit_reach(true);
+    claim_regions_from_reach();
     for (int u = 1; u <= n; ++u) {
       const auto& row = region_claims.claim_matrix[at(u)];
-      e.unit_life_own[at(u)] = static_cast<std::uint8_t>(compute_life_percent_own(row));
-      e.unit_life_all[at(u)] = static_cast<std::uint8_t>(compute_life_percent_all(row));
+      const LifePercents life = compute_life_percents(row);
+      e.unit_life_own[at(u)] = static_cast<std::uint8_t>(life.own);
+      e.unit_life_all[at(u)] = static_cast<std::uint8_t>(life.all);
       friend_sets.unit_claimed_value_sum[at(u)] =
           saturating_add(e.unit_eye_value_sum[at(u)], e.unit_area_value_sum[at(u)]);
     }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "kestovan/engine/analysis_records.h"
 #include "kestovan/engine/capacity.h"
@@ -39,6 +40,15 @@ inline std::int16_t saturating_add(std::int16_t cell, int value) {
 // One claim row per unit: a cell per region, 0..region_count used.
 using ClaimRow = std::array<std::int16_t, REGION_CAPACITY>;
 
+// The claim a unit's reach makes on whatever region holds point: the reach is the same
+// in every pass of an evaluation, only the regions change. Claims only add and saturate,
+// so a unit's claims on one point are summed into one, in the place of its first.
+struct ReachClaim {
+  std::int16_t point;
+  std::int16_t value;
+  std::uint8_t eye_kind;  // 1: on the eye region, 0: on the area region
+};
+
 struct RegionClaims {
   std::array<std::int16_t, 5> cap_list{};  // entries 1..4
   // Zero between units: extend_unit_reach clears each cell it sets.
@@ -65,6 +75,23 @@ struct RegionClaims {
   std::int16_t region_count = 0;
   // The claim of the unit being processed on each region, 0 for none; reset per unit.
   std::array<std::int32_t, REGION_CAPACITY> claim_of_region{};
+  // The claims of every unit's reach in the order they are made; unit u's are entries
+  // unit_reach_first[u] .. unit_reach_end[u] - 1.
+  std::vector<ReachClaim> reach_claims;
+  // Where the current unit's claim of each kind on each point sits in reach_claims; an
+  // entry is only good if it lies in the unit's part and names that point and kind.
+  std::array<std::array<std::int32_t, BOARD_POINTS>, 2> reach_claim_index{};
+  // The unit being recorded: its first entry, its colour, and whether claims on points
+  // no pass's space can hold are left out.
+  std::int32_t open_unit_first = 0;
+  std::uint8_t open_unit_colour = 0;
+  bool open_unit_spaces_only = false;
+  // Per colour (index colour - 1), the points of the eye regions of at most four points,
+  // the only ones small enough for a cap on touching regions.
+  std::array<std::array<std::int16_t, BOARD_POINTS>, 2> small_eye_points{};
+  std::array<std::int16_t, 2> small_eye_point_count{};
+  std::array<std::int32_t, UNIT_CAPACITY> unit_reach_first{};
+  std::array<std::int32_t, UNIT_CAPACITY> unit_reach_end{};
 };
 
 // The friend closure holds units of one colour; the candidate list the link entries of
@@ -102,6 +129,18 @@ struct FriendSets {
   std::int16_t base_count = 0;
   // Where each unit's pairs start in the unit proximity list, -1 for none.
   std::array<std::int16_t, UNIT_CAPACITY> proximity_start{};
+  // The friends collect_friends found for each unit since the proximity list was last
+  // indexed (every pass asks again): unit u's are the entries from friend_cache_first[u]
+  // on, if friend_cache_age[u] is friend_cache_now.
+  struct CachedFriend {
+    std::int16_t unit;
+    std::uint8_t strength;
+  };
+  std::vector<CachedFriend> friend_cache;
+  std::array<std::int32_t, UNIT_CAPACITY> friend_cache_first{};
+  std::array<std::int16_t, UNIT_CAPACITY> friend_cache_count{};
+  std::array<std::uint32_t, UNIT_CAPACITY> friend_cache_age{};
+  std::uint32_t friend_cache_now = 1;
 };
 
 // Race liberties of an eye of 0..7 points; a larger eye counts 99.
@@ -163,12 +202,53 @@ struct RaceWork {
 inline constexpr int REGION_QUEUE_CAPACITY = 370;
 inline constexpr std::array<std::int16_t, 8> REGION_SIZE_BLEND = {0, 20, 25, 40, 45, 50, 60, 70};
 
+// Area regions are a function of the area space and the board's lines alone, and a
+// colour's area space often repeats from pass to pass: the regions found in a space are
+// kept with a copy of it (its points first_point..last_point on a board of board_size).
+struct AreaRegionShape {
+  std::int32_t first_point;  // into KnownAreaRegions::points
+  std::int16_t size;
+  bool square;  // four points, each with two neighbours in the region
+};
+struct KnownAreaRegions {
+  int board_size = 0;
+  std::vector<std::uint8_t> space;
+  std::vector<std::int16_t> points;
+  std::vector<AreaRegionShape> regions;
+};
+inline constexpr int KNOWN_AREA_SPACES = 4;  // per colour
+
+// What an eye region's value comes from before the pass weights blend it.
+struct EyeRegionShape {
+  int size = 0;
+  int shape_value = 0;      // from the size and the neighbour counts
+  bool flagged = false;     // a shape the opponent can reduce
+  bool wide_point = false;  // a point with four empty neighbours
+};
+// Eye regions also depend on the stones and the approach points: those are kept too.
+struct KnownEyeRegions {
+  int board_size = 0;
+  std::vector<std::uint8_t> space;
+  std::vector<std::uint8_t> board;
+  std::vector<std::uint8_t> approach;
+  std::vector<std::int16_t> points;
+  std::vector<std::int32_t> first_points;  // into points, one per region
+  std::vector<EyeRegionShape> regions;
+};
+inline constexpr int KNOWN_EYE_SPACES = 4;  // per colour
+
 struct RegionScratch {
   std::int16_t region_queue_last = 0;
   std::array<std::int16_t, REGION_QUEUE_CAPACITY> region_open_count{};
   std::array<std::int16_t, 5> open_neighbour_histogram{};
   std::array<std::int16_t, 5> space_neighbour_histogram{};
   std::array<std::int16_t, 8> region_size_blend = REGION_SIZE_BLEND;
+  // Per colour (index colour - 1); the next entry to replace goes round.
+  std::array<std::array<KnownAreaRegions, KNOWN_AREA_SPACES>, 2> known_area_regions{};
+  std::array<int, 2> next_known_area = {0, 0};
+  std::array<std::array<KnownEyeRegions, KNOWN_EYE_SPACES>, 2> known_eye_regions{};
+  std::array<int, 2> next_known_eye = {0, 0};
+  EyeRegionShape last_eye_shape;  // of the region value_eye_region filled last
 };
 
 // Eye thresholds and weights of the five pass kinds (index = kind).

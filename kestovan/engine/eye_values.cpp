@@ -267,7 +267,9 @@ void GoEngine::cap_eye_values_by_shape() {
   auto& value = eye_tables.eye_value[BLACK];
   for (int o = 0; o < 4; ++o) {
     for (int p = b.first_point; p <= b.last_point; ++p) {
-      if (b.board[p] == OFF_BOARD) continue;
+      // The centre of the first shape is an empty point whose neighbour is on the first
+      // line; that of the second a black stone.
+      if (b.board[p] != BLACK && (b.board[p] != EMPTY || b.edge_line_min[p] > 2)) continue;
       const PatternWindow w(*this, static_cast<Point>(p), o);
       auto all = [&](std::uint8_t code, Cells cells) {
         return std::all_of(cells.begin(), cells.end(), [&](auto c) { return w.is(c.first, c.second, code); });
@@ -331,14 +333,26 @@ void GoEngine::mark_approach_points() {
   }
 }
 
+namespace {
+// The fewest own cells of a solid shape.
+constexpr int SMALLEST_SOLID_SHAPE = [] {
+  int smallest = static_cast<int>(SOLID_SHAPES[0].own.size());
+  for (const auto& shape : SOLID_SHAPES) smallest = std::min(smallest, shape.own_count);
+  return smallest;
+}();
+}  // namespace
+
 void GoEngine::mark_solid_shapes() {
   const auto& b = board_state;
+  const auto& g = game_state;
   auto& mark = eye_tables.solid_shape_mark;
   mark.fill_range(b.first_point, b.last_point, 0);
   for (int o = 0; o < 8; ++o) {
     for (int c = BLACK; c <= WHITE; ++c) {
       for (int p = b.first_point; p <= b.last_point; ++p) {
         if (b.board[p] != c) continue;  // cell (0, 0) is an own cell of every shape
+        // The own cells of a shape touch side by side: they are all stones of one string.
+        if (g.string_size[g.string_head[p]] < SMALLEST_SOLID_SHAPE) continue;
         const PatternWindow w(*this, static_cast<Point>(p), o);
         for (const auto& shape : SOLID_SHAPES) {
           auto holds = [&](const ShapeCell& cell) { return w.is(cell.dx, cell.dy, static_cast<std::uint8_t>(c)); };

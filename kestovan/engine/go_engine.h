@@ -289,7 +289,6 @@ class GoEngine {
   void merge_link_classes();
   void init_link_lists();
   void number_link_chains();
-  void visit_region(Point point, Colour colour, int mode);
   void note_region_unit(Point stone, std::int16_t strength);
   void link_region_units(Point point);
   void add_unit_link(int unit, int other, std::int16_t strength);
@@ -350,13 +349,28 @@ class GoEngine {
   // Eye-space and area region values (region_values.cpp).
   std::int16_t value_eye_region(Point seed, Colour colour, int region);
   std::int16_t value_area_region(Point seed, Colour colour, int region);
+  static std::int16_t area_region_value(int size, bool square, int inner);
+  static int eye_shape_value(int size, const std::array<std::int16_t, 5>& space_neighbours);
+  std::int16_t eye_region_value(const EyeRegionShape& shape) const;
+  // Whether the region just filled (its neighbour counts in region_counts) is a square.
+  bool is_square_region(int size) const;
   // Regions and unit claims (regions.cpp).
   void number_regions();
+  // The area regions of colour c numbered from n + 1 on; returns the last number.
+  int number_area_regions(Colour c, int n);
+  int number_eye_regions(Colour c, int n);
   void cap_touching_regions();
   void share_regions_among_units();
+  // share_regions_among_units in two halves: the units' reach, which no pass changes,
+  // and the claims it makes on this pass's regions.
+  // pass_spaces_only: the regions come from set_pass_thresholds, so claims on points no
+  // pass's space holds can be left out.
+  void record_unit_reach(bool pass_spaces_only = false);
+  bool may_hold_pass_region(int eye_kind, Colour colour, Point point) const;
+  void claim_regions_from_reach();
   void clear_claim_matrix();
-  void reach_from_stone(Point stone, Colour colour, int unit);
-  void reach_through_links(Point stone, Colour colour, int unit);
+  void reach_from_stone(Point stone, Colour colour);
+  void reach_through_links(Point stone, Colour colour);
   // link_at for a board point q = stone + (dx, dy) already known to be in the window.
   std::uint8_t template_link(Colour colour, Point stone, int dx, int dy) const {
     return link_templates.template_area[static_cast<std::size_t>(link_templates.template_offset[colour][stone] +
@@ -371,11 +385,18 @@ class GoEngine {
   static constexpr int REACH_MARGIN = 4;
   UnitBox unit_box(int unit) const;
   void clear_box(PointMap<std::uint8_t>& map, const UnitBox& box) const;
-  void extend_unit_reach(Colour colour, int unit, const UnitBox& box);
+  void extend_unit_reach(Colour colour, const UnitBox& box);
+  void note_reach_claim(Point point, int eye_kind, int value);
   void add_region_claim(Point point, int unit, Colour colour, int eye_kind, int value);
   // Unit life percentages (unit_life.cpp).
   std::int16_t compute_life_percent_own(const ClaimRow& row);
   std::int16_t compute_life_percent_all(const ClaimRow& row);
+  // Both at once from one scan of the row, as compute_life_percent_all leaves the rest.
+  struct LifePercents {
+    std::int16_t own;
+    std::int16_t all;
+  };
+  LifePercents compute_life_percents(const ClaimRow& row);
   void rate_life_with_friends(int unit, int own_life);
   // Where each unit's entry of the proximity list starts; run once per evaluation.
   void index_proximity_list();

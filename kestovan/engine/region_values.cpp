@@ -75,8 +75,12 @@ std::int16_t GoEngine::value_eye_region(Point seed, Colour colour, int region) {
     if (size >= 4) ++r.space_neighbour_histogram[at(in_space)];
   }
   close_region(b.eye_region_id[colour], region);
-
   const auto& h = r.space_neighbour_histogram;
+  r.last_eye_shape = {size, eye_shape_value(size, h), flagged, wide_point};
+  return eye_region_value(r.last_eye_shape);
+}
+
+int GoEngine::eye_shape_value(int size, const std::array<std::int16_t, 5>& h) {
   int v = 0;
   if (size <= 3) {
     v = size + 19;
@@ -95,7 +99,14 @@ std::int16_t GoEngine::value_eye_region(Point seed, Colour colour, int region) {
   } else {
     v = 8 * size - (h[4] >= 1 ? 8 : 0);
   }
+  return v;
+}
 
+std::int16_t GoEngine::eye_region_value(const EyeRegionShape& shape) const {
+  const auto& r = region_scratch;
+  const int size = shape.size;
+  const bool flagged = shape.flagged;
+  int v = shape.shape_value;
   const int w = evaluation_state.size_blend_weight;
   if (size <= 7 && w != 100) v = (100 - w) * r.region_size_blend[at(size)] / 100 + w * v / 100;
 
@@ -108,8 +119,22 @@ std::int16_t GoEngine::value_eye_region(Point seed, Colour colour, int region) {
       v = 21;
     }
   }
-  if (wide_point) v -= 2;
+  if (shape.wide_point) v -= 2;
   return static_cast<std::int16_t>(std::max(v, 0));
+}
+
+std::int16_t GoEngine::area_region_value(int size, bool square, int inner) {
+  int v = 0;
+  if (size > 4) {
+    v = 10 * size;
+  } else if (size == 4) {
+    v = square ? 20 : 40;
+  } else if (inner == 0) {
+    v = 20;
+  } else {
+    v = size == 3 ? 40 : 20;
+  }
+  return static_cast<std::int16_t>(v - inner);
 }
 
 std::int16_t GoEngine::value_area_region(Point seed, Colour colour, int region) {
@@ -128,22 +153,14 @@ std::int16_t GoEngine::value_area_region(Point seed, Colour colour, int region) 
   }
   close_region(b.area_region_id[colour], region);
 
-  bool square = false;
-  if (size == 4) {
-    square = true;
-    for (int i = 0; i < 4; ++i) square = square && b.region_counts[i] == 2;
-  }
-  int v = 0;
-  if (size > 4) {
-    v = 10 * size;
-  } else if (size == 4) {
-    v = square ? 20 : 40;
-  } else if (inner == 0) {
-    v = 20;
-  } else {
-    v = size == 3 ? 40 : 20;
-  }
-  return static_cast<std::int16_t>(v - inner);
+  return area_region_value(size, is_square_region(size), inner);
+}
+
+bool GoEngine::is_square_region(int size) const {
+  if (size != 4) return false;
+  bool square = true;
+  for (int i = 0; i < 4; ++i) square = square && board_state.region_counts[i] == 2;
+  return square;
 }
 
 }  // namespace go

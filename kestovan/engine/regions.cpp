@@ -23,6 +23,18 @@ struct Ring {
   int eye_weight;
   int area_weight;
 };
+constexpr int LOWEST_PASS_THRESHOLD = [] {
+  int lowest = 255;
+  for (int kind = 1; kind < static_cast<int>(PASS_KINDS.size()); ++kind) {
+    lowest = std::min({lowest, static_cast<int>(PASS_KINDS[at(kind)].black_threshold),
+                       static_cast<int>(PASS_KINDS[at(kind)].white_threshold)});
+  }
+  return lowest;
+}();
+
+// The largest eye region a cap on touching regions can lower.
+constexpr int MAX_CAPPED_REGION_SIZE = 4;
+
 constexpr std::array<Ring, 4> RINGS = {{{0, 3, 100, 100}, {4, 7, 60, 90}, {8, 19, 30, 80}, {20, 31, 15, 70}}};
 }  // namespace
 
@@ -32,35 +44,133 @@ void GoEngine::number_regions() {
   b.eye_region_id.fill_points(0);
   b.area_region_id.fill_points(0);
   int n = 0;
-  for (Colour c = BLACK; c <= WHITE; ++c) {
-    for (Point p = b.first_point; p <= b.last_point; ++p) {
-      if (b.eye_region_id[c][p] == 0 && b.eye_space[c][p] == 20) {
-        ++n;
-        ENGINE_CHECK(n < REGION_CAPACITY);
-        rc.region_value[at(n)] = value_eye_region(p, c, n);
-      }
-    }
-  }
+  for (Colour c = BLACK; c <= WHITE; ++c) n = number_eye_regions(c, n);
   rc.eye_region_count = static_cast<std::int16_t>(n);
   for (Colour c = BLACK; c <= WHITE; ++c) {
     if (c == WHITE) rc.first_white_area_region = static_cast<std::int16_t>(n + 1);
-    for (Point p = b.first_point; p <= b.last_point; ++p) {
-      if (b.area_region_id[c][p] == 0 && b.area_space[c][p] == 20) {
-        ++n;
-        ENGINE_CHECK(n < REGION_CAPACITY);
-        rc.region_value[at(n)] = value_area_region(p, c, n);
-      }
-    }
+    n = number_area_regions(c, n);
   }
   rc.region_count = static_cast<std::int16_t>(n);
   cap_touching_regions();
 }
 
+int GoEngine::number_eye_regions(Colour c, int n) {
+  auto& b = board_state;
+  auto& rc = region_claims;
+  auto& small = rc.small_eye_points[at(c - 1)];
+  auto& small_count = rc.small_eye_point_count[at(c - 1)];
+  small_count = 0;
+  auto note_small = [&](const std::int16_t* points, int size) {
+    if (size > MAX_CAPPED_REGION_SIZE) return;
+    for (int i = 0; i < size; ++i) small[at(small_count++)] = points[i];
+  };
+  const int count = b.last_point - b.first_point + 1;
+  const std::uint8_t* space = &b.eye_space[c][b.first_point];
+  const std::uint8_t* board = &b.board[b.first_point];
+  const std::uint8_t* approach = &eye_tables.approach_point[b.first_point];
+  auto same = [count](const std::uint8_t* map, const std::vector<std::uint8_t>& kept) {
+    return std::equal(map, map + count, kept.begin(), kept.end());
+  };
+  auto& known_spaces = region_scratch.known_eye_regions[at(c - 1)];
+  for (const KnownEyeRegions& known : known_spaces) {
+    if (known.board_size != b.board_size || !same(space, known.space) || !same(board, known.board) ||
+        !same(approach, known.approach))
+      continue;
+    // The same regions in the same order; only their numbers and pass weights are new.
+    for (std::size_t k = 0; k < known.regions.size(); ++k) {
+      const EyeRegionShape& shape = known.regions[k];
+      ++n;
+      ENGINE_CHECK(n < REGION_CAPACITY);
+      const std::int16_t* points = &known.points[at(known.first_points[k])];
+      for (int i = 0; i < shape.size; ++i) b.eye_region_id[c][points[i]] = static_cast<std::uint16_t>(n);
+      rc.region_size[at(n)] = static_cast<std::int16_t>(shape.size);
+      rc.region_value[at(n)] = eye_region_value(shape);
+      note_small(points, shape.size);
+    }
+    return n;
+  }
+  int& next = region_scratch.next_known_eye[at(c - 1)];
+  KnownEyeRegions& known = known_spaces[at(next)];
+  next = (next + 1) % KNOWN_EYE_SPACES;
+  known.board_size = b.board_size;
+  known.space.assign(space, space + count);
+  known.board.assign(board, board + count);
+  known.approach.assign(approach, approach + count);
+  known.points.clear();
+  known.first_points.clear();
+  known.regions.clear();
+  for (Point p = b.first_point; p <= b.last_point; ++p) {
+    if (b.eye_region_id[c][p] == 0 && b.eye_space[c][p] == 20) {
+      ++n;
+      ENGINE_CHECK(n < REGION_CAPACITY);
+      rc.region_value[at(n)] = value_eye_region(p, c, n);
+      // The region's points are still in the fill queue.
+      const int size = rc.region_size[at(n)];
+      known.first_points.push_back(static_cast<std::int32_t>(known.points.size()));
+      known.points.insert(known.points.end(), b.region_queue.begin(), b.region_queue.begin() + size);
+      known.regions.push_back(region_scratch.last_eye_shape);
+      note_small(b.region_queue.data(), size);
+    }
+  }
+  return n;
+}
+
+int GoEngine::number_area_regions(Colour c, int n) {
+  auto& b = board_state;
+  auto& rc = region_claims;
+  auto& known_spaces = region_scratch.known_area_regions[at(c - 1)];
+  const auto& space = b.area_space[c];
+  const std::uint8_t* space_begin = &space[b.first_point];
+  const std::uint8_t* space_end = space_begin + (b.last_point - b.first_point + 1);
+  for (const KnownAreaRegions& known : known_spaces) {
+    if (known.board_size != b.board_size || !std::equal(space_begin, space_end, known.space.begin(), known.space.end()))
+      continue;
+    // The same regions in the same order; only their numbers and inner eyes are new.
+    for (const AreaRegionShape& shape : known.regions) {
+      ++n;
+      ENGINE_CHECK(n < REGION_CAPACITY);
+      int inner = 0;
+      for (int i = shape.first_point; i < shape.first_point + shape.size; ++i) {
+        const Point e = known.points[at(i)];
+        inner = std::max<int>(inner, rc.region_value[b.eye_region_id[c][e]]);
+        b.area_region_id[c][e] = static_cast<std::uint16_t>(n);
+      }
+      rc.region_size[at(n)] = shape.size;
+      rc.region_value[at(n)] = area_region_value(shape.size, shape.square, inner);
+    }
+    return n;
+  }
+  int& next = region_scratch.next_known_area[at(c - 1)];
+  KnownAreaRegions& known = known_spaces[at(next)];
+  next = (next + 1) % KNOWN_AREA_SPACES;
+  known.board_size = b.board_size;
+  known.space.assign(space_begin, space_end);
+  known.points.clear();
+  known.regions.clear();
+  for (Point p = b.first_point; p <= b.last_point; ++p) {
+    if (b.area_region_id[c][p] == 0 && space[p] == 20) {
+      ++n;
+      ENGINE_CHECK(n < REGION_CAPACITY);
+      rc.region_value[at(n)] = value_area_region(p, c, n);
+      const int size = rc.region_size[at(n)];
+      known.regions.push_back(
+          {static_cast<std::int32_t>(known.points.size()), static_cast<std::int16_t>(size), is_square_region(size)});
+      known.points.insert(known.points.end(), b.region_queue.begin(), b.region_queue.begin() + size);
+    }
+  }
+  return n;
+}
+
 void GoEngine::cap_touching_regions() {
   const auto& b = board_state;
   auto& rc = region_claims;
+  // A cap needs two touching regions of at most five points in all, so only the
+  // neighbours of small regions can set one; a cap only lowers a value, so the order of
+  // the points and a point seen twice do not matter.
   for (Colour c = BLACK; c <= WHITE; ++c) {
-    for (Point p = b.first_point; p <= b.last_point; ++p) {
+    const auto& small = rc.small_eye_points[at(c - 1)];
+    for (int i = 0; i < rc.small_eye_point_count[at(c - 1)] * 4; ++i) {
+      const Point p = static_cast<Point>(small[at(i / 4)] + b.orth_offset[at(i % 4)]);
       if (b.board[p] != EMPTY || b.eye_space[c][p] == 20) continue;
       int found = 0;
       for (int d = 0; d < 4; ++d) {
@@ -109,7 +219,44 @@ void GoEngine::clear_claim_matrix() {
 }
 
 void GoEngine::share_regions_among_units() {
+  record_unit_reach();
+  claim_regions_from_reach();
+}
+
+void GoEngine::record_unit_reach(bool pass_spaces_only) {
   auto& b = board_state;
+  auto& rc = region_claims;
+  const auto& ut = unit_table;
+  rc.reach_claims.clear();
+  rc.open_unit_spaces_only = pass_spaces_only;
+  // The reach of a unit lies within REACH_MARGIN lines of its stones; after the first
+  // unit of a colour has cleared the whole map, clearing the last unit's box is enough.
+  std::array<UnitBox, 3> last_box;
+  last_box.fill(UnitBox{1, 1, 0, 0});
+  for (int u = 1; u <= ut.unit_count; ++u) {
+    const auto c = static_cast<Colour>(u <= ut.black_unit_count ? BLACK : WHITE);
+    rc.unit_reach_first[at(u)] = static_cast<std::int32_t>(rc.reach_claims.size());
+    rc.open_unit_first = rc.unit_reach_first[at(u)];
+    rc.open_unit_colour = c;
+    if (last_box[c].empty()) {
+      b.strength_map[c].fill_range(b.first_point, b.last_point, 0);
+    } else {
+      clear_box(b.strength_map[c], last_box[c]);
+    }
+    last_box[c] = unit_box(u);
+    rc.reached_count = 0;
+    for (int i = ut.unit_first_stone[at(u)]; i <= ut.unit_last_stone[at(u)]; ++i) {
+      reach_from_stone(ut.unit_stones[at(i)], c);
+    }
+    const Point first = ut.unit_stones[at(ut.unit_first_stone[at(u)])];
+    if (b.string_status_opp[first] == STATUS_LIVES || ut.unit_string_count[at(u)] > 1) {
+      extend_unit_reach(c, last_box[c]);
+    }
+    rc.unit_reach_end[at(u)] = static_cast<std::int32_t>(rc.reach_claims.size());
+  }
+}
+
+void GoEngine::claim_regions_from_reach() {
   auto& rc = region_claims;
   auto& e = evaluation_state;
   const auto& ut = unit_table;
@@ -119,26 +266,16 @@ void GoEngine::share_regions_among_units() {
     e.unit_eye_value_sum[at(u)] = 0;
     e.unit_area_value_sum[at(u)] = 0;
   }
-  // The reach of a unit lies within REACH_MARGIN lines of its stones; after the first
-  // unit of a colour has cleared the whole map, clearing the last unit's box is enough.
-  std::array<UnitBox, 3> last_box;
-  last_box.fill(UnitBox{1, 1, 0, 0});
   for (int u = 1; u <= ut.unit_count; ++u) {
     const auto c = static_cast<Colour>(u <= ut.black_unit_count ? BLACK : WHITE);
     rc.claim_start = rc.claim_count_next;
-    if (last_box[c].empty()) {
-      b.strength_map[c].fill_range(b.first_point, b.last_point, 0);
-    } else {
-      clear_box(b.strength_map[c], last_box[c]);
-    }
-    last_box[c] = unit_box(u);
-    rc.reached_count = 0;
-    for (int i = ut.unit_first_stone[at(u)]; i <= ut.unit_last_stone[at(u)]; ++i) {
-      reach_from_stone(ut.unit_stones[at(i)], c, u);
-    }
-    const Point first = ut.unit_stones[at(ut.unit_first_stone[at(u)])];
-    if (b.string_status_opp[first] == STATUS_LIVES || ut.unit_string_count[at(u)] > 1) {
-      extend_unit_reach(c, u, last_box[c]);
+    for (int i = rc.unit_reach_first[at(u)]; i < rc.unit_reach_end[at(u)]; ++i) {
+      const ReachClaim& claim = rc.reach_claims[at(i)];
+      if (claim.eye_kind == 1) {
+        add_region_claim(claim.point, u, c, 1, claim.value);
+      } else {
+        add_region_claim(claim.point, u, c, 0, claim.value);
+      }
     }
     // Forget this unit's claim slots so the next unit starts afresh.
     for (int i = rc.claim_start; i < rc.claim_count_next; ++i) rc.claim_of_region[at(rc.claim_region[at(i)])] = 0;
@@ -153,7 +290,7 @@ void GoEngine::share_regions_among_units() {
   }
 }
 
-void GoEngine::reach_from_stone(Point stone, Colour colour, int unit) {
+void GoEngine::reach_from_stone(Point stone, Colour colour) {
   auto& b = board_state;
   const Point head = game_state.string_head[stone];
   if (game_state.string_liberties[head] <= 3) {
@@ -162,14 +299,14 @@ void GoEngine::reach_from_stone(Point stone, Colour colour, int unit) {
       if (b.board[q] != EMPTY) continue;
       note_reached(region_claims, b.strength_map[colour][q], q);
       b.strength_map[colour][q] = 100;
-      if (b.string_status_own[stone] != STATUS_DIES) add_region_claim(q, unit, colour, 0, 100);
-      if (b.string_status_opp[stone] != STATUS_DIES) add_region_claim(q, unit, colour, 1, 100);
+      if (b.string_status_own[stone] != STATUS_DIES) note_reach_claim(q, 0, 100);
+      if (b.string_status_opp[stone] != STATUS_DIES) note_reach_claim(q, 1, 100);
     }
   }
-  reach_through_links(stone, colour, unit);
+  reach_through_links(stone, colour);
 }
 
-void GoEngine::reach_through_links(Point stone, Colour colour, int unit) {
+void GoEngine::reach_through_links(Point stone, Colour colour) {
   auto& b = board_state;
   auto& reach = b.strength_map[colour];
   const int sx = b.point_x[stone];
@@ -187,8 +324,8 @@ void GoEngine::reach_through_links(Point stone, Colour colour, int unit) {
       note_reached(region_claims, reach[q], q);
       reach[q] = static_cast<std::uint8_t>(std::min(100, reach[q] + t));
       if (b.board[q] == EMPTY) {
-        add_region_claim(q, unit, colour, 0, ring.area_weight * t / 100);
-        add_region_claim(q, unit, colour, 1, ring.eye_weight * t / 100);
+        note_reach_claim(q, 0, ring.area_weight * t / 100);
+        note_reach_claim(q, 1, ring.eye_weight * t / 100);
       }
     }
   }
@@ -218,7 +355,7 @@ void GoEngine::clear_box(PointMap<std::uint8_t>& map, const UnitBox& box) const 
   }
 }
 
-void GoEngine::extend_unit_reach(Colour colour, int unit, const UnitBox& box) {
+void GoEngine::extend_unit_reach(Colour colour, const UnitBox& box) {
   auto& b = board_state;
   auto& rc = region_claims;
   auto& step = rc.reach_step_map;
@@ -250,8 +387,29 @@ void GoEngine::extend_unit_reach(Colour colour, int unit, const UnitBox& box) {
     step[p] = 0;
     assert(in_box(p));
     reach[p] = grown;
-    add_region_claim(p, unit, colour, 0, grown * 60 / 100);
+    note_reach_claim(p, 0, grown * 60 / 100);
   }
+}
+
+// Whether some pass's eye or area space can hold point: a space holds the points whose
+// eye value or potential reaches the pass's threshold.
+bool GoEngine::may_hold_pass_region(int eye_kind, Colour colour, Point point) const {
+  const auto& values = eye_kind == 1 ? eye_tables.eye_value[colour] : eye_tables.eye_potential[colour];
+  return values[point] >= LOWEST_PASS_THRESHOLD;
+}
+
+inline void GoEngine::note_reach_claim(Point point, int eye_kind, int value) {
+  auto& rc = region_claims;
+  auto& claims = rc.reach_claims;
+  std::int32_t& index = rc.reach_claim_index[at(eye_kind)][at(point)];
+  if (rc.open_unit_spaces_only && !may_hold_pass_region(eye_kind, rc.open_unit_colour, point)) return;
+  if (index >= rc.open_unit_first && index < static_cast<int>(claims.size()) && claims[at(index)].point == point &&
+      claims[at(index)].eye_kind == eye_kind) {
+    claims[at(index)].value = saturating_add(claims[at(index)].value, value);
+    return;
+  }
+  index = static_cast<std::int32_t>(claims.size());
+  claims.push_back(ReachClaim{point, saturating_add(0, value), static_cast<std::uint8_t>(eye_kind)});
 }
 
 // Inline: it runs for every point a unit reaches, with a constant eye_kind at each call.

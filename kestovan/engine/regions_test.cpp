@@ -1,6 +1,7 @@
 // Region numbering, the caps of touching eye regions, and the units' claims.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -45,6 +46,84 @@ TEST(Regions, NumberingOrderAndCounts) {
   EXPECT_EQ(empty->region_claims.eye_region_count, 0);
   EXPECT_EQ(empty->region_claims.region_count, 0);
   EXPECT_EQ(empty->region_claims.first_white_area_region, 1);
+}
+
+// The area regions of an area space met before are reused: with other eye regions
+// beside them they must still get the numbers and inner-eye values a first meeting gives.
+TEST(Regions, AnAreaSpaceMetAgainNumbersAndValuesItsRegionsAfresh) {
+  auto set_spaces = [](GoEngine& e, bool second_eye) {
+    auto& b = e.board_state;
+    b.eye_space.fill_points(0);
+    b.area_space.fill_points(0);
+    b.eye_space[BLACK][e.point_at(2, 9)] = 20;  // under the black area row
+    if (second_eye) b.eye_space[BLACK][e.point_at(8, 2)] = 20;
+    for (int x = 1; x <= 3; ++x) b.area_space[BLACK][e.point_at(x, 9)] = 20;  // three points
+    for (int y = 4; y <= 5; ++y) {
+      for (int x = 4; x <= 5; ++x) b.area_space[WHITE][e.point_at(x, y)] = 20;  // a square
+    }
+  };
+  for (bool second_eye : {false, true}) {
+    auto reused = testing::make_engine(9);
+    set_spaces(*reused, !second_eye);
+    reused->number_regions();
+    set_spaces(*reused, second_eye);
+    reused->number_regions();
+    auto fresh = testing::make_engine(9);
+    set_spaces(*fresh, second_eye);
+    fresh->number_regions();
+    const auto& r = reused->region_claims;
+    const auto& f = fresh->region_claims;
+    ASSERT_EQ(r.region_count, f.region_count) << second_eye;
+    ASSERT_EQ(r.region_count, second_eye ? 4 : 3);
+    for (int k = 1; k <= f.region_count; ++k) {
+      EXPECT_EQ(r.region_value[at(k)], f.region_value[at(k)]) << "region " << k << " " << second_eye;
+      EXPECT_EQ(r.region_size[at(k)], f.region_size[at(k)]) << "region " << k << " " << second_eye;
+    }
+    EXPECT_TRUE(reused->board_state.area_region_id == fresh->board_state.area_region_id) << second_eye;
+    EXPECT_EQ(r.first_white_area_region, f.first_white_area_region);
+  }
+}
+
+// Eye regions met again are reused only where the stones and approach points around
+// them are the same too; the pass weights are applied afresh either way.
+TEST(Regions, AnEyeSpaceMetAgainValuesItsRegionsAsAFirstMeetingDoes) {
+  struct Case {
+    const char* name;
+    std::function<void(GoEngine&)> change;  // between the two numberings
+  };
+  const std::vector<Case> cases = {
+      {"other pass weights", [](GoEngine& e) { e.evaluation_state.size_blend_weight = 40; }},
+      // The lone point loses its fourth open neighbour: 18 becomes 20.
+      {"a stone beside the region", [](GoEngine& e) { e.board_state.board[e.point_at(6, 5)] = WHITE; }},
+      // The edge row becomes a shape the opponent can reduce: 40 becomes 26.
+      {"an approach point beside it", [](GoEngine& e) { e.eye_tables.approach_point[e.point_at(4, 2)] = 1; }},
+  };
+  auto set_spaces = [](GoEngine& e) {
+    // Black eye space: a lone open point and a row of four on the edge; white: one point.
+    e.board_state.eye_space[BLACK][e.point_at(5, 5)] = 20;
+    for (int x = 3; x <= 6; ++x) e.board_state.eye_space[BLACK][e.point_at(x, 1)] = 20;
+    e.board_state.eye_space[WHITE][e.point_at(8, 8)] = 20;
+  };
+  for (const Case& c : cases) {
+    auto reused = testing::make_engine(9);
+    set_spaces(*reused);
+    reused->number_regions();
+    c.change(*reused);
+    reused->number_regions();
+    auto fresh = testing::make_engine(9);
+    set_spaces(*fresh);
+    c.change(*fresh);
+    fresh->number_regions();
+    const auto& r = reused->region_claims;
+    const auto& f = fresh->region_claims;
+    ASSERT_EQ(r.eye_region_count, 3) << c.name;
+    ASSERT_EQ(f.eye_region_count, 3) << c.name;
+    for (int k = 1; k <= 3; ++k) {
+      EXPECT_EQ(r.region_value[at(k)], f.region_value[at(k)]) << c.name << ", region " << k;
+      EXPECT_EQ(r.region_size[at(k)], f.region_size[at(k)]) << c.name << ", region " << k;
+    }
+    EXPECT_TRUE(reused->board_state.eye_region_id == fresh->board_state.eye_region_id) << c.name;
+  }
 }
 
 TEST(Regions, TouchingEyeRegionsAreCapped) {
@@ -99,6 +178,38 @@ TEST(Regions, ClaimsOnRandomPositions) {
       e->number_regions();
       e->share_regions_among_units();
       expect_consistent_claims(*e);
+    }
+  }
+}
+
+// The reach is recorded once, in the spaces of the first pass kind, and leaves out the
+// points no pass kind's space holds; the claims it makes on every other kind's regions
+// must still be those a fresh share makes.
+TEST(Regions, RecordedReachClaimsLikeAFreshShareOnEveryPassKind) {
+  for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+    auto e = testing::random_position(19, 19 * 19 / 3, seed);
+    analyse_to_regions(*e, 5);
+    e->number_regions();
+    e->record_unit_reach(true);
+    for (int kind = 5; kind >= 1; --kind) {
+      e->set_pass_thresholds(static_cast<std::int16_t>(kind));
+      e->number_regions();
+      e->claim_regions_from_reach();
+      const auto replayed = e->region_claims.claim_matrix;
+      const auto eye_sums = e->evaluation_state.unit_eye_value_sum;
+      const auto area_sums = e->evaluation_state.unit_area_value_sum;
+      const auto reach = e->board_state.strength_map;
+      e->share_regions_among_units();
+      const int regions = e->region_claims.region_count;
+      for (int u = 1; u <= e->unit_table.unit_count; ++u) {
+        for (int r = 1; r <= regions; ++r) {
+          ASSERT_EQ(replayed[at(u)][at(r)], e->region_claims.claim_matrix[at(u)][at(r)])
+              << "seed " << seed << " kind " << kind << " unit " << u << " region " << r;
+        }
+        EXPECT_EQ(eye_sums[at(u)], e->evaluation_state.unit_eye_value_sum[at(u)]);
+        EXPECT_EQ(area_sums[at(u)], e->evaluation_state.unit_area_value_sum[at(u)]);
+      }
+      EXPECT_TRUE(reach == e->board_state.strength_map) << "seed " << seed << " kind " << kind;
     }
   }
 }

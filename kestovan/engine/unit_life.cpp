@@ -10,41 +10,73 @@ namespace {
 std::int16_t clamp16(int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); }
 }  // namespace
 
-std::int16_t GoEngine::compute_life_percent(const ClaimRow& row, int last_region) {
-  const auto& rc = region_claims;
-  // The claimed regions of the row, so that each level sums only over those.
-  std::array<std::int16_t, REGION_CAPACITY> claimed;
-  int n = 0;
-  for (int r = 1; r <= last_region; ++r) {
-    if (row[at(r)] > 0) claimed[at(n++)] = static_cast<std::int16_t>(r);
+namespace {
+// A claimed region of a row: the row's claim, capped at 100, and the region's value.
+struct ClaimedRegion {
+  std::int16_t level;
+  std::int16_t value;
+};
+using ClaimedRegions = std::array<ClaimedRegion, REGION_CAPACITY>;
+
+// The best of level * life / 100 over the levels of the claimed regions, where life is
+// the life table's entry for the summed value of the regions claimed at that level or
+// above. With the levels in falling order the sum grows as the level falls.
+int best_life_of_levels(ClaimedRegions& claimed, int n, const std::int16_t* life_table) {
+  for (int i = 1; i < n; ++i) {
+    const ClaimedRegion c = claimed[at(i)];
+    int j = i;
+    for (; j > 0 && claimed[at(j - 1)].level < c.level; --j) claimed[at(j)] = claimed[at(j - 1)];
+    claimed[at(j)] = c;
   }
   int best = 0;
-  for (int i = 0; i < n; ++i) {
-    const int level = std::min<int>(row[at(claimed[at(i)])], 100);
-    if (level <= best) continue;  // the level caps the result
-    int x = 0;
-    for (int j = 0; j < n; ++j) {
-      if (row[at(claimed[at(j)])] >= level) x += rc.region_value[at(claimed[at(j)])];
-    }
-    const int life = look_up_step_table(board_state.life_table.data(), clamp16(x));
+  int x = 0;
+  for (int i = 0; i < n;) {
+    const int level = claimed[at(i)].level;
+    if (level <= best) break;  // the level caps the result, and the rest are lower
+    for (; i < n && claimed[at(i)].level == level; ++i) x += claimed[at(i)].value;
+    const int life = GoEngine::look_up_step_table(life_table, clamp16(x));
     best = std::max(best, level * life / 100);
   }
-  return static_cast<std::int16_t>(best);
+  return best;
+}
+}  // namespace
+
+std::int16_t GoEngine::compute_life_percent(const ClaimRow& row, int last_region) {
+  const auto& rc = region_claims;
+  ClaimedRegions claimed;
+  int n = 0;
+  for (int r = 1; r <= last_region; ++r) {
+    if (row[at(r)] > 0) claimed[at(n++)] = {std::min<std::int16_t>(row[at(r)], 100), rc.region_value[at(r)]};
+  }
+  return static_cast<std::int16_t>(best_life_of_levels(claimed, n, board_state.life_table.data()));
 }
 
 std::int16_t GoEngine::compute_life_percent_own(const ClaimRow& row) {
   return compute_life_percent(row, region_claims.eye_region_count);
 }
 
-std::int16_t GoEngine::compute_life_percent_all(const ClaimRow& row) {
+GoEngine::LifePercents GoEngine::compute_life_percents(const ClaimRow& row) {
   const auto& rc = region_claims;
-  int claimed = 0;
+  // The eye regions come first, so the claimed ones are the first entries of the list.
+  ClaimedRegions claimed;
+  int n = 0;
+  int own_count = 0;
+  int claimed_sum = 0;
   for (int r = 1; r <= rc.region_count; ++r) {
-    if (row[at(r)] >= 20) claimed += rc.region_value[at(r)];
+    if (row[at(r)] <= 0) continue;
+    claimed[at(n++)] = {std::min<std::int16_t>(row[at(r)], 100), rc.region_value[at(r)]};
+    if (r <= rc.eye_region_count) own_count = n;
+    if (row[at(r)] >= 20) claimed_sum += rc.region_value[at(r)];
   }
-  friend_sets.claimed_value_sum = clamp16(claimed);
-  return compute_life_percent(row, rc.region_count);
+  friend_sets.claimed_value_sum = clamp16(claimed_sum);
+  // The own percentage sorts its part of the list; the whole list is sorted after it.
+  const std::int16_t* life_table = board_state.life_table.data();
+  const int own = best_life_of_levels(claimed, own_count, life_table);
+  const int all = best_life_of_levels(claimed, n, life_table);
+  return {static_cast<std::int16_t>(own), static_cast<std::int16_t>(all)};
 }
+
+std::int16_t GoEngine::compute_life_percent_all(const ClaimRow& row) { return compute_life_percents(row).all; }
 
 void GoEngine::clear_claim_row(ClaimRow& row) {
   std::fill_n(row.begin(), region_claims.region_count + 1, std::int16_t{0});
@@ -63,6 +95,12 @@ void GoEngine::index_proximity_list() {
   auto& f = friend_sets;
   const auto& list = area_maps.unit_proximity_list;
   for (int u = 0; u <= unit_table.unit_count; ++u) f.proximity_start[at(u)] = -1;
+  // Friends found on the old list no longer hold.
+  if (++f.friend_cache_now == 0) {
+    f.friend_cache_age.fill(0);
+    f.friend_cache_now = 1;
+  }
+  f.friend_cache.clear();
   for (int i = 0; i + 1 < area_maps.proximity_length; ++i) {
     if (list[at(i)] == 0 && list[at(i + 1)] > 0)
       f.proximity_start[at(list[at(i + 1)])] = static_cast<std::int16_t>(i + 2);
@@ -113,6 +151,17 @@ void GoEngine::sort_friends() {
 
 void GoEngine::collect_friends(int unit) {
   auto& f = friend_sets;
+  if (f.friend_cache_age[at(unit)] == f.friend_cache_now) {
+    f.friend_list_count = f.friend_cache_count[at(unit)];
+    for (int i = 1; i <= f.friend_list_count; ++i) {
+      const auto& cached = f.friend_cache[at(f.friend_cache_first[at(unit)] + i - 1)];
+      f.friend_unit[at(i)] = cached.unit;
+      f.friend_strength[at(i)] = cached.strength;
+    }
+    f.friends_changed = 0;
+    f.friend_cursor = static_cast<std::int16_t>(f.friend_list_count + 1);
+    return;
+  }
   f.friend_list_count = 1;
   f.friend_unit[1] = static_cast<std::int16_t>(unit);
   f.friend_strength[1] = 100;
@@ -123,6 +172,11 @@ void GoEngine::collect_friends(int unit) {
     }
   } while (f.friends_changed != 0);
   sort_friends();
+  f.friend_cache_age[at(unit)] = f.friend_cache_now;
+  f.friend_cache_first[at(unit)] = static_cast<std::int32_t>(f.friend_cache.size());
+  f.friend_cache_count[at(unit)] = f.friend_list_count;
+  for (int i = 1; i <= f.friend_list_count; ++i)
+    f.friend_cache.push_back({f.friend_unit[at(i)], f.friend_strength[at(i)]});
 }
 
 void GoEngine::rate_life_with_friends(int unit, int /*own_life*/) {
@@ -138,8 +192,9 @@ void GoEngine::rate_life_with_friends(int unit, int /*own_life*/) {
   for (int k = 1; k <= f.base_count; ++k) {
     const int s = f.base_strength[at(k)];
     add_claim_row(f.base_unit[at(k)], f.summed_row);
-    int own = compute_life_percent_own(f.summed_row) * s / 100;
-    int all = compute_life_percent_all(f.summed_row) * s / 100;
+    const LifePercents life = compute_life_percents(f.summed_row);
+    int own = life.own * s / 100;
+    int all = life.all * s / 100;
     f.base_life_own = static_cast<std::int16_t>(own);
     f.base_life_all = static_cast<std::int16_t>(all);
     f.unit_claimed_value_sum[at(unit)] = std::max(f.unit_claimed_value_sum[at(unit)], f.claimed_value_sum);
@@ -270,10 +325,9 @@ void GoEngine::rate_friend_set(int unit, int link_strength, int base_strength, i
   for (int i = 1; i <= f.friend_list_count; ++i) {
     if (f.friend_unit[at(i)] > 0) add_claim_row(f.friend_unit[at(i)], f.candidate_row);
     const int w = f.friend_strength[at(i)] * t / 100;
-    f.candidate_all_acc = std::max<std::int16_t>(
-        f.candidate_all_acc, static_cast<std::int16_t>(compute_life_percent_all(f.candidate_row) * w / 100));
-    f.candidate_own_acc = std::max<std::int16_t>(
-        f.candidate_own_acc, static_cast<std::int16_t>(compute_life_percent_own(f.candidate_row) * w / 100));
+    const LifePercents life = compute_life_percents(f.candidate_row);
+    f.candidate_all_acc = std::max<std::int16_t>(f.candidate_all_acc, static_cast<std::int16_t>(life.all * w / 100));
+    f.candidate_own_acc = std::max<std::int16_t>(f.candidate_own_acc, static_cast<std::int16_t>(life.own * w / 100));
     f.unit_claimed_value_sum[at(unit)] = std::max(f.unit_claimed_value_sum[at(unit)], f.claimed_value_sum);
   }
   f.candidate_all[at(index)] = f.candidate_all_acc;

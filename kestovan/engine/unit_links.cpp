@@ -19,22 +19,35 @@ void GoEngine::build_unit_links() {
 
 void GoEngine::link_units_by_regions() {
   const auto& b = board_state;
+  auto& l = unit_links;
   init_link_lists();
+  l.met_record.clear();
   for (int c = BLACK; c <= WHITE; ++c) {
     for (int p = b.first_point; p <= b.last_point; ++p) {
-      if (b.board[p] == EMPTY) visit_region(static_cast<Point>(p), static_cast<Colour>(c), 1);
+      if (b.board[p] != EMPTY || reach_scratch.unit_reach_map[c][p] != SEVERAL_UNITS) continue;
+      l.met_count = 0;
+      collect_reaching_units(static_cast<Point>(p), static_cast<Colour>(c));
+      link_region_units(static_cast<Point>(p));
+      l.met_record.push_back(l.met_count);
+      for (int i = 1; i <= l.met_count; ++i) {
+        l.met_record.push_back(l.met_unit[at(i)]);
+        l.met_record.push_back(l.met_strength[at(i)]);
+      }
     }
   }
 }
 
 void GoEngine::merge_link_classes() {
   auto& l = unit_links;
-  const auto& b = board_state;
   number_link_chains();
-  for (int c = BLACK; c <= WHITE; ++c) {
-    for (int p = b.first_point; p <= b.last_point; ++p) {
-      if (b.board[p] == EMPTY) visit_region(static_cast<Point>(p), static_cast<Colour>(c), 2);
+  // The same points as link_units_by_regions, which met the same units there.
+  for (std::size_t k = 0; k < l.met_record.size();) {
+    l.met_count = l.met_record[k++];
+    for (int i = 1; i <= l.met_count; ++i) {
+      l.met_unit[at(i)] = l.met_record[k++];
+      l.met_strength[at(i)] = l.met_record[k++];
     }
+    merge_region_classes();
   }
   // Order each list's links by class, keeping list order within a class.
   for (int u = 1; u <= unit_table.unit_count; ++u) {
@@ -67,6 +80,8 @@ void GoEngine::init_link_lists() {
     l.link_unit[at(2 * u - 1)] = static_cast<std::int16_t>(u);
   }
   l.link_unit[at(2 * n)] = -1;
+  l.list_count = static_cast<std::int16_t>(n);
+  for (int u = 1; u <= n; ++u) l.list_start[at(u)] = static_cast<std::int16_t>(2 * u - 1);
   for (int i = 0; i <= l.link_count; ++i) {
     l.link_strength[at(i)] = 0;
     l.link_class[at(i)] = -1;
@@ -88,22 +103,8 @@ void GoEngine::number_link_chains() {
 
 std::int16_t GoEngine::find_link_list(int unit) const {
   const auto& l = unit_links;
-  for (int i = 1; i <= l.link_count; ++i) {
-    if (l.link_unit[at(i - 1)] == -1 && l.link_unit[at(i)] == unit) return static_cast<std::int16_t>(i);
-  }
-  ENGINE_CHECK(!"unit has a link list");
-  return -1;
-}
-
-void GoEngine::visit_region(Point point, Colour colour, int mode) {
-  if (reach_scratch.unit_reach_map[colour][point] != SEVERAL_UNITS) return;
-  unit_links.met_count = 0;
-  collect_reaching_units(point, colour);
-  if (mode == 1) {
-    link_region_units(point);
-  } else {
-    merge_region_classes();
-  }
+  ENGINE_CHECK(unit >= 1 && unit <= l.list_count);
+  return l.list_start[at(unit)];
 }
 
 void GoEngine::note_region_unit(Point stone, std::int16_t strength) {
@@ -157,6 +158,8 @@ void GoEngine::open_link_slot(int index) {
     l.link_class[at(i + 1)] = l.link_class[at(i)];
   }
   ++l.link_count;
+  // The lists after the opened slot move up one; they are in unit order.
+  for (int u = l.list_count; u >= 1 && l.list_start[at(u)] >= index; --u) ++l.list_start[at(u)];
 }
 
 void GoEngine::merge_region_classes() {

@@ -148,6 +148,37 @@ TEST(UnitLinks, ThreeUnitsMeetingAtOnePointShareAClass) {
   }
 }
 
+// Links are inserted into the middle of the entries, so every later list moves: each
+// unit's list must still be found at its own head, the lists in unit order, each link
+// naming another unit of the same colour.
+TEST(UnitLinks, EveryListIsFoundAtItsHeadAfterManyInsertions) {
+  for (int size : {9, 19}) {
+    for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+      auto e = testing::random_position(size, size * size / 3, seed);
+      testing::run_analysis(*e);
+      const auto& l = e->unit_links;
+      const auto& ut = e->unit_table;
+      int links = 0;
+      for (int u = 1; u <= ut.unit_count; ++u) {
+        const int head = e->find_link_list(u);
+        ASSERT_EQ(l.link_unit[static_cast<std::size_t>(head - 1)], -1) << "seed " << seed << " unit " << u;
+        ASSERT_EQ(l.link_unit[static_cast<std::size_t>(head)], u) << "seed " << seed;
+        int i = head + 1;
+        for (; l.link_unit[static_cast<std::size_t>(i)] != -1; ++i, ++links) {
+          const int other = l.link_unit[static_cast<std::size_t>(i)];
+          EXPECT_NE(other, u);
+          EXPECT_EQ(other <= ut.black_unit_count, u <= ut.black_unit_count);
+        }
+        if (u < ut.unit_count) {
+          EXPECT_EQ(e->find_link_list(u + 1), i + 1) << "seed " << seed << " unit " << u;
+        }
+      }
+      EXPECT_GT(links, 0) << "size " << size << " seed " << seed;
+      EXPECT_EQ(l.link_count, 2 * ut.unit_count + links);
+    }
+  }
+}
+
 TEST(UnitLinks, OneUnitPerColourHasNoLinks) {
   auto e = analysed_to_templates(corner_diagram(9, {"", ".X", "", "", "", "", ".......O"}));
   e->build_units();
