@@ -13,7 +13,9 @@
 // different landings) are listed once per route.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "draughts/engine/board.h"
 #include "draughts/engine/step_generation.h"
@@ -83,11 +85,68 @@ bool add_king_slides(const Board& b, int cell, SimpleMove* list, int16_t capacit
 
 namespace generation_detail {
 
+// A side's men that can jump, direction by direction, and the cells they land on.
+struct ManJumps {
+  uint64_t d6, d5, dm5, dm6;
+  ManJumps(const CellMasks& m, const JumpCells& j)
+      : d6(m.own_men & j.d6), d5(m.own_men & j.d5), dm5(m.own_men & j.dm5), dm6(m.own_men & j.dm6) {}
+  uint64_t men() const { return d6 | d5 | dm5 | dm6; }
+  uint64_t landings() const { return shifted<-12>(d6) | shifted<-10>(d5) | shifted<10>(dm5) | shifted<12>(dm6); }
+};
+
+// True when every capture is a jump by a man that cannot go on: no kings, and no
+// landing cell with a jump of its own in the position as it is. After the jump only
+// the start and the jumped cell differ, and the only direction from the landing
+// that reaches either runs back over the jumped piece, which is out of play.
+inline bool only_single_man_jumps(const ManJumps& men, const JumpCells& jumps, int kings_count) {
+  return kings_count == 0 && (men.landings() & jumps.any()) == 0;
+}
+
+// The captures when only_single_man_jumps holds: one record for each jump, the men
+// in ascending cell order, each trying +6, +5, -5, -6, as the capture search lists
+// them; each record holds the jump in its first entries and 0 in the rest.
+inline MoveCounts write_single_man_jumps(const ManJumps& men, const MoveListRefs& out) {
+  static_assert(sizeof(CapturePath) == 32 && offsetof(CapturePath, landing) == 1 &&
+                offsetof(CapturePath, is_king) == 16 && offsetof(CapturePath, jumped) == 17);
+  MoveCounts r;
+  r.capture_length = 1;
+  auto* const list = reinterpret_cast<unsigned char*>(out.captures);
+  const int room = out.capture_capacity;
+  int n = 0;
+  auto put = [&](int start, int d) {
+    if (n == room) {
+      r.truncated = true;
+      return;
+    }
+    const uint64_t head = static_cast<uint64_t>(start) | static_cast<uint64_t>(start + 2 * d) << 8;
+    const uint64_t jumped = static_cast<uint64_t>(start + d) << 8;  // after is_king, 0 for a man
+    const uint64_t zero = 0;
+    unsigned char* const record = list + sizeof(CapturePath) * static_cast<size_t>(n++);
+    std::memcpy(record, &head, 8);
+    std::memcpy(record + 8, &zero, 8);
+    std::memcpy(record + 16, &jumped, 8);
+    std::memcpy(record + 24, &zero, 8);
+  };
+  for (uint64_t all = men.men(); all != 0; all &= all - 1) {
+    const uint64_t man = all & (~all + 1);
+    const int cell = std::countr_zero(all) + 1;
+    if (men.d6 & man) put(cell, 6);
+    if (men.d5 & man) put(cell, 5);
+    if (men.dm5 & man) put(cell, -5);
+    if (men.dm6 & man) put(cell, -6);
+  }
+  r.capture_count = static_cast<int16_t>(n);
+  return r;
+}
+
 template <bool White>
 inline MoveCounts generate_steps_or_all(BoardState& s, const MoveListRefs& out) {
   const CellMasks masks = cell_masks<White>(s);
   const int16_t kings_count = White ? s.white_kings_count : s.black_kings_count;
-  if ((masks.own_men & JumpCells(masks).any()) != 0 || kings_count > 0 || out.man_step_capacity < STEP_ROOM)
+  const JumpCells jumps(masks);
+  const ManJumps men(masks, jumps);
+  if (men.men() != 0 && only_single_man_jumps(men, jumps, kings_count)) return write_single_man_jumps(men, out);
+  if (men.men() != 0 || kings_count > 0 || out.man_step_capacity < STEP_ROOM)
     return generate_moves_in_full(s, White ? WHITE : BLACK, out);
   MoveCounts r;
   r.man_step_count = static_cast<int16_t>(write_all_steps(ManSteps<White>(masks), out.man_steps));
