@@ -12,10 +12,10 @@ using namespace generation_detail;
 
 constexpr int STEPS[4] = {6, 5, -5, -6};
 
-// Working record of one capture search. The moving piece's start cell is empty
-// throughout, and every jumped piece stays on the board as CELL_OFF_BOARD until the
-// search returns from its jump, so it can neither be jumped again nor passed.
-static_assert(std::endian::native == std::endian::little, "a man's capture search reads cells as little-endian words");
+// Working record of one capture search. In a king's search the king's start cell
+// is empty throughout, and every jumped piece stays on the board as CELL_OFF_BOARD
+// until the search returns from its jump, so it can neither be jumped again nor
+// passed.
 
 template <bool White>
 struct CaptureSearch {
@@ -71,59 +71,52 @@ struct CaptureSearch {
       truncated = true;
   }
 
-  void search_man_captures() {
-    if (current_jumps >= MAX_JUMPS) return;  // recorded at 15 as if it could not go on
-    const int p = end_cell();
-    // The four neighbours read as one word, bytes p - 6, p - 5, p + 5, p + 6; bit 8k
-    // set where byte k holds an enemy piece. The deeper searches put the board back
-    // as it was, so the word stays right for every direction. Directions are tried
-    // +6, +5, -5, -6: from the top byte down.
-    uint16_t up, down;
-    std::memcpy(&up, &board[p - 6], 2);
-    std::memcpy(&down, &board[p + 5], 2);
-    const uint32_t near = static_cast<uint32_t>(up) | static_cast<uint32_t>(down) << 16;
-    uint32_t enemies = White ? near >> 7 & 0x01010101u : near & ~(near >> 7) & 0x01010101u;
-    while (enemies != 0) {
-      const int byte = (31 - std::countl_zero(enemies)) >> 3;
-      enemies &= ~(0xFFu << (8 * byte));
-      constexpr int BYTE_STEPS[4] = {-6, -5, 5, 6};
-      const int d = BYTE_STEPS[byte];
-      const int a = p + d;
-      if (board[a + d] == CELL_EMPTY) {
-        push_jump(a, a + d);
-        search_man_captures();
-        record();
-        pop_jump(a);
-      }
-    }
+  // A man's search runs on the masks alone and leaves the board as it is: a jumped
+  // piece leaves `enemies` but stays off the empty cells, so it can be neither
+  // jumped again nor landed on, and the man's start counts as empty. free_behind[i]:
+  // the cells whose cell two steps on in direction STEPS[i] is empty.
+  std::array<uint64_t, 4> free_behind{};
+
+  template <int I>
+  void man_jump(int p, uint64_t enemies) {
+    constexpr int D = STEPS[I];
+    if ((shifted<D>(enemies) & free_behind[I] & cell_bit(p)) == 0) return;
+    const int k = current_jumps++;
+    current_path.landing[k] = static_cast<int8_t>(p + 2 * D);
+    current_path.jumped[k] = static_cast<int8_t>(p + D);
+    search_man_captures(p + 2 * D, enemies & ~cell_bit(p + D));
+    record();
+    --current_jumps;
   }
 
-  // The man on start (still on the board) jumps over start + d, which the masks
-  // (the position as generation found it) show to be possible. A jump the man
-  // cannot follow up is recorded as it is; only one that can go on runs the search.
-  // Whether it can go on is read from jumpers, the cells with a jump in the
-  // position as found: from the landing cell the jump leaves only two cells
-  // changed, the jumped one and the start, and the only direction that reaches
-  // either runs back over the jumped piece, which is out of play.
-  template <int D>
-  void first_man_jump(uint64_t jumpers, int start) {
-    const int over = start + D;
-    const int to = start + 2 * D;
-    if ((jumpers & cell_bit(to)) == 0) {
-      current_jumps = 1;
-      current_path.landing[0] = static_cast<int8_t>(to);
-      current_path.jumped[0] = static_cast<int8_t>(over);
-      record();
-      current_jumps = 0;
-      return;
+  void search_man_captures(int p, uint64_t enemies) {
+    if (current_jumps >= MAX_JUMPS) return;  // recorded at 15 as if it could not go on
+    man_jump<0>(p, enemies);
+    man_jump<1>(p, enemies);
+    man_jump<2>(p, enemies);
+    man_jump<3>(p, enemies);
+  }
+
+  // The man on start jumps in direction STEPS[I], which the masks (the position as
+  // generation found it) show to be possible. A jump the man cannot follow up is
+  // recorded as it is; only one that can go on runs the search. Whether it can go
+  // on is read from jumpers, the cells with a jump in the position as found: from
+  // the landing cell the jump leaves only two cells changed, the jumped one and the
+  // start, and the only direction that reaches either runs back over the jumped
+  // piece, which is out of play.
+  template <int I>
+  void first_man_jump(const CellMasks& masks, uint64_t jumpers, int start) {
+    constexpr int D = STEPS[I];
+    current_jumps = 1;
+    current_path.landing[0] = static_cast<int8_t>(start + 2 * D);
+    current_path.jumped[0] = static_cast<int8_t>(start + D);
+    if ((jumpers & cell_bit(start + 2 * D)) != 0) {
+      const uint64_t empty = masks.empty | cell_bit(start);
+      free_behind = {shifted<12>(empty), shifted<10>(empty), shifted<-10>(empty), shifted<-12>(empty)};
+      search_man_captures(start + 2 * D, masks.enemy & ~cell_bit(start + D));
     }
-    const PieceCode own = board[start];
-    board[start] = CELL_EMPTY;
-    push_jump(over, to);
-    search_man_captures();
     record();
-    pop_jump(over);
-    board[start] = own;
+    current_jumps = 0;
   }
 
   void search_king_captures() {
@@ -198,10 +191,10 @@ MoveCounts generate_in_full(BoardState& s, const MoveListRefs& out) {
       const uint64_t man = capturing_men & (~capturing_men + 1);
       const int cell = std::countr_zero(capturing_men) + 1;
       cs.current_path.start = static_cast<int8_t>(cell);
-      if (jumps_6 & man) cs.template first_man_jump<6>(any_jump, cell);
-      if (jumps_5 & man) cs.template first_man_jump<5>(any_jump, cell);
-      if (jumps_m5 & man) cs.template first_man_jump<-5>(any_jump, cell);
-      if (jumps_m6 & man) cs.template first_man_jump<-6>(any_jump, cell);
+      if (jumps_6 & man) cs.template first_man_jump<0>(masks, any_jump, cell);
+      if (jumps_5 & man) cs.template first_man_jump<1>(masks, any_jump, cell);
+      if (jumps_m5 & man) cs.template first_man_jump<2>(masks, any_jump, cell);
+      if (jumps_m6 & man) cs.template first_man_jump<3>(masks, any_jump, cell);
     }
     for (int i = 0; i < kings_count; ++i) cs.start_king_captures(kings[i], static_cast<PieceCode>(3 * side));
     if (cs.found) {
