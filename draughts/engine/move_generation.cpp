@@ -12,46 +12,26 @@ using namespace generation_detail;
 
 constexpr int STEPS[4] = {6, 5, -5, -6};
 
-// Working record of one capture search. In a king's search the king's start cell
-// is empty throughout, and every jumped piece stays on the board as CELL_OFF_BOARD
-// until the search returns from its jump, so it can neither be jumped again nor
-// passed.
-
-template <bool White>
-struct CaptureSearch {
-  Board& board;
+// Working record of one capture search: the path so far and the longest
+// sequences found.
+struct CaptureLists {
   CapturePath* capture_out;
   int16_t capture_capacity;
   CapturePath current_path{};
   int16_t current_jumps = 0;
-  std::array<int8_t, MAX_JUMPS + 1> jumped_codes{};
   int16_t longest_jumps = 1;
   int16_t longest_count = 0;
   bool found = false;
   bool truncated = false;
 
-  // Black's codes are the negative ones; white's are 1 and 3, the odd positive
-  // codes (CELL_OFF_BOARD is 2).
-  static bool is_enemy(PieceCode code) {
-    if constexpr (White)
-      return code < 0;
-    else
-      return (code | 2) == 3;
-  }
+  explicit CaptureLists(const MoveListRefs& out) : capture_out(out.captures), capture_capacity(out.capture_capacity) {}
 
-  int end_cell() const { return current_jumps == 0 ? current_path.start : current_path.landing[current_jumps - 1]; }
-
-  // Puts the jump over `over` onto `to` on the path and marks the jumped piece.
-  void push_jump(int over, int to) {
-    const int k = ++current_jumps;
-    current_path.landing[k - 1] = static_cast<int8_t>(to);
-    current_path.jumped[k - 1] = static_cast<int8_t>(over);
-    jumped_codes[k] = board[over];
-    board[over] = CELL_OFF_BOARD;
-  }
-  void pop_jump(int over) {
-    board[over] = jumped_codes[current_jumps];
-    --current_jumps;
+  MoveCounts counts() const {
+    MoveCounts r;
+    r.capture_length = longest_jumps;
+    r.capture_count = longest_count;
+    r.truncated = truncated;
+    return r;
   }
 
   // Called after the deeper search: a sequence that could go on has already
@@ -119,6 +99,56 @@ struct CaptureSearch {
     current_jumps = 0;
   }
 
+  // Every capture of the men that can jump, in ascending cell order, each trying
+  // +6, +5, -5, -6.
+  void all_men(const CellMasks& masks, const ManJumps& men, uint64_t jumpers) {
+    current_path.is_king = 0;
+    for (uint64_t all = men.men(); all != 0; all &= all - 1) {
+      const uint64_t man = all & (~all + 1);
+      const int cell = std::countr_zero(all) + 1;
+      current_path.start = static_cast<int8_t>(cell);
+      if (men.d6 & man) first_man_jump<0>(masks, jumpers, cell);
+      if (men.d5 & man) first_man_jump<1>(masks, jumpers, cell);
+      if (men.dm5 & man) first_man_jump<2>(masks, jumpers, cell);
+      if (men.dm6 & man) first_man_jump<3>(masks, jumpers, cell);
+    }
+  }
+};
+
+// A king's search reads the board: the king's start cell is empty throughout, and
+// every jumped piece stays on the board as CELL_OFF_BOARD until the search returns
+// from its jump, so it can neither be jumped again nor passed.
+template <bool White>
+struct CaptureSearch : CaptureLists {
+  Board& board;
+  std::array<int8_t, MAX_JUMPS + 1> jumped_codes{};
+
+  CaptureSearch(const MoveListRefs& out, Board& b) : CaptureLists(out), board(b) {}
+
+  // Black's codes are the negative ones; white's are 1 and 3, the odd positive
+  // codes (CELL_OFF_BOARD is 2).
+  static bool is_enemy(PieceCode code) {
+    if constexpr (White)
+      return code < 0;
+    else
+      return (code | 2) == 3;
+  }
+
+  int end_cell() const { return current_jumps == 0 ? current_path.start : current_path.landing[current_jumps - 1]; }
+
+  // Puts the jump over `over` onto `to` on the path and marks the jumped piece.
+  void push_jump(int over, int to) {
+    const int k = ++current_jumps;
+    current_path.landing[k - 1] = static_cast<int8_t>(to);
+    current_path.jumped[k - 1] = static_cast<int8_t>(over);
+    jumped_codes[k] = board[over];
+    board[over] = CELL_OFF_BOARD;
+  }
+  void pop_jump(int over) {
+    board[over] = jumped_codes[current_jumps];
+    --current_jumps;
+  }
+
   void search_king_captures() {
     if (current_jumps >= MAX_JUMPS) return;
     const int p = end_cell();
@@ -180,30 +210,12 @@ MoveCounts generate_in_full(BoardState& s, const MoveListRefs& out) {
   // Captures first: only when a man has a first jump, or there are kings, is the
   // capture search run; men in ascending cell order, each trying +6, +5, -5, -6,
   // then the kings in list order.
-  const uint64_t jumps_6 = masks.own_men & jumps.d6, jumps_5 = masks.own_men & jumps.d5;
-  const uint64_t jumps_m5 = masks.own_men & jumps.dm5, jumps_m6 = masks.own_men & jumps.dm6;
-  uint64_t capturing_men = jumps_6 | jumps_5 | jumps_m5 | jumps_m6;
-  if (capturing_men != 0 || kings_count > 0) {
-    const uint64_t any_jump = jumps.any();
-    CaptureSearch<White> cs{board, out.captures, out.capture_capacity};
-    cs.current_path.is_king = 0;
-    for (; capturing_men != 0; capturing_men &= capturing_men - 1) {
-      const uint64_t man = capturing_men & (~capturing_men + 1);
-      const int cell = std::countr_zero(capturing_men) + 1;
-      cs.current_path.start = static_cast<int8_t>(cell);
-      if (jumps_6 & man) cs.template first_man_jump<0>(masks, any_jump, cell);
-      if (jumps_5 & man) cs.template first_man_jump<1>(masks, any_jump, cell);
-      if (jumps_m5 & man) cs.template first_man_jump<2>(masks, any_jump, cell);
-      if (jumps_m6 & man) cs.template first_man_jump<3>(masks, any_jump, cell);
-    }
+  const ManJumps men(masks, jumps);
+  if (men.men() != 0 || kings_count > 0) {
+    CaptureSearch<White> cs(out, board);
+    cs.all_men(masks, men, jumps.any());
     for (int i = 0; i < kings_count; ++i) cs.start_king_captures(kings[i], static_cast<PieceCode>(3 * side));
-    if (cs.found) {
-      MoveCounts r;
-      r.capture_length = cs.longest_jumps;
-      r.capture_count = cs.longest_count;
-      r.truncated = cs.truncated;
-      return r;
-    }
+    if (cs.found) return cs.counts();
   }
 
   MoveCounts r;
@@ -277,6 +289,17 @@ bool add_king_slides(const Board& b, int cell, SimpleMove* list, int16_t capacit
   }
   return room;
 }
+
+template <bool White>
+MoveCounts generation_detail::men_captures(const BoardState& s, const MoveListRefs& out) {
+  const CellMasks masks = cell_masks<White>(s);
+  const JumpCells jumps(masks);
+  CaptureLists lists(out);
+  lists.all_men(masks, ManJumps(masks, jumps), jumps.any());
+  return lists.counts();
+}
+template MoveCounts generation_detail::men_captures<true>(const BoardState&, const MoveListRefs&);
+template MoveCounts generation_detail::men_captures<false>(const BoardState&, const MoveListRefs&);
 
 MoveCounts generate_moves_in_full(BoardState& s, int16_t side, const MoveListRefs& out) {
   return side == WHITE ? generate_in_full<true>(s, out) : generate_in_full<false>(s, out);

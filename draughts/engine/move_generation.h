@@ -94,12 +94,12 @@ struct ManJumps {
   uint64_t landings() const { return shifted<-12>(d6) | shifted<-10>(d5) | shifted<10>(dm5) | shifted<12>(dm6); }
 };
 
-// True when every capture is a jump by a man that cannot go on: no kings, and no
+// Without kings: true when every capture is a jump by a man that cannot go on, no
 // landing cell with a jump of its own in the position as it is. After the jump only
 // the start and the jumped cell differ, and the only direction from the landing
 // that reaches either runs back over the jumped piece, which is out of play.
-inline bool only_single_man_jumps(const ManJumps& men, const JumpCells& jumps, int kings_count) {
-  return kings_count == 0 && (men.landings() & jumps.any()) == 0;
+inline bool only_single_man_jumps(const ManJumps& men, const JumpCells& jumps) {
+  return (men.landings() & jumps.any()) == 0;
 }
 
 // The captures when only_single_man_jumps holds: one record for each jump, the men
@@ -139,14 +139,20 @@ inline MoveCounts write_single_man_jumps(const ManJumps& men, const MoveListRefs
   return r;
 }
 
+// The captures of a side without kings whose men have a jump. The masks are
+// found again from s: passing them would cost every caller more than it saves.
+template <bool White>
+MoveCounts men_captures(const BoardState& s, const MoveListRefs& out);
+
 template <bool White>
 inline MoveCounts generate_steps_or_all(BoardState& s, const MoveListRefs& out) {
   const CellMasks masks = cell_masks<White>(s);
   const int16_t kings_count = White ? s.white_kings_count : s.black_kings_count;
   const JumpCells jumps(masks);
   const ManJumps men(masks, jumps);
-  if (men.men() != 0 && only_single_man_jumps(men, jumps, kings_count)) return write_single_man_jumps(men, out);
-  if (men.men() != 0 || kings_count > 0 || out.man_step_capacity < STEP_ROOM)
+  if (men.men() != 0 && kings_count == 0)
+    return only_single_man_jumps(men, jumps) ? write_single_man_jumps(men, out) : men_captures<White>(s, out);
+  if (kings_count > 0 || out.man_step_capacity < STEP_ROOM)
     return generate_moves_in_full(s, White ? WHITE : BLACK, out);
   MoveCounts r;
   r.man_step_count = static_cast<int16_t>(write_all_steps(ManSteps<White>(masks), out.man_steps));
