@@ -100,8 +100,11 @@ struct CaptureLists {
   }
 
   // Every capture of the men that can jump, in ascending cell order, each trying
-  // +6, +5, -5, -6.
-  void all_men(const CellMasks& masks, const ManJumps& men, uint64_t jumpers) {
+  // +6, +5, -5, -6. When some jump can go on, a longer sequence exists and the
+  // single jumps would only be dropped again: only the jumps that go on are tried.
+  void all_men(const CellMasks& masks, const ManJumps& jumping, uint64_t jumpers) {
+    const ManJumps going = jumping.going_on(jumpers);
+    const ManJumps& men = going.men() != 0 ? going : jumping;
     current_path.is_king = 0;
     for (uint64_t all = men.men(); all != 0; all &= all - 1) {
       const uint64_t man = all & (~all + 1);

@@ -88,8 +88,15 @@ namespace generation_detail {
 // A side's men that can jump, direction by direction, and the cells they land on.
 struct ManJumps {
   uint64_t d6, d5, dm5, dm6;
+  ManJumps(uint64_t j6, uint64_t j5, uint64_t jm5, uint64_t jm6) : d6(j6), d5(j5), dm5(jm5), dm6(jm6) {}
   ManJumps(const CellMasks& m, const JumpCells& j)
-      : d6(m.own_men & j.d6), d5(m.own_men & j.d5), dm5(m.own_men & j.dm5), dm6(m.own_men & j.dm6) {}
+      : ManJumps(m.own_men & j.d6, m.own_men & j.d5, m.own_men & j.dm5, m.own_men & j.dm6) {}
+  // The jumps whose landing cell has a jump of its own, jumpers being the cells
+  // with a jump (see only_single_man_jumps).
+  ManJumps going_on(uint64_t jumpers) const {
+    return {d6 & shifted<12>(jumpers), d5 & shifted<10>(jumpers), dm5 & shifted<-10>(jumpers),
+            dm6 & shifted<-12>(jumpers)};
+  }
   uint64_t men() const { return d6 | d5 | dm5 | dm6; }
   uint64_t landings() const { return shifted<-12>(d6) | shifted<-10>(d5) | shifted<10>(dm5) | shifted<12>(dm6); }
 };
