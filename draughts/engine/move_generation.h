@@ -66,8 +66,10 @@ struct MoveList {
 // Lists every legal move of side (1 white, -1 black) for the position in s, whose
 // lists and counts must match its board. The board is the same afterwards. A
 // sequence is not extended past MAX_JUMPS jumps. Most positions have neither a
-// capture nor a king: their steps are listed inline, everything else by
-// generate_moves_in_full, which takes any position.
+// capture nor a king: their steps are listed inline, and so are the captures of a
+// side without kings when every one is a single jump; longer ones by men go to
+// the men's search, everything else to generate_moves_in_full, which takes any
+// position.
 inline MoveCounts generate_moves(BoardState& s, int16_t side, const MoveListRefs& out);
 MoveCounts generate_moves_in_full(BoardState& s, int16_t side, const MoveListRefs& out);
 // The same into list (list.counts is set as well).
