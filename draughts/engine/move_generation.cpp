@@ -12,23 +12,121 @@ using namespace generation_detail;
 
 constexpr int STEPS[4] = {6, 5, -5, -6};
 
-// Working record of one capture search. The moving piece's start cell is empty
-// throughout, and every jumped piece stays on the board as CELL_OFF_BOARD until the
-// search returns from its jump, so it can neither be jumped again nor passed.
-static_assert(std::endian::native == std::endian::little, "a man's capture search reads cells as little-endian words");
-
-template <bool White>
-struct CaptureSearch {
-  Board& board;
+// Working record of one capture search: the path so far and the longest
+// sequences found.
+struct CaptureLists {
   CapturePath* capture_out;
   int16_t capture_capacity;
   CapturePath current_path{};
   int16_t current_jumps = 0;
-  std::array<int8_t, MAX_JUMPS + 1> jumped_codes{};
   int16_t longest_jumps = 1;
   int16_t longest_count = 0;
   bool found = false;
   bool truncated = false;
+
+  explicit CaptureLists(const MoveListRefs& out) : capture_out(out.captures), capture_capacity(out.capture_capacity) {}
+
+  MoveCounts counts() const {
+    MoveCounts r;
+    r.capture_length = longest_jumps;
+    r.capture_count = longest_count;
+    r.truncated = truncated;
+    return r;
+  }
+
+  // Called after the deeper search: a sequence that could go on has already
+  // recorded a longer one, so only maximal sequences are kept.
+  void record() {
+    found = true;
+    if (current_jumps > longest_jumps) {
+      longest_jumps = current_jumps;
+      longest_count = 0;
+      truncated = false;
+    } else if (current_jumps < longest_jumps) {
+      return;
+    }
+    if (longest_count < capture_capacity)
+      capture_out[longest_count++] = current_path;
+    else
+      truncated = true;
+  }
+
+  // A man's search runs on the masks alone and leaves the board as it is: a jumped
+  // piece leaves `enemies` but stays off the empty cells, so it can be neither
+  // jumped again nor landed on, and the man's start counts as empty. free_behind[i]:
+  // the cells whose cell two steps on in direction STEPS[i] is empty.
+  std::array<uint64_t, 4> free_behind{};
+
+  template <int I>
+  void man_jump(int p, uint64_t enemies) {
+    constexpr int D = STEPS[I];
+    if ((shifted<D>(enemies) & free_behind[I] & cell_bit(p)) == 0) return;
+    const int k = current_jumps++;
+    current_path.landing[k] = static_cast<int8_t>(p + 2 * D);
+    current_path.jumped[k] = static_cast<int8_t>(p + D);
+    search_man_captures(p + 2 * D, enemies & ~cell_bit(p + D));
+    record();
+    --current_jumps;
+  }
+
+  void search_man_captures(int p, uint64_t enemies) {
+    if (current_jumps >= MAX_JUMPS) return;  // recorded at 15 as if it could not go on
+    man_jump<0>(p, enemies);
+    man_jump<1>(p, enemies);
+    man_jump<2>(p, enemies);
+    man_jump<3>(p, enemies);
+  }
+
+  // The man on start jumps in direction STEPS[I], which the masks (the position as
+  // generation found it) show to be possible. A jump the man cannot follow up is
+  // recorded as it is; only one that can go on runs the search. Whether it can go
+  // on is read from jumpers, the cells with a jump in the position as found: from
+  // the landing cell the jump leaves only two cells changed, the jumped one and the
+  // start, and the only direction that reaches either runs back over the jumped
+  // piece, which is out of play.
+  template <int I>
+  void first_man_jump(const CellMasks& masks, uint64_t jumpers, int start) {
+    constexpr int D = STEPS[I];
+    current_jumps = 1;
+    current_path.landing[0] = static_cast<int8_t>(start + 2 * D);
+    current_path.jumped[0] = static_cast<int8_t>(start + D);
+    if ((jumpers & cell_bit(start + 2 * D)) != 0) {
+      const uint64_t empty = masks.empty | cell_bit(start);
+      free_behind = {shifted<12>(empty), shifted<10>(empty), shifted<-10>(empty), shifted<-12>(empty)};
+      search_man_captures(start + 2 * D, masks.enemy & ~cell_bit(start + D));
+    }
+    record();
+    current_jumps = 0;
+  }
+
+  // Every capture of the men that can jump, in ascending cell order, each trying
+  // +6, +5, -5, -6. When some jump can go on, a longer sequence exists and the
+  // single jumps would only be dropped again: only the jumps that go on are tried.
+  void all_men(const CellMasks& masks, const ManJumps& jumping, uint64_t jumpers) {
+    const ManJumps going = jumping.going_on(jumpers);
+    const ManJumps& men = going.men() != 0 ? going : jumping;
+    current_path.is_king = 0;
+    for (uint64_t all = men.men(); all != 0; all &= all - 1) {
+      const uint64_t man = all & (~all + 1);
+      const int cell = std::countr_zero(all) + 1;
+      current_path.start = static_cast<int8_t>(cell);
+      if (men.d6 & man) first_man_jump<0>(masks, jumpers, cell);
+      if (men.d5 & man) first_man_jump<1>(masks, jumpers, cell);
+      if (men.dm5 & man) first_man_jump<2>(masks, jumpers, cell);
+      if (men.dm6 & man) first_man_jump<3>(masks, jumpers, cell);
+    }
+  }
+};
+
+// A king's search reads the board: the king's start cell is empty throughout, and
+// every jumped piece stays on the board as CELL_OFF_BOARD until the search returns
+// from its jump, so it can neither be jumped again nor passed.
+template <bool White>
+struct CaptureSearch : CaptureLists {
+  Board& board;
+  std::array<int8_t, MAX_JUMPS + 1> jumped_codes{};
+
+  CaptureSearch(const MoveListRefs& out, Board& b) : CaptureLists(out), board(b) {}
 
   // Black's codes are the negative ones; white's are 1 and 3, the odd positive
   // codes (CELL_OFF_BOARD is 2).
@@ -52,78 +150,6 @@ struct CaptureSearch {
   void pop_jump(int over) {
     board[over] = jumped_codes[current_jumps];
     --current_jumps;
-  }
-
-  // Called after the deeper search: a sequence that could go on has already
-  // recorded a longer one, so only maximal sequences are kept.
-  void record() {
-    found = true;
-    if (current_jumps > longest_jumps) {
-      longest_jumps = current_jumps;
-      longest_count = 0;
-      truncated = false;
-    } else if (current_jumps < longest_jumps) {
-      return;
-    }
-    if (longest_count < capture_capacity)
-      capture_out[longest_count++] = current_path;
-    else
-      truncated = true;
-  }
-
-  void search_man_captures() {
-    if (current_jumps >= MAX_JUMPS) return;  // recorded at 15 as if it could not go on
-    const int p = end_cell();
-    // The four neighbours read as one word, bytes p - 6, p - 5, p + 5, p + 6; bit 8k
-    // set where byte k holds an enemy piece. The deeper searches put the board back
-    // as it was, so the word stays right for every direction. Directions are tried
-    // +6, +5, -5, -6: from the top byte down.
-    uint16_t up, down;
-    std::memcpy(&up, &board[p - 6], 2);
-    std::memcpy(&down, &board[p + 5], 2);
-    const uint32_t near = static_cast<uint32_t>(up) | static_cast<uint32_t>(down) << 16;
-    uint32_t enemies = White ? near >> 7 & 0x01010101u : near & ~(near >> 7) & 0x01010101u;
-    while (enemies != 0) {
-      const int byte = (31 - std::countl_zero(enemies)) >> 3;
-      enemies &= ~(0xFFu << (8 * byte));
-      constexpr int BYTE_STEPS[4] = {-6, -5, 5, 6};
-      const int d = BYTE_STEPS[byte];
-      const int a = p + d;
-      if (board[a + d] == CELL_EMPTY) {
-        push_jump(a, a + d);
-        search_man_captures();
-        record();
-        pop_jump(a);
-      }
-    }
-  }
-
-  // The man on start (still on the board) jumps over start + d, which the masks
-  // (the position as generation found it) show to be possible. A jump the man
-  // cannot follow up is recorded as it is; only one that can go on runs the search.
-  // Whether it can go on is read from jumpers, the cells with a jump in the
-  // position as found: from the landing cell the jump leaves only two cells
-  // changed, the jumped one and the start, and the only direction that reaches
-  // either runs back over the jumped piece, which is out of play.
-  template <int D>
-  void first_man_jump(uint64_t jumpers, int start) {
-    const int over = start + D;
-    const int to = start + 2 * D;
-    if ((jumpers & cell_bit(to)) == 0) {
-      current_jumps = 1;
-      current_path.landing[0] = static_cast<int8_t>(to);
-      current_path.jumped[0] = static_cast<int8_t>(over);
-      record();
-      current_jumps = 0;
-      return;
-    }
-    const PieceCode own = board[start];
-    board[start] = CELL_EMPTY;
-    push_jump(over, to);
-    search_man_captures();
-    record();
-    pop_jump(over);
-    board[start] = own;
   }
 
   void search_king_captures() {
@@ -187,30 +213,12 @@ MoveCounts generate_in_full(BoardState& s, const MoveListRefs& out) {
   // Captures first: only when a man has a first jump, or there are kings, is the
   // capture search run; men in ascending cell order, each trying +6, +5, -5, -6,
   // then the kings in list order.
-  const uint64_t jumps_6 = masks.own_men & jumps.d6, jumps_5 = masks.own_men & jumps.d5;
-  const uint64_t jumps_m5 = masks.own_men & jumps.dm5, jumps_m6 = masks.own_men & jumps.dm6;
-  uint64_t capturing_men = jumps_6 | jumps_5 | jumps_m5 | jumps_m6;
-  if (capturing_men != 0 || kings_count > 0) {
-    const uint64_t any_jump = jumps.any();
-    CaptureSearch<White> cs{board, out.captures, out.capture_capacity};
-    cs.current_path.is_king = 0;
-    for (; capturing_men != 0; capturing_men &= capturing_men - 1) {
-      const uint64_t man = capturing_men & (~capturing_men + 1);
-      const int cell = std::countr_zero(capturing_men) + 1;
-      cs.current_path.start = static_cast<int8_t>(cell);
-      if (jumps_6 & man) cs.template first_man_jump<6>(any_jump, cell);
-      if (jumps_5 & man) cs.template first_man_jump<5>(any_jump, cell);
-      if (jumps_m5 & man) cs.template first_man_jump<-5>(any_jump, cell);
-      if (jumps_m6 & man) cs.template first_man_jump<-6>(any_jump, cell);
-    }
+  const ManJumps men(masks, jumps);
+  if (men.men() != 0 || kings_count > 0) {
+    CaptureSearch<White> cs(out, board);
+    cs.all_men(masks, men, jumps.any());
     for (int i = 0; i < kings_count; ++i) cs.start_king_captures(kings[i], static_cast<PieceCode>(3 * side));
-    if (cs.found) {
-      MoveCounts r;
-      r.capture_length = cs.longest_jumps;
-      r.capture_count = cs.longest_count;
-      r.truncated = cs.truncated;
-      return r;
-    }
+    if (cs.found) return cs.counts();
   }
 
   MoveCounts r;
@@ -284,6 +292,17 @@ bool add_king_slides(const Board& b, int cell, SimpleMove* list, int16_t capacit
   }
   return room;
 }
+
+template <bool White>
+MoveCounts generation_detail::men_captures(const BoardState& s, const MoveListRefs& out) {
+  const CellMasks masks = cell_masks<White>(s);
+  const JumpCells jumps(masks);
+  CaptureLists lists(out);
+  lists.all_men(masks, ManJumps(masks, jumps), jumps.any());
+  return lists.counts();
+}
+template MoveCounts generation_detail::men_captures<true>(const BoardState&, const MoveListRefs&);
+template MoveCounts generation_detail::men_captures<false>(const BoardState&, const MoveListRefs&);
 
 MoveCounts generate_moves_in_full(BoardState& s, int16_t side, const MoveListRefs& out) {
   return side == WHITE ? generate_in_full<true>(s, out) : generate_in_full<false>(s, out);

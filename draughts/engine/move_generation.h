@@ -13,7 +13,9 @@
 // different landings) are listed once per route.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "draughts/engine/board.h"
 #include "draughts/engine/step_generation.h"
@@ -64,8 +66,10 @@ struct MoveList {
 // Lists every legal move of side (1 white, -1 black) for the position in s, whose
 // lists and counts must match its board. The board is the same afterwards. A
 // sequence is not extended past MAX_JUMPS jumps. Most positions have neither a
-// capture nor a king: their steps are listed inline, everything else by
-// generate_moves_in_full, which takes any position.
+// capture nor a king: their steps are listed inline, and so are the captures of a
+// side without kings when every one is a single jump; longer ones by men go to
+// the men's search, everything else to generate_moves_in_full, which takes any
+// position.
 inline MoveCounts generate_moves(BoardState& s, int16_t side, const MoveListRefs& out);
 MoveCounts generate_moves_in_full(BoardState& s, int16_t side, const MoveListRefs& out);
 // The same into list (list.counts is set as well).
@@ -83,11 +87,81 @@ bool add_king_slides(const Board& b, int cell, SimpleMove* list, int16_t capacit
 
 namespace generation_detail {
 
+// A side's men that can jump, direction by direction, and the cells they land on.
+struct ManJumps {
+  uint64_t d6, d5, dm5, dm6;
+  ManJumps(uint64_t j6, uint64_t j5, uint64_t jm5, uint64_t jm6) : d6(j6), d5(j5), dm5(jm5), dm6(jm6) {}
+  ManJumps(const CellMasks& m, const JumpCells& j)
+      : ManJumps(m.own_men & j.d6, m.own_men & j.d5, m.own_men & j.dm5, m.own_men & j.dm6) {}
+  // The jumps whose landing cell has a jump of its own, jumpers being the cells
+  // with a jump (see only_single_man_jumps).
+  ManJumps going_on(uint64_t jumpers) const {
+    return {d6 & shifted<12>(jumpers), d5 & shifted<10>(jumpers), dm5 & shifted<-10>(jumpers),
+            dm6 & shifted<-12>(jumpers)};
+  }
+  uint64_t men() const { return d6 | d5 | dm5 | dm6; }
+  uint64_t landings() const { return shifted<-12>(d6) | shifted<-10>(d5) | shifted<10>(dm5) | shifted<12>(dm6); }
+};
+
+// Without kings: true when every capture is a jump by a man that cannot go on, no
+// landing cell with a jump of its own in the position as it is. After the jump only
+// the start and the jumped cell differ, and the only direction from the landing
+// that reaches either runs back over the jumped piece, which is out of play.
+inline bool only_single_man_jumps(const ManJumps& men, const JumpCells& jumps) {
+  return (men.landings() & jumps.any()) == 0;
+}
+
+// The captures when only_single_man_jumps holds: one record for each jump, the men
+// in ascending cell order, each trying +6, +5, -5, -6, as the capture search lists
+// them; each record holds the jump in its first entries and 0 in the rest.
+inline MoveCounts write_single_man_jumps(const ManJumps& men, const MoveListRefs& out) {
+  static_assert(sizeof(CapturePath) == 32 && offsetof(CapturePath, landing) == 1 &&
+                offsetof(CapturePath, is_king) == 16 && offsetof(CapturePath, jumped) == 17);
+  MoveCounts r;
+  r.capture_length = 1;
+  auto* const list = reinterpret_cast<unsigned char*>(out.captures);
+  const int room = out.capture_capacity;
+  int n = 0;
+  auto put = [&](int start, int d) {
+    if (n == room) {
+      r.truncated = true;
+      return;
+    }
+    const uint64_t head = static_cast<uint64_t>(start) | static_cast<uint64_t>(start + 2 * d) << 8;
+    const uint64_t jumped = static_cast<uint64_t>(start + d) << 8;  // after is_king, 0 for a man
+    const uint64_t zero = 0;
+    unsigned char* const record = list + sizeof(CapturePath) * static_cast<size_t>(n++);
+    std::memcpy(record, &head, 8);
+    std::memcpy(record + 8, &zero, 8);
+    std::memcpy(record + 16, &jumped, 8);
+    std::memcpy(record + 24, &zero, 8);
+  };
+  for (uint64_t all = men.men(); all != 0; all &= all - 1) {
+    const uint64_t man = all & (~all + 1);
+    const int cell = std::countr_zero(all) + 1;
+    if (men.d6 & man) put(cell, 6);
+    if (men.d5 & man) put(cell, 5);
+    if (men.dm5 & man) put(cell, -5);
+    if (men.dm6 & man) put(cell, -6);
+  }
+  r.capture_count = static_cast<int16_t>(n);
+  return r;
+}
+
+// The captures of a side without kings whose men have a jump. The masks are
+// found again from s: passing them would cost every caller more than it saves.
+template <bool White>
+MoveCounts men_captures(const BoardState& s, const MoveListRefs& out);
+
 template <bool White>
 inline MoveCounts generate_steps_or_all(BoardState& s, const MoveListRefs& out) {
   const CellMasks masks = cell_masks<White>(s);
   const int16_t kings_count = White ? s.white_kings_count : s.black_kings_count;
-  if ((masks.own_men & JumpCells(masks).any()) != 0 || kings_count > 0 || out.man_step_capacity < STEP_ROOM)
+  const JumpCells jumps(masks);
+  const ManJumps men(masks, jumps);
+  if (men.men() != 0 && kings_count == 0)
+    return only_single_man_jumps(men, jumps) ? write_single_man_jumps(men, out) : men_captures<White>(s, out);
+  if (kings_count > 0 || out.man_step_capacity < STEP_ROOM)
     return generate_moves_in_full(s, White ? WHITE : BLACK, out);
   MoveCounts r;
   r.man_step_count = static_cast<int16_t>(write_all_steps(ManSteps<White>(masks), out.man_steps));
