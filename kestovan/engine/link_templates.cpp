@@ -93,11 +93,40 @@ void GoEngine::build_link_templates() {
   }
 }
 
+namespace {
+// The partner cells an orientation's rules rate, as indices into WindowColours::cells:
+// E, D, T, K, W and Z. The mirror images rate only the last four (see unmirrored).
+struct PartnerCells {
+  std::array<std::array<std::uint8_t, 6>, 8> cells{};
+  constexpr PartnerCells() {
+    constexpr int kCells[6][2] = {{1, 0}, {1, 1}, {2, 0}, {2, 1}, {3, 0}, {3, 1}};
+    for (int i = 0; i < 8; ++i) {
+      for (int k = 0; k < 6; ++k) {
+        cells[i][k] = static_cast<std::uint8_t>(PatternWindow::cell_index(i, kCells[k][0], kCells[k][1]));
+      }
+    }
+  }
+};
+constexpr PartnerCells kPartnerCells;
+
+// Whether orientation i of the window holds an own stone on a cell its rules rate;
+// without one the orientation writes nothing.
+bool has_partner(const WindowColours& colours, int i, std::uint8_t own) {
+  const auto& cells = kPartnerCells.cells[i];
+  for (int k = i <= 3 ? 0 : 2; k < 6; ++k) {
+    if (colours.cells[cells[k]] == own) return true;
+  }
+  return false;
+}
+}  // namespace
+
 void GoEngine::rate_stone_links() {
   write_link(link_templates.current_stone, link_templates.current_stone, 100);
   WindowColours colours;
   colours.fill(*this, link_templates.current_stone);
-  for (int i = 0; i < 8; ++i) rate_one_orientation(i, colours);
+  for (int i = 0; i < 8; ++i) {
+    if (has_partner(colours, i, link_templates.template_colour)) rate_one_orientation(i, colours);
+  }
 }
 
 namespace {

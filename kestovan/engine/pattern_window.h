@@ -43,17 +43,20 @@ class PatternWindow {
         y_(engine.board_state.point_y[centre]),
         size_(engine.board_state.board_size),
         stride_(engine.board_state.stride) {
-    // The same mapping as pattern_offsets (offset dy*W+dx in orientation 0), as the
-    // matrix (ox, oy) = (xx*dx + xy*dy, yx*dx + yy*dy).
-    static constexpr int MATRIX[8][4] = {{1, 0, 0, 1}, {0, 1, -1, 0}, {-1, 0, 0, -1}, {0, -1, 1, 0},
-                                         {0, 1, 1, 0}, {1, 0, 0, -1}, {0, -1, -1, 0}, {-1, 0, 0, 1}};
-    const int* m = MATRIX[orientation >= 1 && orientation <= 7 ? orientation : 0];
+    const int* m = matrix(orientation);
     xx_ = m[0];
     xy_ = m[1];
     yx_ = m[2];
     yy_ = m[3];
     cell_step_dx_ = xx_ + WindowColours::kSide * yx_;
     cell_step_dy_ = xy_ + WindowColours::kSide * yy_;
+  }
+
+  // The index in WindowColours::cells of cell (dx, dy) in an orientation.
+  static constexpr int cell_index(int orientation, int dx, int dy) {
+    const int* m = matrix(orientation);
+    return WindowColours::kRadius * (WindowColours::kSide + 1) + (m[0] + WindowColours::kSide * m[2]) * dx +
+           (m[1] + WindowColours::kSide * m[3]) * dy;
   }
 
   // The point of cell (dx, dy), or NO_POINT off the board.
@@ -94,6 +97,13 @@ class PatternWindow {
   }
 
  private:
+  // The same mapping as pattern_offsets (offset dy*W+dx in orientation 0), as the
+  // matrix (ox, oy) = (xx*dx + xy*dy, yx*dx + yy*dy).
+  static constexpr int kMatrix[8][4] = {{1, 0, 0, 1}, {0, 1, -1, 0}, {-1, 0, 0, -1}, {0, -1, 1, 0},
+                                        {0, 1, 1, 0}, {1, 0, 0, -1}, {0, -1, -1, 0}, {-1, 0, 0, 1}};
+  static constexpr const int* matrix(int orientation) {
+    return kMatrix[orientation >= 1 && orientation <= 7 ? orientation : 0];
+  }
   void place(int dx, int dy, int& x, int& y) const {
     x = x_ + xx_ * dx + xy_ * dy;
     y = y_ + yx_ * dx + yy_ * dy;
