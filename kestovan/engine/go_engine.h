@@ -482,6 +482,7 @@ class GoEngine {
   void place_walk_position(Point point, int position);
   void lift_walk_position();
   WalkPosition& walk_position(Point point, int position);
+  void read_walk_position(Point point, int position, WalkPosition& entry);
   bool walk_block_lives(Point point, int position);
   bool walk_walker_survives(Point point, int position);
   std::int16_t walk_diagonal_rating(Point point, int position, int direction);

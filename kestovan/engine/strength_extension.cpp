@@ -261,18 +261,22 @@ void GoEngine::place_walk_position(Point p, int position) {
 }
 
 // The memo's entry for walk position `position` of p, its shape read on first use.
-WalkPosition& GoEngine::walk_position(Point p, int position) {
+inline WalkPosition& GoEngine::walk_position(Point p, int position) {
   auto& m = walk_memo;
-  const auto& b = board_state;
-  const auto& g = game_state;
-  const auto& ws = walk_state;
   auto& entries = m.positions[at(p)];
   if (m.point_stamp[p] != m.stamp) {
     m.point_stamp[p] = m.stamp;
     entries.fill(WalkPosition{});
   }
   WalkPosition& w = entries[at(position)];
-  if (w.seen != 0) return w;
+  if (w.seen == 0) read_walk_position(p, position, w);
+  return w;
+}
+
+void GoEngine::read_walk_position(Point p, int position, WalkPosition& w) {
+  const auto& b = board_state;
+  const auto& g = game_state;
+  const auto& ws = walk_state;
   place_walk_position(p, position);
   w.seen = 1;
   if (position == 0) {
@@ -295,7 +299,7 @@ WalkPosition& GoEngine::walk_position(Point p, int position) {
         w.candidates = static_cast<std::uint8_t>(w.candidates | 1 << d);
       }
     }
-    return w;
+    return;
   }
   for (int d = 0; d < 8; ++d) {
     const auto q = static_cast<Point>(p + b.dir_offset[at(d)]);
@@ -314,7 +318,6 @@ WalkPosition& GoEngine::walk_position(Point p, int position) {
   }
   const int block = p + b.dir_offset[at(position - 1)];
   w.far_point_empty = b.board[2 * block - p] == EMPTY ? 1 : 0;
-  return w;
 }
 
 // Whether the block of walk position `position` of p lives, the walker to move.
