@@ -62,6 +62,43 @@ struct LinkTemplates {
   PointMap<std::uint8_t> dead_neighbour_mark{};
 };
 
+// One link a stone's rating wrote: the partner and the strength.
+struct LinkWrite {
+  std::int16_t partner = 0;
+  std::int16_t strength = 0;
+};
+
+// The links one rating of a stone wrote, in order.
+struct LinkRating {
+  bool valid = false;
+  bool dead_neighbour = false;  // the rating set the stone's dead_neighbour_mark
+  std::uint8_t write_count = 0;
+  std::array<LinkWrite, 48> writes{};
+};
+
+// Stone ratings kept from one link pass to the next. A rating that reads nothing
+// beyond its stone's 9x9 square (no capture reading, no diagonal-link test) is kept
+// until something it could have read changes within that square: a board code, a
+// string (its head or liberties), an own-string status, a cut mark or either
+// stone-influence map. The pass notes those as they were at its start and compares.
+struct LinkRatingCache {
+  std::array<std::array<LinkRating, BOARD_POINTS>, 2> ratings{};  // by colour - 1, point
+  bool noted = false;
+  std::int16_t board_size = 0;
+  PointMap<std::uint8_t> board{};
+  PointMap<std::int16_t> string_head{};
+  PointMap<std::int16_t> string_liberties{};  // of the string on each point
+  PointMap<std::uint8_t> string_status_own{};
+  PointMap<std::uint8_t> cut{};  // cut mark set
+  ColourMaps<std::int16_t> influence{};
+  // The rating being made, and whether it read beyond its square; whether the stone's
+  // own liberties do (a trial stone that captures or joins two strings).
+  LinkRating recording{};
+  bool reads_beyond = false;
+  bool stone_reads_beyond = false;
+  bool in_pass = false;  // build_link_templates is rating
+};
+
 // Unit numbers are 16-bit; this value marks a point reached by two or more units.
 inline constexpr std::uint16_t SEVERAL_UNITS = 0xFFFF;
 static_assert(UNIT_CAPACITY < SEVERAL_UNITS);

@@ -149,6 +149,8 @@ class GoEngine {
   // --- Position analysis: link templates, units, unit links, maps, eyes.
   // The link templates of every stone and the cutting points.
   LinkTemplates link_templates{};
+  // Stone ratings kept with what they read, for positions that show a stone the same.
+  LinkRatingCache link_rating_cache{};
   // Unit reach maps and radiation scratch shared by the links and the maps.
   ReachScratch reach_scratch{};
   // Links between units.
@@ -475,6 +477,7 @@ class GoEngine {
   void write_link(Point stone, Point partner, int value);
   void rate_one_orientation(int orientation, WindowColours& colours);
   void rate_one_orientation_simple(int orientation, const WindowColours& colours);
+  void check_link_rating_cache();
   // --- Strength-map extension (strength_extension.cpp).
   void start_walk_memo(Colour colour);
   void walk_from(Point point);

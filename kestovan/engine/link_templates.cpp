@@ -48,12 +48,32 @@ void GoEngine::write_link(Point stone, Point partner, int value) {
   lt.template_area[at(to + (3 - dx) + 7 * (3 - dy))] = v;
 }
 
+namespace {
+// Whether a stone of colour c on the empty point p captures nothing and joins at most
+// one string: then the liberties of its string follow from its square alone.
+bool joins_within_square(const GoEngine& e, Point p, Colour c) {
+  const auto& b = e.board_state;
+  const auto& g = e.game_state;
+  Point joined = 0;
+  for (int d = 0; d < 4; ++d) {
+    const int n = p + b.dir_offset[at(d)];
+    if (b.board[n] == 3 - c && g.string_liberties[g.string_head[n]] == 1) return false;
+    if (b.board[n] != c) continue;
+    if (joined != 0 && g.string_head[n] != joined) return false;
+    joined = g.string_head[n];
+  }
+  return true;
+}
+}  // namespace
+
 void GoEngine::build_link_templates() {
   auto& lt = link_templates;
   auto& rs = reach_scratch;
   auto& b = board_state;
   const auto& g = game_state;
   std::fill(lt.template_area.begin(), lt.template_area.begin() + lt.template_bytes_in_use, 0);
+  check_link_rating_cache();
+  link_rating_cache.in_pass = true;
   lt.dead_neighbour_mark.fill_range(b.first_point, b.last_point, 0);
   lt.libs_after_play.fill_range(b.first_point, b.last_point, 0);
   for (int pi = b.first_point; pi <= b.last_point; ++pi) {
@@ -64,7 +84,9 @@ void GoEngine::build_link_templates() {
       rs.trial_stone_flag = 0;
       if (b.stone_influence_map[c][p] != 0) {
         bool trial = false;
+        link_rating_cache.stone_reads_beyond = false;
         if (b.board[p] == EMPTY) {
+          link_rating_cache.stone_reads_beyond = !joins_within_square(*this, p, c);
           put_stone(c, p);
           lt.libs_after_play[c][p] = static_cast<std::uint8_t>(g.string_liberties[g.string_head[p]]);
           rs.trial_stone_flag = 1;
@@ -91,6 +113,7 @@ void GoEngine::build_link_templates() {
       }
     }
   }
+  link_rating_cache.in_pass = false;
 }
 
 namespace {
@@ -121,12 +144,75 @@ bool has_partner(const WindowColours& colours, int i, std::uint8_t own) {
 }  // namespace
 
 void GoEngine::rate_stone_links() {
-  write_link(link_templates.current_stone, link_templates.current_stone, 100);
-  WindowColours colours;
-  colours.fill(*this, link_templates.current_stone);
-  for (int i = 0; i < 8; ++i) {
-    if (has_partner(colours, i, link_templates.template_colour)) rate_one_orientation(i, colours);
+  auto& lt = link_templates;
+  auto& cache = link_rating_cache;
+  const Point s = lt.current_stone;
+  write_link(s, s, 100);
+  // Only the link pass keeps ratings: it checks them against the position first.
+  LinkRating scratch;
+  LinkRating& kept = cache.in_pass ? cache.ratings[at(lt.template_colour - 1)][at(s)] : scratch;
+  if (kept.valid) {
+    for (int i = 0; i < kept.write_count; ++i) write_link(s, kept.writes[at(i)].partner, kept.writes[at(i)].strength);
+    if (kept.dead_neighbour) lt.dead_neighbour_mark[s] = 1;
+    return;
   }
+  cache.recording.write_count = 0;
+  cache.recording.dead_neighbour = false;
+  cache.reads_beyond = !cache.in_pass || cache.stone_reads_beyond;
+  WindowColours colours;
+  colours.fill(*this, s);
+  for (int i = 0; i < 8; ++i) {
+    if (has_partner(colours, i, lt.template_colour)) rate_one_orientation(i, colours);
+  }
+  kept.valid = !cache.reads_beyond;
+  kept.dead_neighbour = cache.recording.dead_neighbour;
+  kept.write_count = cache.recording.write_count;
+  std::copy_n(cache.recording.writes.begin(), kept.write_count, kept.writes.begin());
+}
+
+// Drops the kept ratings of every stone whose 9x9 square changed since the last pass,
+// and notes the position for the next one.
+void GoEngine::check_link_rating_cache() {
+  auto& cache = link_rating_cache;
+  const auto& b = board_state;
+  const auto& g = game_state;
+  const auto& influence = b.stone_influence_map;
+  if (!cache.noted || cache.board_size != b.board_size) {
+    for (auto& colour : cache.ratings) {
+      for (auto& rating : colour) rating.valid = false;
+    }
+  }
+  for (int pi = b.first_point; pi <= b.last_point; ++pi) {
+    const auto p = static_cast<Point>(pi);
+    const std::uint8_t code = b.board[p];
+    const bool stone = code == BLACK || code == WHITE;
+    const std::int16_t head = stone ? g.string_head[p] : std::int16_t{0};
+    const std::int16_t liberties = stone ? g.string_liberties[head] : std::int16_t{0};
+    const std::uint8_t cut = link_templates.cut_mark[p] != 0 ? 1 : 0;
+    if (cache.board[p] == code && cache.string_head[p] == head && cache.string_liberties[p] == liberties &&
+        cache.string_status_own[p] == b.string_status_own[p] && cache.cut[p] == cut &&
+        cache.influence[BLACK][p] == influence[BLACK][p] && cache.influence[WHITE][p] == influence[WHITE][p]) {
+      continue;
+    }
+    cache.board[p] = code;
+    cache.string_head[p] = head;
+    cache.string_liberties[p] = liberties;
+    cache.string_status_own[p] = b.string_status_own[p];
+    cache.cut[p] = cut;
+    cache.influence[BLACK][p] = influence[BLACK][p];
+    cache.influence[WHITE][p] = influence[WHITE][p];
+    if (code == OFF_BOARD) continue;
+    const int x = b.point_x[p], y = b.point_y[p], n = b.board_size;
+    for (int qy = std::max(1, y - 4); qy <= std::min(n, y + 4); ++qy) {
+      for (int qx = std::max(1, x - 4); qx <= std::min(n, x + 4); ++qx) {
+        const Point q = point_at(qx, qy);
+        cache.ratings[0][at(q)].valid = false;
+        cache.ratings[1][at(q)].valid = false;
+      }
+    }
+  }
+  cache.noted = true;
+  cache.board_size = b.board_size;
 }
 
 namespace {
@@ -184,9 +270,10 @@ class OrientationRules {
     if (!trial_) return 100;
     if (e_.board_state.string_status_own[e_pt_] == STATUS_DIES) {
       e_.link_templates.dead_neighbour_mark[stone_] = 1;
+      e_.link_rating_cache.recording.dead_neighbour = true;
       return 100;
     }
-    return e_.read_capture_answer(e_pt_, enemy_colour_) == STATUS_LIVES ? 100 : kNoLink;
+    return read_e(enemy_colour_) == STATUS_LIVES ? 100 : kNoLink;
   }
 
   // Partner D, with E and S not own. Two open points make it solid unless one of them
@@ -195,6 +282,7 @@ class OrientationRules {
     const Point d_pt = w_.point(1, 1), s_pt = w_.point(0, 1);
     const auto& cut = e_.link_templates.cut_mark;
     if (w_.empty(1, 0) && w_.empty(0, 1) && (trial_ || (cut[e_pt_] == 0 && cut[s_pt] == 0))) return 100;
+    e_.link_rating_cache.reads_beyond = true;
     return e_.rate_diagonal_link(stone_, d_pt, e_pt_, s_pt);
   }
 
@@ -265,6 +353,13 @@ class OrientationRules {
   }
 
  private:
+  // read_capture_answer on E. Only a string of three or more liberties is answered
+  // from the window alone; any other answer is read beyond it.
+  int read_e(Colour side_to_move) {
+    const std::uint8_t code = e_.board_state.board[e_pt_];
+    if ((code != BLACK && code != WHITE) || libs(e_pt_) < 3) e_.link_rating_cache.reads_beyond = true;
+    return e_.read_capture_answer(e_pt_, side_to_move);
+  }
   int libs(Point q) const { return e_.game_state.string_liberties[e_.game_state.string_head[q]]; }
   // A strength weakened when either string is short of liberties.
   int scaled(int strength, int partner_libs) const {
@@ -296,8 +391,8 @@ class OrientationRules {
   // E enemy: solid when the cutting stone is lost even with its owner to move;
   // otherwise, on the second line, read whether it can be captured.
   int cut_jump_link(int partner_libs) {
-    const bool lost = trial_ ? e_.read_capture_answer(e_pt_, enemy_colour_) == STATUS_DIES
-                             : e_.board_state.string_status_own[e_pt_] == STATUS_DIES;
+    const bool lost =
+        trial_ ? read_e(enemy_colour_) == STATUS_DIES : e_.board_state.string_status_own[e_pt_] == STATUS_DIES;
     if (lost) return 100;
     if (!second_line_shape(partner_libs, false)) return kNoLink;
     return read_second_line_cut(partner_libs);
@@ -307,6 +402,7 @@ class OrientationRules {
   // blocks on D. The jump holds when that stone is not in atari and the cutting
   // stone, if still on the board, dies.
   int read_second_line_cut(int partner_libs) {
+    e_.link_rating_cache.reads_beyond = true;
     const Point a_pt = w_.point(1, -1), d_pt = w_.point(1, 1);
     e_.put_stone(enemy_colour_, a_pt);
     e_.put_stone(own_colour_, d_pt);
@@ -375,7 +471,12 @@ void GoEngine::rate_one_orientation(int i, WindowColours& colours) {
   const PatternWindow& w = rules.window();
   const Point s = rules.stone();
   auto link = [&](int dx, int dy, int strength) {
-    if (strength != kNoLink) write_link(s, w.point(dx, dy), strength);
+    if (strength == kNoLink) return;
+    const Point partner = w.point(dx, dy);
+    write_link(s, partner, strength);
+    auto& recording = link_rating_cache.recording;
+    ENGINE_CHECK(recording.write_count < recording.writes.size());
+    recording.writes[recording.write_count++] = {partner, static_cast<std::int16_t>(strength)};
   };
   if (rules.unmirrored() && rules.own(1, 0)) link(1, 0, rules.adjacent_link());
   if (rules.unmirrored() && rules.own(1, 1) && !rules.own(1, 0) && !rules.own(0, 1)) {

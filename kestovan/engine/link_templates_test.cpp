@@ -204,6 +204,48 @@ TEST(LinkTemplates, TemplatesFollowTheBoardSymmetries) {
   }
 }
 
+// The link pass keeps the ratings of stones whose square did not change. Along a line
+// of trial moves, played and taken back as the search does (the influence maps
+// following), every pass must write exactly what a pass that rates every stone afresh
+// writes.
+TEST(LinkTemplates, KeptRatingsWriteAsAFreshPass) {
+  for (const int size : {9, 13, 19}) {
+    for (std::uint32_t seed = 1; seed <= 8; ++seed) {
+      auto e = testing::random_position(size, size * size * 2 / 5, seed * 7919 + static_cast<std::uint32_t>(size));
+      testing::Xorshift32 rng{seed * 104729};
+      auto pass = [&](const char* step) {
+        e->find_cutting_points();
+        e->assess_all_strings();
+        auto fresh = std::make_unique<GoEngine>(*e);
+        fresh->link_rating_cache.noted = false;
+        expect_restores(*e, "build_link_templates", [&] { e->build_link_templates(); });
+        fresh->build_link_templates();
+        const auto& kept = e->link_templates;
+        const auto& reference = fresh->link_templates;
+        EXPECT_TRUE(kept.template_area == reference.template_area)
+            << size << "x" << size << " seed " << seed << ", " << step;
+        EXPECT_TRUE(kept.dead_neighbour_mark == reference.dead_neighbour_mark) << step;
+        EXPECT_TRUE(kept.libs_after_play == reference.libs_after_play) << step;
+      };
+      pass("first");
+      auto& track = e->stone_influence_state.track_influence;
+      for (int move = 0; move < 6; ++move) {
+        const auto& b = e->board_state;
+        const auto p = static_cast<Point>(b.first_point + rng.below(b.last_point - b.first_point + 1));
+        if (e->check_move(BLACK, p) != MOVE_LEGAL) continue;
+        track = 1;
+        e->put_stone(BLACK, p);
+        track = 0;
+        pass("after a trial stone");
+        track = 1;
+        e->take_back_stone();
+        track = 0;
+        pass("after taking it back");
+      }
+    }
+  }
+}
+
 struct CutCase {
   const char* name;
   std::vector<std::string> rows;
