@@ -71,7 +71,8 @@ struct LinkWrite {
 // The links one rating of a stone wrote, in order.
 struct LinkRating {
   bool valid = false;
-  bool dead_neighbour = false;  // the rating set the stone's dead_neighbour_mark
+  bool dead_neighbour = false;   // the rating set the stone's dead_neighbour_mark
+  bool reads_influence = false;  // it read the stone-influence maps (within two lines)
   std::uint8_t write_count = 0;
   std::array<LinkWrite, 48> writes{};
 };
@@ -79,8 +80,9 @@ struct LinkRating {
 // Stone ratings kept from one link pass to the next. A rating that reads nothing
 // beyond its stone's 9x9 square (no capture reading, no diagonal-link test) is kept
 // until something it could have read changes within that square: a board code, a
-// string (its head or liberties), an own-string status, a cut mark or either
-// stone-influence map. The pass notes those as they were at its start and compares.
+// string (its head or liberties), an own-string status or a cut mark; or, for a rating
+// that read them, either stone-influence map within two lines. The pass notes those
+// as they were at its start and compares.
 struct LinkRatingCache {
   std::array<std::array<LinkRating, BOARD_POINTS>, 2> ratings{};  // by colour - 1, point
   bool noted = false;
@@ -94,6 +96,7 @@ struct LinkRatingCache {
   // The rating being made, and whether it read beyond its square; whether the stone's
   // own liberties do (a trial stone that captures or joins two strings).
   LinkRating recording{};
+  LinkRating outside_pass{};  // a rating made outside the pass, kept nowhere
   bool reads_beyond = false;
   bool stone_reads_beyond = false;
   bool in_pass = false;  // build_link_templates is rating

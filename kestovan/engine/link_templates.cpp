@@ -149,8 +149,7 @@ void GoEngine::rate_stone_links() {
   const Point s = lt.current_stone;
   write_link(s, s, 100);
   // Only the link pass keeps ratings: it checks them against the position first.
-  LinkRating scratch;
-  LinkRating& kept = cache.in_pass ? cache.ratings[at(lt.template_colour - 1)][at(s)] : scratch;
+  LinkRating& kept = cache.in_pass ? cache.ratings[at(lt.template_colour - 1)][at(s)] : cache.outside_pass;
   if (kept.valid) {
     for (int i = 0; i < kept.write_count; ++i) write_link(s, kept.writes[at(i)].partner, kept.writes[at(i)].strength);
     if (kept.dead_neighbour) lt.dead_neighbour_mark[s] = 1;
@@ -158,6 +157,7 @@ void GoEngine::rate_stone_links() {
   }
   cache.recording.write_count = 0;
   cache.recording.dead_neighbour = false;
+  cache.recording.reads_influence = false;
   cache.reads_beyond = !cache.in_pass || cache.stone_reads_beyond;
   WindowColours colours;
   colours.fill(*this, s);
@@ -166,6 +166,7 @@ void GoEngine::rate_stone_links() {
   }
   kept.valid = !cache.reads_beyond;
   kept.dead_neighbour = cache.recording.dead_neighbour;
+  kept.reads_influence = cache.recording.reads_influence;
   kept.write_count = cache.recording.write_count;
   std::copy_n(cache.recording.writes.begin(), kept.write_count, kept.writes.begin());
 }
@@ -189,11 +190,12 @@ void GoEngine::check_link_rating_cache() {
     const std::int16_t head = stone ? g.string_head[p] : std::int16_t{0};
     const std::int16_t liberties = stone ? g.string_liberties[head] : std::int16_t{0};
     const std::uint8_t cut = link_templates.cut_mark[p] != 0 ? 1 : 0;
-    if (cache.board[p] == code && cache.string_head[p] == head && cache.string_liberties[p] == liberties &&
-        cache.string_status_own[p] == b.string_status_own[p] && cache.cut[p] == cut &&
-        cache.influence[BLACK][p] == influence[BLACK][p] && cache.influence[WHITE][p] == influence[WHITE][p]) {
-      continue;
-    }
+    const bool same = cache.board[p] == code && cache.string_head[p] == head &&
+                      cache.string_liberties[p] == liberties && cache.string_status_own[p] == b.string_status_own[p] &&
+                      cache.cut[p] == cut;
+    const bool same_influence =
+        cache.influence[BLACK][p] == influence[BLACK][p] && cache.influence[WHITE][p] == influence[WHITE][p];
+    if (same && same_influence) continue;
     cache.board[p] = code;
     cache.string_head[p] = head;
     cache.string_liberties[p] = liberties;
@@ -202,12 +204,13 @@ void GoEngine::check_link_rating_cache() {
     cache.influence[BLACK][p] = influence[BLACK][p];
     cache.influence[WHITE][p] = influence[WHITE][p];
     if (code == OFF_BOARD) continue;
-    const int x = b.point_x[p], y = b.point_y[p], n = b.board_size;
-    for (int qy = std::max(1, y - 4); qy <= std::min(n, y + 4); ++qy) {
-      for (int qx = std::max(1, x - 4); qx <= std::min(n, x + 4); ++qx) {
-        const Point q = point_at(qx, qy);
-        cache.ratings[0][at(q)].valid = false;
-        cache.ratings[1][at(q)].valid = false;
+    const int x = b.point_x[p], y = b.point_y[p], n = b.board_size, reach = same ? 2 : 4;
+    for (int qy = std::max(1, y - reach); qy <= std::min(n, y + reach); ++qy) {
+      for (int qx = std::max(1, x - reach); qx <= std::min(n, x + reach); ++qx) {
+        for (auto& colour : cache.ratings) {
+          LinkRating& rating = colour[at(point_at(qx, qy))];
+          if (!same || rating.reads_influence) rating.valid = false;
+        }
       }
     }
   }
@@ -368,6 +371,7 @@ class OrientationRules {
   // Own minus enemy stone influence at q; a trial stone is not in the maps, so its
   // own share is added.
   int balance(Point q) const {
+    e_.link_rating_cache.recording.reads_influence = true;
     const auto& influence = e_.board_state.stone_influence_map;
     int v = influence[own_colour_][q] - influence[enemy_colour_][q];
     if (trial_) v += e_.compute_pair_influence(stone_, q);
