@@ -49,20 +49,32 @@ void GoEngine::write_link(Point stone, Point partner, int value) {
 }
 
 namespace {
-// Whether a stone of colour c on the empty point p captures nothing and joins at most
-// one string: then the liberties of its string follow from its square alone.
-bool joins_within_square(const GoEngine& e, Point p, Colour c) {
+// The liberties of the string a stone of colour c on the empty point p would make,
+// counted as put_stone counts them, when the stone captures nothing and joins at most
+// one string (then they follow from its square alone); -1 otherwise.
+int liberties_after_play(const GoEngine& e, Point p, Colour c) {
   const auto& b = e.board_state;
   const auto& g = e.game_state;
   Point joined = 0;
   for (int d = 0; d < 4; ++d) {
     const int n = p + b.dir_offset[at(d)];
-    if (b.board[n] == 3 - c && g.string_liberties[g.string_head[n]] == 1) return false;
+    if (b.board[n] == 3 - c && g.string_liberties[g.string_head[n]] == 1) return -1;
     if (b.board[n] != c) continue;
-    if (joined != 0 && g.string_head[n] != joined) return false;
+    if (joined != 0 && g.string_head[n] != joined) return -1;
     joined = g.string_head[n];
   }
-  return true;
+  int liberties = joined == 0 ? 0 : g.string_liberties[joined] - 1;
+  for (int d = 0; d < 4; ++d) {
+    const int n = p + b.dir_offset[at(d)];
+    if (b.board[n] != EMPTY) continue;
+    bool touches = false;
+    for (int k = 0; k < 4 && joined != 0; ++k) {
+      const int q = n + b.dir_offset[at(k)];
+      touches = touches || (q != p && b.board[q] == c && g.string_head[q] == joined);
+    }
+    if (!touches) ++liberties;
+  }
+  return liberties;
 }
 }  // namespace
 
@@ -86,7 +98,19 @@ void GoEngine::build_link_templates() {
         bool trial = false;
         link_rating_cache.stone_reads_beyond = false;
         if (b.board[p] == EMPTY) {
-          link_rating_cache.stone_reads_beyond = !joins_within_square(*this, p, c);
+          const int liberties = liberties_after_play(*this, p, c);
+          link_rating_cache.stone_reads_beyond = liberties < 0;
+          if (liberties >= 1 && g.play_level > 30 && link_rating_cache.ratings[at(c - 1)][at(p)].valid) {
+            // The kept rating is written again without the stone on the board.
+            lt.libs_after_play[c][p] = static_cast<std::uint8_t>(liberties);
+            rs.trial_stone_flag = 1;
+            lt.current_stone = p;
+            lt.template_colour = c;
+            lt.template_opponent = static_cast<std::uint8_t>(3 - c);
+            rate_stone_links();
+            rs.stone_was_there = 0;
+            continue;
+          }
           put_stone(c, p);
           lt.libs_after_play[c][p] = static_cast<std::uint8_t>(g.string_liberties[g.string_head[p]]);
           rs.trial_stone_flag = 1;
@@ -107,9 +131,14 @@ void GoEngine::build_link_templates() {
         }
         if (trial) take_back_stone();
       } else if (b.board[p] == EMPTY) {
-        put_stone(c, p);
-        lt.libs_after_play[c][p] = static_cast<std::uint8_t>(g.string_liberties[g.string_head[p]]);
-        take_back_stone();
+        const int liberties = liberties_after_play(*this, p, c);
+        if (liberties >= 0) {
+          lt.libs_after_play[c][p] = static_cast<std::uint8_t>(liberties);
+        } else {
+          put_stone(c, p);
+          lt.libs_after_play[c][p] = static_cast<std::uint8_t>(g.string_liberties[g.string_head[p]]);
+          take_back_stone();
+        }
       }
     }
   }

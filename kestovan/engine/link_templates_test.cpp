@@ -246,6 +246,31 @@ TEST(LinkTemplates, KeptRatingsWriteAsAFreshPass) {
   }
 }
 
+// The link pass counts most points' liberties after a play from the board around them
+// instead of playing there: every count must be the one the played stone's string has.
+TEST(LinkTemplates, LibertiesAfterPlayAreThoseOfThePlayedString) {
+  for (const int size : {9, 19}) {
+    for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+      auto e = testing::random_position(size, size * size / 2, seed * 31 + static_cast<std::uint32_t>(size));
+      e->find_cutting_points();
+      e->assess_all_strings();
+      e->build_link_templates();
+      e->build_link_templates();  // the second pass writes its kept ratings
+      const auto& b = e->board_state;
+      const auto& g = e->game_state;
+      for (int p = b.first_point; p <= b.last_point; ++p) {
+        if (b.board[p] != EMPTY) continue;
+        for (const Colour c : {BLACK, WHITE}) {
+          const auto counted = e->link_templates.libs_after_play[c][p];
+          e->put_stone(c, static_cast<Point>(p));
+          EXPECT_EQ(counted, g.string_liberties[g.string_head[p]]) << size << "x" << size << " seed " << seed;
+          e->take_back_stone();
+        }
+      }
+    }
+  }
+}
+
 struct CutCase {
   const char* name;
   std::vector<std::string> rows;
