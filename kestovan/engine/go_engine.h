@@ -489,6 +489,7 @@ class GoEngine {
   bool walk_block_lives(Point point, int position);
   bool walk_walker_survives(Point point, int position);
   std::int16_t walk_diagonal_rating(Point point, int position, int direction);
+  std::uint8_t escape_shape(Point point) const;
   std::int16_t escape_from_shape(Point point, std::uint8_t shape) const;
   // --- Area maps (area_maps.cpp).
   void radiate_stone(Point point, Colour colour, int half_width);

@@ -275,7 +275,6 @@ inline WalkPosition& GoEngine::walk_position(Point p, int position) {
 
 void GoEngine::read_walk_position(Point p, int position, WalkPosition& w) {
   const auto& b = board_state;
-  const auto& g = game_state;
   const auto& ws = walk_state;
   place_walk_position(p, position);
   w.seen = 1;
@@ -305,16 +304,7 @@ void GoEngine::read_walk_position(Point p, int position, WalkPosition& w) {
     const auto q = static_cast<Point>(p + b.dir_offset[at(d)]);
     if (b.board[q] != EMPTY) continue;
     w.empty = static_cast<std::uint8_t>(w.empty | 1 << d);
-    std::uint8_t shape = 0;
-    for (int side = 0; side < 4; ++side) {
-      const int e = q + b.dir_offset[at(side)];
-      if (b.board[e] == EMPTY) {
-        shape = static_cast<std::uint8_t>(shape | 1 << side);
-      } else if (b.board[e] == ws.block_colour && g.string_liberties[g.string_head[e]] == 2) {
-        shape = static_cast<std::uint8_t>(shape | 16);
-      }
-    }
-    w.escape_shape[at(d)] = shape;
+    w.escape_shape[at(d)] = escape_shape(q);
   }
   const int block = p + b.dir_offset[at(position - 1)];
   w.far_point_empty = b.board[2 * block - p] == EMPTY ? 1 : 0;
@@ -361,24 +351,26 @@ std::int16_t GoEngine::has_neighbour8_of_colour(Point point, Colour colour) cons
   return 0;
 }
 
-std::int16_t GoEngine::measure_escape(Point point) const {
+std::int16_t GoEngine::measure_escape(Point point) const { return escape_from_shape(point, escape_shape(point)); }
+
+// What measure_escape reads of the board around point: bits 0..3 its empty sides, bit
+// 4 a blocker's string of two liberties beside it.
+std::uint8_t GoEngine::escape_shape(Point point) const {
   const auto& b = board_state;
   const auto& g = game_state;
-  const auto& ws = walk_state;
   std::uint8_t shape = 0;
   for (int d = 0; d < 4; ++d) {
     const int e = point + b.dir_offset[at(d)];
     if (b.board[e] == EMPTY) {
       shape = static_cast<std::uint8_t>(shape | 1 << d);
-    } else if (b.board[e] == ws.block_colour && g.string_liberties[g.string_head[e]] == 2) {
+    } else if (b.board[e] == walk_state.block_colour && g.string_liberties[g.string_head[e]] == 2) {
       shape = static_cast<std::uint8_t>(shape | 16);
     }
   }
-  return escape_from_shape(point, shape);
+  return shape;
 }
 
-// measure_escape from what it reads of the board: bits 0..3 the empty sides of point,
-// bit 4 a blocker's string of two liberties beside it.
+// measure_escape from escape_shape.
 std::int16_t GoEngine::escape_from_shape(Point point, std::uint8_t shape) const {
   const auto& b = board_state;
   const auto& ws = walk_state;
