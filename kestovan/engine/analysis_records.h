@@ -63,6 +63,46 @@ struct LinkTemplates {
   PointMap<std::uint8_t> dead_neighbour_mark{};
 };
 
+// One link a stone's rating wrote: the partner and the strength.
+struct LinkWrite {
+  std::int16_t partner = 0;
+  std::int16_t strength = 0;
+};
+
+// The links one rating of a stone wrote, in order.
+struct LinkRating {
+  bool valid = false;
+  bool dead_neighbour = false;   // the rating set the stone's dead_neighbour_mark
+  bool reads_influence = false;  // it read the stone-influence maps (within two lines)
+  std::uint8_t write_count = 0;
+  std::array<LinkWrite, 48> writes{};
+};
+
+// Stone ratings kept from one link pass to the next. A rating that reads nothing
+// beyond its stone's 9x9 square (no capture reading, no diagonal-link test) is kept
+// until something it could have read changes within that square: a board code, a
+// string (its head or liberties), an own-string status or a cut mark; or, for a rating
+// that read them, either stone-influence map within two lines. The pass notes those
+// as they were at its start and compares.
+struct LinkRatingCache {
+  std::array<std::array<LinkRating, BOARD_POINTS>, 2> ratings{};  // by colour - 1, point
+  bool noted = false;
+  std::int16_t board_size = 0;
+  PointMap<std::uint8_t> board{};
+  PointMap<std::int16_t> string_head{};
+  PointMap<std::int16_t> string_liberties{};  // of the string on each point
+  PointMap<std::uint8_t> string_status_own{};
+  PointMap<std::uint8_t> cut{};  // cut mark set
+  ColourMaps<std::int16_t> influence{};
+  // The rating being made, and whether it read beyond its square; whether the stone's
+  // own liberties do (a trial stone that captures or joins two strings).
+  LinkRating recording{};
+  LinkRating outside_pass{};  // a rating made outside the pass, kept nowhere
+  bool reads_beyond = false;
+  bool stone_reads_beyond = false;
+  bool in_pass = false;  // build_link_templates is rating
+};
+
 // Unit numbers are 16-bit; this value marks a point reached by two or more units.
 inline constexpr std::uint16_t SEVERAL_UNITS = 0xFFFF;
 static_assert(UNIT_CAPACITY < SEVERAL_UNITS);
@@ -181,6 +221,53 @@ struct WalkState {
   std::int16_t tried_block = 0;
   bool tried_block_lives = false;
   bool tried_walker_survives = false;
+};
+
+// What a walk found on one of the positions it plays from a start point: walk position 0
+// holds the walker's stone alone, position 1 + d also a blocking stone on the start
+// point's neighbour in direction d. All of it follows from the board alone.
+struct WalkPosition {
+  std::uint8_t seen = 0;             // the shape fields below are filled in
+  std::uint8_t empty = 0;            // bit d: the neighbour in direction d is empty
+  std::uint8_t candidates = 0;       // position 0, bit d: that neighbour is empty and
+                                     // has a blocker's stone among its eight neighbours
+  std::uint8_t far_point_empty = 0;  // with a block: the point beyond it from the start
+  // By direction, what measure_escape reads of the neighbour's four sides: bits 0..3
+  // the empty sides, bit 4 a blocker's string of two liberties on one of them.
+  std::array<std::uint8_t, 8> escape_shape{};
+  std::int8_t block_lives = -1;                                 // -1 until read
+  std::int8_t walker_survives = -1;                             // -1 until read
+  std::array<std::int16_t, 4> diagonal_rating{-1, -1, -1, -1};  // directions 4..7, -1 until rated
+};
+
+// The walk positions of every start point, kept from one strength-map extension to the
+// next on the same position (the strength maps differ between the extensions of one
+// evaluation, the positions the walks play do not). Valid while everything they were
+// read from is as it was: the board, the strings, the ko point, the cut marks, the link
+// pass's trial flags and the walking colour.
+struct WalkMemo {
+  bool valid = false;
+  std::uint32_t stamp = 0;  // a start point's entries count when point_stamp holds it
+  PointMap<std::uint32_t> point_stamp{};
+  std::array<std::array<WalkPosition, 9>, BOARD_POINTS> positions{};
+  // Which walk position is on the board now: -1 neither stone.
+  int placed = -1;
+  // What the entries were read from.
+  std::uint8_t colour = 0;
+  std::int16_t board_size = 0;
+  std::int16_t play_level = 0;
+  std::int16_t ko_point = 0;
+  std::int16_t setup_capture_rule = 0;
+  std::int16_t trial_stone_flag = 0;
+  std::int16_t stone_was_there = 0;
+  PointMap<std::uint8_t> board{};
+  PointMap<std::uint8_t> string_status_own{};
+  PointMap<std::int16_t> cut_mark{};
+  PointMap<std::int16_t> string_head{};
+  PointMap<std::int16_t> string_next{};
+  PointMap<std::int16_t> string_tail{};
+  PointMap<std::int16_t> string_size{};
+  PointMap<std::int16_t> string_liberties{};
 };
 
 // Solid clumps of stones: own cells hold the colour, free cells must not.

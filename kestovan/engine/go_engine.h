@@ -149,6 +149,8 @@ class GoEngine {
   // --- Position analysis: link templates, units, unit links, maps, eyes.
   // The link templates of every stone and the cutting points.
   LinkTemplates link_templates{};
+  // Stone ratings kept with what they read, for positions that show a stone the same.
+  LinkRatingCache link_rating_cache{};
   // Unit reach maps and radiation scratch shared by the links and the maps.
   ReachScratch reach_scratch{};
   // Links between units.
@@ -157,6 +159,9 @@ class GoEngine {
   AreaMaps area_maps{};
   // The strength-map extension's walk.
   WalkState walk_state{};
+  // What the walks found on the positions they play, for the next extension on the same
+  // position.
+  WalkMemo walk_memo{};
   // Eye values and unit eye scores.
   EyeTables eye_tables{};
 
@@ -325,6 +330,10 @@ class GoEngine {
   std::int16_t choose_blocking_move();
   std::int16_t has_neighbour8_of_colour(Point point, Colour colour) const;
   std::int16_t measure_escape(Point point) const;
+  // Whether walk_memo holds what the walks of colour read on the position now on the
+  // board; forget_walk_memo drops it.
+  bool walk_memo_holds(Colour colour) const;
+  void forget_walk_memo();
   // Eye values and unit eye scores (eye_values.cpp).
   void analyse_eye_space();
   std::int16_t mark_uncontested_point(Point point);
@@ -489,6 +498,20 @@ class GoEngine {
   void write_link(Point stone, Point partner, int value);
   void rate_one_orientation(int orientation, WindowColours& colours);
   void rate_one_orientation_simple(int orientation, const WindowColours& colours);
+  void check_link_rating_cache();
+  // --- Strength-map extension (strength_extension.cpp).
+  void start_walk_memo(Colour colour);
+  void walk_from(Point point);
+  std::int16_t choose_block_from(Point point);
+  void place_walk_position(Point point, int position);
+  void lift_walk_position();
+  WalkPosition& walk_position(Point point, int position);
+  void read_walk_position(Point point, int position, WalkPosition& entry);
+  bool walk_block_lives(Point point, int position);
+  bool walk_walker_survives(Point point, int position);
+  std::int16_t walk_diagonal_rating(Point point, int position, int direction);
+  std::uint8_t escape_shape(Point point) const;
+  std::int16_t escape_from_shape(Point point, std::uint8_t shape) const;
   // --- Area maps (area_maps.cpp).
   void radiate_stone(Point point, Colour colour, int half_width);
   // --- Eye values (eye_values.cpp).

@@ -48,12 +48,44 @@ void GoEngine::write_link(Point stone, Point partner, int value) {
   lt.template_area[at(to + (3 - dx) + 7 * (3 - dy))] = v;
 }
 
+namespace {
+// The liberties of the string a stone of colour c on the empty point p would make,
+// counted as put_stone counts them, when the stone captures nothing and joins at most
+// one string (then they follow from its square alone); -1 otherwise.
+int liberties_after_play(const GoEngine& e, Point p, Colour c) {
+  const auto& b = e.board_state;
+  const auto& g = e.game_state;
+  Point joined = 0;
+  for (int d = 0; d < 4; ++d) {
+    const int n = p + b.dir_offset[at(d)];
+    if (b.board[n] == 3 - c && g.string_liberties[g.string_head[n]] == 1) return -1;
+    if (b.board[n] != c) continue;
+    if (joined != 0 && g.string_head[n] != joined) return -1;
+    joined = g.string_head[n];
+  }
+  int liberties = joined == 0 ? 0 : g.string_liberties[joined] - 1;
+  for (int d = 0; d < 4; ++d) {
+    const int n = p + b.dir_offset[at(d)];
+    if (b.board[n] != EMPTY) continue;
+    bool touches = false;
+    for (int k = 0; k < 4 && joined != 0; ++k) {
+      const int q = n + b.dir_offset[at(k)];
+      touches = touches || (q != p && b.board[q] == c && g.string_head[q] == joined);
+    }
+    if (!touches) ++liberties;
+  }
+  return liberties;
+}
+}  // namespace
+
 void GoEngine::build_link_templates() {
   auto& lt = link_templates;
   auto& rs = reach_scratch;
   auto& b = board_state;
   const auto& g = game_state;
   std::fill(lt.template_area.begin(), lt.template_area.begin() + lt.template_bytes_in_use, 0);
+  check_link_rating_cache();
+  link_rating_cache.in_pass = true;
   lt.dead_neighbour_mark.fill_range(b.first_point, b.last_point, 0);
   lt.libs_after_play.fill_range(b.first_point, b.last_point, 0);
   for (int pi = b.first_point; pi <= b.last_point; ++pi) {
@@ -64,7 +96,21 @@ void GoEngine::build_link_templates() {
       rs.trial_stone_flag = 0;
       if (b.stone_influence_map[c][p] != 0) {
         bool trial = false;
+        link_rating_cache.stone_reads_beyond = false;
         if (b.board[p] == EMPTY) {
+          const int liberties = liberties_after_play(*this, p, c);
+          link_rating_cache.stone_reads_beyond = liberties < 0;
+          if (liberties >= 1 && g.play_level > 30 && link_rating_cache.ratings[at(c - 1)][at(p)].valid) {
+            // The kept rating is written again without the stone on the board.
+            lt.libs_after_play[c][p] = static_cast<std::uint8_t>(liberties);
+            rs.trial_stone_flag = 1;
+            lt.current_stone = p;
+            lt.template_colour = c;
+            lt.template_opponent = static_cast<std::uint8_t>(3 - c);
+            rate_stone_links();
+            rs.stone_was_there = 0;
+            continue;
+          }
           put_stone(c, p);
           lt.libs_after_play[c][p] = static_cast<std::uint8_t>(g.string_liberties[g.string_head[p]]);
           rs.trial_stone_flag = 1;
@@ -85,19 +131,120 @@ void GoEngine::build_link_templates() {
         }
         if (trial) take_back_stone();
       } else if (b.board[p] == EMPTY) {
-        put_stone(c, p);
-        lt.libs_after_play[c][p] = static_cast<std::uint8_t>(g.string_liberties[g.string_head[p]]);
-        take_back_stone();
+        const int liberties = liberties_after_play(*this, p, c);
+        if (liberties >= 0) {
+          lt.libs_after_play[c][p] = static_cast<std::uint8_t>(liberties);
+        } else {
+          put_stone(c, p);
+          lt.libs_after_play[c][p] = static_cast<std::uint8_t>(g.string_liberties[g.string_head[p]]);
+          take_back_stone();
+        }
       }
     }
   }
+  link_rating_cache.in_pass = false;
 }
 
+namespace {
+// The partner cells an orientation's rules rate, as indices into WindowColours::cells:
+// E, D, T, K, W and Z. The mirror images rate only the last four (see unmirrored).
+struct PartnerCells {
+  std::array<std::array<std::uint8_t, 6>, 8> cells{};
+  constexpr PartnerCells() {
+    constexpr int kCells[6][2] = {{1, 0}, {1, 1}, {2, 0}, {2, 1}, {3, 0}, {3, 1}};
+    for (int i = 0; i < 8; ++i) {
+      for (int k = 0; k < 6; ++k) {
+        cells[i][k] = static_cast<std::uint8_t>(PatternWindow::cell_index(i, kCells[k][0], kCells[k][1]));
+      }
+    }
+  }
+};
+constexpr PartnerCells kPartnerCells;
+
+// Whether orientation i of the window holds an own stone on a cell its rules rate;
+// without one the orientation writes nothing.
+bool has_partner(const WindowColours& colours, int i, std::uint8_t own) {
+  const auto& cells = kPartnerCells.cells[i];
+  for (int k = i <= 3 ? 0 : 2; k < 6; ++k) {
+    if (colours.cells[cells[k]] == own) return true;
+  }
+  return false;
+}
+}  // namespace
+
 void GoEngine::rate_stone_links() {
-  write_link(link_templates.current_stone, link_templates.current_stone, 100);
+  auto& lt = link_templates;
+  auto& cache = link_rating_cache;
+  const Point s = lt.current_stone;
+  write_link(s, s, 100);
+  // Only the link pass keeps ratings: it checks them against the position first.
+  LinkRating& kept = cache.in_pass ? cache.ratings[at(lt.template_colour - 1)][at(s)] : cache.outside_pass;
+  if (kept.valid) {
+    for (int i = 0; i < kept.write_count; ++i) write_link(s, kept.writes[at(i)].partner, kept.writes[at(i)].strength);
+    if (kept.dead_neighbour) lt.dead_neighbour_mark[s] = 1;
+    return;
+  }
+  cache.recording.write_count = 0;
+  cache.recording.dead_neighbour = false;
+  cache.recording.reads_influence = false;
+  cache.reads_beyond = !cache.in_pass || cache.stone_reads_beyond;
   WindowColours colours;
-  colours.fill(*this, link_templates.current_stone);
-  for (int i = 0; i < 8; ++i) rate_one_orientation(i, colours);
+  colours.fill(*this, s);
+  for (int i = 0; i < 8; ++i) {
+    if (has_partner(colours, i, lt.template_colour)) rate_one_orientation(i, colours);
+  }
+  kept.valid = !cache.reads_beyond;
+  kept.dead_neighbour = cache.recording.dead_neighbour;
+  kept.reads_influence = cache.recording.reads_influence;
+  kept.write_count = cache.recording.write_count;
+  std::copy_n(cache.recording.writes.begin(), kept.write_count, kept.writes.begin());
+}
+
+// Drops the kept ratings of every stone whose 9x9 square changed since the last pass,
+// and notes the position for the next one.
+void GoEngine::check_link_rating_cache() {
+  auto& cache = link_rating_cache;
+  const auto& b = board_state;
+  const auto& g = game_state;
+  const auto& influence = b.stone_influence_map;
+  if (!cache.noted || cache.board_size != b.board_size) {
+    for (auto& colour : cache.ratings) {
+      for (auto& rating : colour) rating.valid = false;
+    }
+  }
+  for (int pi = b.first_point; pi <= b.last_point; ++pi) {
+    const auto p = static_cast<Point>(pi);
+    const std::uint8_t code = b.board[p];
+    const bool stone = code == BLACK || code == WHITE;
+    const std::int16_t head = stone ? g.string_head[p] : std::int16_t{0};
+    const std::int16_t liberties = stone ? g.string_liberties[head] : std::int16_t{0};
+    const std::uint8_t cut = link_templates.cut_mark[p] != 0 ? 1 : 0;
+    const bool same = cache.board[p] == code && cache.string_head[p] == head &&
+                      cache.string_liberties[p] == liberties && cache.string_status_own[p] == b.string_status_own[p] &&
+                      cache.cut[p] == cut;
+    const bool same_influence =
+        cache.influence[BLACK][p] == influence[BLACK][p] && cache.influence[WHITE][p] == influence[WHITE][p];
+    if (same && same_influence) continue;
+    cache.board[p] = code;
+    cache.string_head[p] = head;
+    cache.string_liberties[p] = liberties;
+    cache.string_status_own[p] = b.string_status_own[p];
+    cache.cut[p] = cut;
+    cache.influence[BLACK][p] = influence[BLACK][p];
+    cache.influence[WHITE][p] = influence[WHITE][p];
+    if (code == OFF_BOARD) continue;
+    const int x = b.point_x[p], y = b.point_y[p], n = b.board_size, reach = same ? 2 : 4;
+    for (int qy = std::max(1, y - reach); qy <= std::min(n, y + reach); ++qy) {
+      for (int qx = std::max(1, x - reach); qx <= std::min(n, x + reach); ++qx) {
+        for (auto& colour : cache.ratings) {
+          LinkRating& rating = colour[at(point_at(qx, qy))];
+          if (!same || rating.reads_influence) rating.valid = false;
+        }
+      }
+    }
+  }
+  cache.noted = true;
+  cache.board_size = b.board_size;
 }
 
 namespace {
@@ -155,9 +302,10 @@ class OrientationRules {
     if (!trial_) return 100;
     if (e_.board_state.string_status_own[e_pt_] == STATUS_DIES) {
       e_.link_templates.dead_neighbour_mark[stone_] = 1;
+      e_.link_rating_cache.recording.dead_neighbour = true;
       return 100;
     }
-    return e_.read_capture_answer(e_pt_, enemy_colour_) == STATUS_LIVES ? 100 : kNoLink;
+    return read_e(enemy_colour_) == STATUS_LIVES ? 100 : kNoLink;
   }
 
   // Partner D, with E and S not own. Two open points make it solid unless one of them
@@ -166,6 +314,7 @@ class OrientationRules {
     const Point d_pt = w_.point(1, 1), s_pt = w_.point(0, 1);
     const auto& cut = e_.link_templates.cut_mark;
     if (w_.empty(1, 0) && w_.empty(0, 1) && (trial_ || (cut[e_pt_] == 0 && cut[s_pt] == 0))) return 100;
+    e_.link_rating_cache.reads_beyond = true;
     return e_.rate_diagonal_link(stone_, d_pt, e_pt_, s_pt);
   }
 
@@ -236,6 +385,13 @@ class OrientationRules {
   }
 
  private:
+  // read_capture_answer on E. Only a string of three or more liberties is answered
+  // from the window alone; any other answer is read beyond it.
+  int read_e(Colour side_to_move) {
+    const std::uint8_t code = e_.board_state.board[e_pt_];
+    if ((code != BLACK && code != WHITE) || libs(e_pt_) < 3) e_.link_rating_cache.reads_beyond = true;
+    return e_.read_capture_answer(e_pt_, side_to_move);
+  }
   int libs(Point q) const { return e_.game_state.string_liberties[e_.game_state.string_head[q]]; }
   // A strength weakened when either string is short of liberties.
   int scaled(int strength, int partner_libs) const {
@@ -244,6 +400,7 @@ class OrientationRules {
   // Own minus enemy stone influence at q; a trial stone is not in the maps, so its
   // own share is added.
   int balance(Point q) const {
+    e_.link_rating_cache.recording.reads_influence = true;
     const auto& influence = e_.board_state.stone_influence_map;
     int v = influence[own_colour_][q] - influence[enemy_colour_][q];
     if (trial_) v += e_.compute_pair_influence(stone_, q);
@@ -267,8 +424,8 @@ class OrientationRules {
   // E enemy: solid when the cutting stone is lost even with its owner to move;
   // otherwise, on the second line, read whether it can be captured.
   int cut_jump_link(int partner_libs) {
-    const bool lost = trial_ ? e_.read_capture_answer(e_pt_, enemy_colour_) == STATUS_DIES
-                             : e_.board_state.string_status_own[e_pt_] == STATUS_DIES;
+    const bool lost =
+        trial_ ? read_e(enemy_colour_) == STATUS_DIES : e_.board_state.string_status_own[e_pt_] == STATUS_DIES;
     if (lost) return 100;
     if (!second_line_shape(partner_libs, false)) return kNoLink;
     return read_second_line_cut(partner_libs);
@@ -278,6 +435,7 @@ class OrientationRules {
   // blocks on D. The jump holds when that stone is not in atari and the cutting
   // stone, if still on the board, dies.
   int read_second_line_cut(int partner_libs) {
+    e_.link_rating_cache.reads_beyond = true;
     const Point a_pt = w_.point(1, -1), d_pt = w_.point(1, 1);
     e_.put_stone(enemy_colour_, a_pt);
     e_.put_stone(own_colour_, d_pt);
@@ -346,7 +504,12 @@ void GoEngine::rate_one_orientation(int i, WindowColours& colours) {
   const PatternWindow& w = rules.window();
   const Point s = rules.stone();
   auto link = [&](int dx, int dy, int strength) {
-    if (strength != kNoLink) write_link(s, w.point(dx, dy), strength);
+    if (strength == kNoLink) return;
+    const Point partner = w.point(dx, dy);
+    write_link(s, partner, strength);
+    auto& recording = link_rating_cache.recording;
+    ENGINE_CHECK(recording.write_count < recording.writes.size());
+    recording.writes[recording.write_count++] = {partner, static_cast<std::int16_t>(strength)};
   };
   if (rules.unmirrored() && rules.own(1, 0)) link(1, 0, rules.adjacent_link());
   if (rules.unmirrored() && rules.own(1, 1) && !rules.own(1, 0) && !rules.own(0, 1)) {

@@ -204,6 +204,73 @@ TEST(LinkTemplates, TemplatesFollowTheBoardSymmetries) {
   }
 }
 
+// The link pass keeps the ratings of stones whose square did not change. Along a line
+// of trial moves, played and taken back as the search does (the influence maps
+// following), every pass must write exactly what a pass that rates every stone afresh
+// writes.
+TEST(LinkTemplates, KeptRatingsWriteAsAFreshPass) {
+  for (const int size : {9, 13, 19}) {
+    for (std::uint32_t seed = 1; seed <= 8; ++seed) {
+      auto e = testing::random_position(size, size * size * 2 / 5, seed * 7919 + static_cast<std::uint32_t>(size));
+      testing::Xorshift32 rng{seed * 104729};
+      auto pass = [&](const char* step) {
+        e->find_cutting_points();
+        e->assess_all_strings();
+        auto fresh = std::make_unique<GoEngine>(*e);
+        fresh->link_rating_cache.noted = false;
+        expect_restores(*e, "build_link_templates", [&] { e->build_link_templates(); });
+        fresh->build_link_templates();
+        const auto& kept = e->link_templates;
+        const auto& reference = fresh->link_templates;
+        EXPECT_TRUE(kept.template_area == reference.template_area)
+            << size << "x" << size << " seed " << seed << ", " << step;
+        EXPECT_TRUE(kept.dead_neighbour_mark == reference.dead_neighbour_mark) << step;
+        EXPECT_TRUE(kept.libs_after_play == reference.libs_after_play) << step;
+      };
+      pass("first");
+      auto& track = e->stone_influence_state.track_influence;
+      for (int move = 0; move < 6; ++move) {
+        const auto& b = e->board_state;
+        const auto p = static_cast<Point>(b.first_point + rng.below(b.last_point - b.first_point + 1));
+        if (e->check_move(BLACK, p) != MOVE_LEGAL) continue;
+        track = 1;
+        e->put_stone(BLACK, p);
+        track = 0;
+        pass("after a trial stone");
+        track = 1;
+        e->take_back_stone();
+        track = 0;
+        pass("after taking it back");
+      }
+    }
+  }
+}
+
+// The link pass counts most points' liberties after a play from the board around them
+// instead of playing there: every count must be the one the played stone's string has.
+TEST(LinkTemplates, LibertiesAfterPlayAreThoseOfThePlayedString) {
+  for (const int size : {9, 19}) {
+    for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+      auto e = testing::random_position(size, size * size / 2, seed * 31 + static_cast<std::uint32_t>(size));
+      e->find_cutting_points();
+      e->assess_all_strings();
+      e->build_link_templates();
+      e->build_link_templates();  // the second pass writes its kept ratings
+      const auto& b = e->board_state;
+      const auto& g = e->game_state;
+      for (int p = b.first_point; p <= b.last_point; ++p) {
+        if (b.board[p] != EMPTY) continue;
+        for (const Colour c : {BLACK, WHITE}) {
+          const auto counted = e->link_templates.libs_after_play[c][p];
+          e->put_stone(c, static_cast<Point>(p));
+          EXPECT_EQ(counted, g.string_liberties[g.string_head[p]]) << size << "x" << size << " seed " << seed;
+          e->take_back_stone();
+        }
+      }
+    }
+  }
+}
+
 struct CutCase {
   const char* name;
   std::vector<std::string> rows;

@@ -12,9 +12,11 @@ void GoEngine::extend_strength_map(Colour colour) {
   auto& ws = walk_state;
   auto& map = b.strength_map[colour];
   ws.walk_result.fill_range(b.first_point, b.last_point, 0);
+  ws.walk_colour = colour;
+  start_walk_memo(colour);
   for (int pi = b.first_point; pi <= b.last_point; ++pi) {
     if (b.board[pi] != EMPTY || map[pi] == 0) continue;
-    walk_from_point(static_cast<Point>(pi), colour);
+    walk_from(static_cast<Point>(pi));
     for (int i = 1; i <= ws.walk_count; ++i) {
       const Point q = ws.walk_points[at(i)];
       const int v = ws.walk_percents[at(i)] * ws.walk_strength / 100;
@@ -26,38 +28,109 @@ void GoEngine::extend_strength_map(Colour colour) {
   }
 }
 
+namespace {
+template <typename Map, typename From>
+bool same_cells(const Map& kept, const From& now) {
+  return std::equal(kept.cells.begin(), kept.cells.end(), now.cells.begin());
+}
+template <typename Map, typename From>
+void keep_cells(Map& kept, const From& now) {
+  std::copy(now.cells.begin(), now.cells.end(), kept.cells.begin());
+}
+}  // namespace
+
+// Whether the walk positions kept were read from the position now on the board, for
+// walks of colour.
+bool GoEngine::walk_memo_holds(Colour colour) const {
+  const auto& m = walk_memo;
+  const auto& b = board_state;
+  const auto& g = game_state;
+  const auto& rs = reach_scratch;
+  return m.valid && m.colour == colour && m.board_size == b.board_size && m.play_level == g.play_level &&
+         m.ko_point == b.ko_point && m.setup_capture_rule == g.setup_capture_rule &&
+         m.trial_stone_flag == rs.trial_stone_flag && m.stone_was_there == rs.stone_was_there &&
+         same_cells(m.board, b.board) && same_cells(m.string_liberties, g.string_liberties) &&
+         same_cells(m.string_head, g.string_head) && same_cells(m.string_next, g.string_next) &&
+         same_cells(m.string_tail, g.string_tail) && same_cells(m.string_size, g.string_size) &&
+         same_cells(m.cut_mark, link_templates.cut_mark) && same_cells(m.string_status_own, b.string_status_own);
+}
+
+// Keeps the walk positions when they were read from this position; otherwise forgets
+// them and notes the position they will be read from.
+void GoEngine::start_walk_memo(Colour colour) {
+  auto& m = walk_memo;
+  m.placed = -1;
+  if (walk_memo_holds(colour)) return;
+  const auto& b = board_state;
+  const auto& g = game_state;
+  forget_walk_memo();
+  m.valid = true;
+  m.colour = colour;
+  m.board_size = b.board_size;
+  m.play_level = g.play_level;
+  m.ko_point = b.ko_point;
+  m.setup_capture_rule = g.setup_capture_rule;
+  m.trial_stone_flag = reach_scratch.trial_stone_flag;
+  m.stone_was_there = reach_scratch.stone_was_there;
+  keep_cells(m.board, b.board);
+  keep_cells(m.string_liberties, g.string_liberties);
+  keep_cells(m.string_head, g.string_head);
+  keep_cells(m.string_next, g.string_next);
+  keep_cells(m.string_tail, g.string_tail);
+  keep_cells(m.string_size, g.string_size);
+  keep_cells(m.cut_mark, link_templates.cut_mark);
+  keep_cells(m.string_status_own, b.string_status_own);
+}
+
+void GoEngine::forget_walk_memo() {
+  auto& m = walk_memo;
+  m.valid = false;
+  if (++m.stamp == 0) {
+    m.point_stamp.fill_points(0);
+    m.stamp = 1;
+  }
+}
+
 void GoEngine::walk_from_point(Point p, Colour colour) {
+  forget_walk_memo();
+  walk_memo.placed = -1;
+  walk_state.walk_colour = colour;
+  walk_from(p);
+}
+
+// The walk from p of walk_state.walk_colour, with the board as it was on entry
+// afterwards. The positions it plays are put on the board only to read what the memo
+// does not hold yet.
+void GoEngine::walk_from(Point p) {
   auto& b = board_state;
   auto& ws = walk_state;
-  const auto& map = b.strength_map[colour];
-  ws.walk_colour = colour;
-  ws.block_colour = static_cast<std::uint8_t>(3 - colour);
+  const auto& map = b.strength_map[ws.walk_colour];
+  ws.block_colour = static_cast<std::uint8_t>(3 - ws.walk_colour);
   ws.walk_strength = map[p];
   ws.blocks_kept = 0;
   ws.walk_count = 0;
   ws.walk_points[0] = p;
-  put_stone(colour, p);
-  const std::int16_t block = choose_blocking_move();
-  // A block choose_blocking_move tried was read on this same position.
+  const std::int16_t block = choose_block_from(p);
+  // A block choose_block_from tried was read on this same position.
   const bool tried = block != 0 && ws.tried_block == block;
+  int position = 0;
   if (block != 0) {
-    put_stone(ws.block_colour, block);
-    if (tried ? ws.tried_block_lives : read_capture_answer(block, colour) == STATUS_LIVES) {
+    int d = 0;
+    while (d < 7 && p + b.dir_offset[at(d)] != block) ++d;
+    if (tried ? ws.tried_block_lives : walk_block_lives(p, d + 1)) {
       ++ws.blocks_kept;
-    } else {
-      take_back_stone();
+      position = d + 1;
     }
   }
   const bool rated = ws.blocks_kept != 0 && ws.rated_block == block;
-  const Point h = ws.walk_points[at(ws.walk_count)];
-  const bool survives = tried && ws.blocks_kept != 0
-                            ? ws.tried_walker_survives
-                            : b.board[h] != EMPTY && read_capture_answer(h, colour) != STATUS_DIES;
+  const bool survives = tried && ws.blocks_kept != 0 ? ws.tried_walker_survives : walk_walker_survives(p, position);
   if (survives) {
+    const WalkPosition& here = walk_position(p, position);
     for (int d = 0; d < 8; ++d) {
       const auto q = static_cast<Point>(p + b.dir_offset[at(d)]);
-      if (b.board[q] != EMPTY || map[q] >= ws.walk_strength) continue;
-      const std::int16_t g = d < 4 ? 100 : rated ? ws.block_diagonal_rating[at(d)] : rate_diagonal_move(p, q);
+      if ((here.empty >> d & 1) == 0 || map[q] >= ws.walk_strength) continue;
+      std::int16_t g = 100;
+      if (d >= 4) g = rated ? ws.block_diagonal_rating[at(d)] : walk_diagonal_rating(p, position, d);
       if (g == 0) continue;
       ENGINE_CHECK(ws.walk_count + 1 < static_cast<int>(ws.walk_points.size()));
       ++ws.walk_count;
@@ -65,32 +138,42 @@ void GoEngine::walk_from_point(Point p, Colour colour) {
       ws.walk_percents[at(ws.walk_count)] = g;
     }
   }
-  for (int i = 0; i < ws.blocks_kept; ++i) take_back_stone();
-  take_back_stone();
+  lift_walk_position();
 }
 
 std::int16_t GoEngine::choose_blocking_move() {
+  // The walker's stone is on the board already.
+  forget_walk_memo();
+  walk_memo.placed = 0;
+  const Point h = walk_state.walk_points[at(walk_state.walk_count)];
+  const std::int16_t block = choose_block_from(h);
+  place_walk_position(h, 0);
+  return block;
+}
+
+std::int16_t GoEngine::choose_block_from(Point h) {
   auto& b = board_state;
   auto& ws = walk_state;
   const auto& map = b.strength_map[ws.walk_colour];
-  const auto w = static_cast<Colour>(ws.walk_colour);
-  const Point h = ws.walk_points[at(ws.walk_count)];
   ws.block_candidate_count = 0;
   ws.open_neighbour_count = 0;
   ws.rated_block = 0;
   ws.tried_block = 0;
-  std::array<int, 9> direction{};  // of each open neighbour
+  std::array<int, 9> direction{};            // of each open neighbour
+  std::array<int, 9> candidate_direction{};  // of each candidate
+  const WalkPosition& alone = walk_position(h, 0);
   for (int d = 0; d < 8; ++d) {
     const auto q = static_cast<Point>(h + b.dir_offset[at(d)]);
-    if (b.board[q] != EMPTY || map[q] >= ws.walk_strength) continue;
+    if ((alone.empty >> d & 1) == 0 || map[q] >= ws.walk_strength) continue;
     ++ws.open_neighbour_count;
     direction[at(ws.open_neighbour_count)] = d;
     ws.open_neighbours[at(ws.open_neighbour_count)] = q;
     ws.open_neighbour_bonus[at(ws.open_neighbour_count)] = d < 4 ? ESCAPE_ATARI_BONUS : 0;
-    if (has_neighbour8_of_colour(q, ws.block_colour)) {
+    if ((alone.candidates >> d & 1) != 0) {
       ++ws.block_candidate_count;
       ws.block_candidates[at(ws.block_candidate_count)] = q;
       ws.block_candidate_orthogonal[at(ws.block_candidate_count)] = d < 4 ? 1 : 0;
+      candidate_direction[at(ws.block_candidate_count)] = d;
     }
   }
   if (ws.block_candidate_count == 0) return 0;
@@ -100,41 +183,42 @@ std::int16_t GoEngine::choose_blocking_move() {
   std::int16_t result = 0;
   for (int k = 1; k <= ws.block_candidate_count; ++k) {
     const Point candidate = ws.block_candidates[at(k)];
+    const int position = candidate_direction[at(k)] + 1;
+    const WalkPosition& blocked = walk_position(h, position);
     int cost = 0;
     bool usable = true;
-    put_stone(ws.block_colour, candidate);
-    if (ws.block_candidate_orthogonal[at(k)]) {
+    if (ws.block_candidate_orthogonal[at(k)] && blocked.far_point_empty) {
       const int e = 2 * candidate - ws.walk_points[0];
-      if (b.board[e] == EMPTY) {
-        bool open = true;
-        for (int d = 0; d < 4; ++d) open = open && map[e + b.dir_offset[at(d)]] <= 30;
-        if (open) cost = -50;
-      }
+      bool open = true;
+      for (int d = 0; d < 4; ++d) open = open && map[e + b.dir_offset[at(d)]] <= 30;
+      if (open) cost = -50;
     }
-    const bool block_lives = read_capture_answer(candidate, w) == STATUS_LIVES;
+    const bool block_lives = walk_block_lives(h, position);
     if (!block_lives) {
       cost = BLOCK_CAPTURABLE_COST;
       usable = false;
     }
-    const bool walker_survives = b.board[h] != EMPTY && read_capture_answer(h, w) != STATUS_DIES;
+    // Read only when it counts: the walk asks for it only after a block that lives.
+    const bool walker_survives = block_lives && walk_walker_survives(h, position);
     if (!walker_survives) usable = false;
     std::array<std::int16_t, 8> ratings{};
     if (usable) {
       for (int i = 1; i <= ws.open_neighbour_count; ++i) {
         const Point s = ws.open_neighbours[at(i)];
-        if (b.board[s] != EMPTY) continue;
+        const int d = direction[at(i)];
+        if ((blocked.empty >> d & 1) == 0) continue;
+        const int escape = escape_from_shape(s, blocked.escape_shape[at(d)]);
         if (ws.open_neighbour_bonus[at(i)] != 0) {
-          cost += ws.walk_strength - map[s] + measure_escape(s);
+          cost += ws.walk_strength - map[s] + escape;
         } else {
-          const int r = rate_diagonal_move(h, s);
-          ratings[at(direction[at(i)])] = static_cast<std::int16_t>(r);
+          const int r = walk_diagonal_rating(h, position, d);
+          ratings[at(d)] = static_cast<std::int16_t>(r);
           const int x = ws.walk_strength * r / 100 - map[s];
           if (x > 0) cost += x;
-          cost += measure_escape(s) * r / 100;
+          cost += escape * r / 100;
         }
       }
     }
-    take_back_stone();
     if (cost < best) {
       best = cost;
       result = candidate;
@@ -148,6 +232,117 @@ std::int16_t GoEngine::choose_blocking_move() {
   return result;
 }
 
+// Takes the stones of the walk position on the board back.
+void GoEngine::lift_walk_position() {
+  auto& m = walk_memo;
+  if (m.placed >= 1) take_back_stone();
+  if (m.placed >= 0) take_back_stone();
+  m.placed = -1;
+}
+
+// Puts walk position `position` (0..8) of start point p on the board, from whichever
+// is there.
+void GoEngine::place_walk_position(Point p, int position) {
+  auto& m = walk_memo;
+  const auto& ws = walk_state;
+  if (m.placed == position) return;
+  if (m.placed >= 1) {
+    take_back_stone();
+    m.placed = 0;
+  }
+  if (m.placed == -1) {
+    put_stone(ws.walk_colour, p);
+    m.placed = 0;
+  }
+  if (position >= 1) {
+    put_stone(ws.block_colour, static_cast<Point>(p + board_state.dir_offset[at(position - 1)]));
+    m.placed = position;
+  }
+}
+
+// The memo's entry for walk position `position` of p, its shape read on first use.
+inline WalkPosition& GoEngine::walk_position(Point p, int position) {
+  auto& m = walk_memo;
+  auto& entries = m.positions[at(p)];
+  if (m.point_stamp[p] != m.stamp) {
+    m.point_stamp[p] = m.stamp;
+    entries.fill(WalkPosition{});
+  }
+  WalkPosition& w = entries[at(position)];
+  if (w.seen == 0) read_walk_position(p, position, w);
+  return w;
+}
+
+void GoEngine::read_walk_position(Point p, int position, WalkPosition& w) {
+  const auto& b = board_state;
+  const auto& ws = walk_state;
+  place_walk_position(p, position);
+  w.seen = 1;
+  if (position == 0) {
+    // The blockers' stones of the 5x5 square around p, a row of five bits each, show
+    // which neighbours of p have one among their eight.
+    const int stride = b.stride;
+    std::array<unsigned, 5> blockers{};
+    for (int dy = -2; dy <= 2; ++dy) {
+      for (int dx = -2; dx <= 2; ++dx) {
+        if (b.board[p + dx + stride * dy] == ws.block_colour) blockers[at(dy + 2)] |= 1u << (dx + 2);
+      }
+    }
+    for (int d = 0; d < 8; ++d) {
+      const auto q = static_cast<Point>(p + b.dir_offset[at(d)]);
+      if (b.board[q] != EMPTY) continue;
+      w.empty = static_cast<std::uint8_t>(w.empty | 1 << d);
+      const int qx = b.point_x[q] - b.point_x[p] + 2, qy = b.point_y[q] - b.point_y[p] + 2;
+      const unsigned ring = 7u << (qx - 1);
+      if (((blockers[at(qy - 1)] | blockers[at(qy)] | blockers[at(qy + 1)]) & ring) != 0) {
+        w.candidates = static_cast<std::uint8_t>(w.candidates | 1 << d);
+      }
+    }
+    return;
+  }
+  for (int d = 0; d < 8; ++d) {
+    const auto q = static_cast<Point>(p + b.dir_offset[at(d)]);
+    if (b.board[q] != EMPTY) continue;
+    w.empty = static_cast<std::uint8_t>(w.empty | 1 << d);
+    w.escape_shape[at(d)] = escape_shape(q);
+  }
+  const int block = p + b.dir_offset[at(position - 1)];
+  w.far_point_empty = b.board[2 * block - p] == EMPTY ? 1 : 0;
+}
+
+// Whether the block of walk position `position` of p lives, the walker to move.
+bool GoEngine::walk_block_lives(Point p, int position) {
+  WalkPosition& w = walk_position(p, position);
+  if (w.block_lives < 0) {
+    place_walk_position(p, position);
+    const auto block = static_cast<Point>(p + board_state.dir_offset[at(position - 1)]);
+    w.block_lives = read_capture_answer(block, walk_state.walk_colour) == STATUS_LIVES ? 1 : 0;
+  }
+  return w.block_lives != 0;
+}
+
+// Whether the walker's stone on p is still there and survives its owner moving first.
+bool GoEngine::walk_walker_survives(Point p, int position) {
+  WalkPosition& w = walk_position(p, position);
+  if (w.walker_survives < 0) {
+    place_walk_position(p, position);
+    w.walker_survives =
+        board_state.board[p] != EMPTY && read_capture_answer(p, walk_state.walk_colour) != STATUS_DIES ? 1 : 0;
+  }
+  return w.walker_survives != 0;
+}
+
+// rate_diagonal_move from p toward its neighbour in diagonal direction d.
+std::int16_t GoEngine::walk_diagonal_rating(Point p, int position, int d) {
+  WalkPosition& w = walk_position(p, position);
+  std::int16_t& r = w.diagonal_rating[at(d - 4)];
+  if (r < 0) {
+    place_walk_position(p, position);
+    r = rate_diagonal_move(p, static_cast<Point>(p + board_state.dir_offset[at(d)]));
+  }
+  return r;
+}
+
 std::int16_t GoEngine::has_neighbour8_of_colour(Point point, Colour colour) const {
   const auto& b = board_state;
   for (int d = 0; d < 8; ++d) {
@@ -156,28 +351,43 @@ std::int16_t GoEngine::has_neighbour8_of_colour(Point point, Colour colour) cons
   return 0;
 }
 
-std::int16_t GoEngine::measure_escape(Point point) const {
+std::int16_t GoEngine::measure_escape(Point point) const { return escape_from_shape(point, escape_shape(point)); }
+
+// What measure_escape reads of the board around point: bits 0..3 its empty sides, bit
+// 4 a blocker's string of two liberties beside it.
+std::uint8_t GoEngine::escape_shape(Point point) const {
   const auto& b = board_state;
   const auto& g = game_state;
-  const auto& ws = walk_state;
-  const auto& map = b.strength_map[ws.walk_colour];
-  int t1 = 0, t2 = 0, t3 = 0;
-  bool atari_chance = false;
+  std::uint8_t shape = 0;
   for (int d = 0; d < 4; ++d) {
     const int e = point + b.dir_offset[at(d)];
     if (b.board[e] == EMPTY) {
-      const int gain = std::max(0, ws.walk_strength - map[e]);
-      if (gain > t1) {
-        t3 = t2, t2 = t1, t1 = gain;
-      } else if (gain > t2) {
-        t3 = t2, t2 = gain;
-      } else if (gain > t3) {
-        t3 = gain;
-      }
-    } else if (b.board[e] == ws.block_colour && g.string_liberties[g.string_head[e]] == 2) {
-      atari_chance = true;
+      shape = static_cast<std::uint8_t>(shape | 1 << d);
+    } else if (b.board[e] == walk_state.block_colour && g.string_liberties[g.string_head[e]] == 2) {
+      shape = static_cast<std::uint8_t>(shape | 16);
     }
   }
+  return shape;
+}
+
+// measure_escape from escape_shape.
+std::int16_t GoEngine::escape_from_shape(Point point, std::uint8_t shape) const {
+  const auto& b = board_state;
+  const auto& ws = walk_state;
+  const auto& map = b.strength_map[ws.walk_colour];
+  int t1 = 0, t2 = 0, t3 = 0;
+  for (int d = 0; d < 4; ++d) {
+    if ((shape >> d & 1) == 0) continue;
+    const int gain = std::max(0, ws.walk_strength - map[point + b.dir_offset[at(d)]]);
+    if (gain > t1) {
+      t3 = t2, t2 = t1, t1 = gain;
+    } else if (gain > t2) {
+      t3 = t2, t2 = gain;
+    } else if (gain > t3) {
+      t3 = gain;
+    }
+  }
+  const bool atari_chance = (shape & 16) != 0;
   return static_cast<std::int16_t>(t2 + t3 + (t1 > 0 ? 1 : 0) + (atari_chance ? ESCAPE_ATARI_BONUS : 0));
 }
 

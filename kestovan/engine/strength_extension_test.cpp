@@ -1,6 +1,7 @@
 // The strength-map walk on hand-set strength maps.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,6 +102,71 @@ TEST(StrengthExtension, EscapeMeasure) {
   EXPECT_EQ(e->measure_escape(e->point_at(5, 6)), 1 + ESCAPE_ATARI_BONUS);
   EXPECT_EQ(e->has_neighbour8_of_colour(e->point_at(5, 6), BLACK), 1);
   EXPECT_EQ(e->has_neighbour8_of_colour(e->point_at(8, 8), BLACK), 0);
+}
+
+// The walks keep what they read of the positions they play for the next extension on
+// the same position. An extension that finds them kept must credit exactly what one
+// that reads everything afresh credits, and a change to the position between the two
+// must not let stale entries through.
+TEST(StrengthExtension, KeptWalkPositionsCreditAsAFreshWalk) {
+  struct Change {
+    const char* name;
+    std::function<void(GoEngine&)> apply;
+  };
+  const std::vector<Change> changes = {
+      {"none", [](GoEngine&) {}},
+      {"a stone played",
+       [](GoEngine& e) {
+         const auto& b = e.board_state;
+         for (int p = b.first_point; p <= b.last_point; ++p) {
+           if (e.check_move(BLACK, static_cast<Point>(p)) == MOVE_LEGAL && b.strength_map[WHITE][p] != 0) {
+             e.put_stone(BLACK, static_cast<Point>(p));
+             return;
+           }
+         }
+       }},
+      {"the ko point moved",
+       [](GoEngine& e) {
+         const auto& b = e.board_state;
+         for (int p = b.first_point; p <= b.last_point; ++p) {
+           if (b.board[p] == EMPTY && b.strength_map[WHITE][p] != 0) e.board_state.ko_point = static_cast<Point>(p);
+         }
+       }},
+      {"a cut mark set",
+       [](GoEngine& e) {
+         const auto& b = e.board_state;
+         for (int p = b.first_point; p <= b.last_point; ++p) {
+           if (b.board[p] == EMPTY) e.link_templates.cut_mark[p] = 1;
+         }
+       }},
+      {"the trial flag left set", [](GoEngine& e) { e.reach_scratch.trial_stone_flag ^= 1; }},
+  };
+  for (const int size : {9, 13, 19}) {
+    for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+      auto kept = testing::random_position(size, size * size * 2 / 5, seed * 977 + static_cast<std::uint32_t>(size));
+      kept->find_cutting_points();
+      kept->assess_all_strings();
+      kept->build_link_templates();
+      kept->radiate_safe_stones();
+      kept->extend_strength_map(WHITE);
+      for (const auto& change : changes) {
+        for (const Colour colour : {WHITE, BLACK}) {
+          SCOPED_TRACE(::testing::Message()
+                       << size << "x" << size << " seed " << seed << ", " << change.name << ", colour " << int{colour});
+          auto warm = std::make_unique<GoEngine>(*kept);
+          change.apply(*warm);
+          warm->radiate_all_stones();
+          auto fresh = std::make_unique<GoEngine>(*warm);
+          fresh->forget_walk_memo();
+          // Only an unchanged position and colour may use what the first extension read.
+          EXPECT_EQ(warm->walk_memo_holds(colour), colour == WHITE && std::string(change.name) == "none");
+          expect_restores(*warm, "kept", [&] { warm->extend_strength_map(colour); });
+          fresh->extend_strength_map(colour);
+          EXPECT_TRUE(warm->board_state.strength_map == fresh->board_state.strength_map);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
