@@ -189,11 +189,11 @@ struct PieceSet {
 #else
     constexpr bool slid = false;
 #endif
-    if (slid) {
-    } else if (men) {
-      move_cell_elsewhere(list, from, to, count);
-    } else {
-      move_cell(list, from, to, count);
+    if (!slid) {
+      if (men)
+        move_cell_elsewhere(list, from, to, count);
+      else
+        move_cell(list, from, to, count);
     }
     cells = (cells & ~cell_bit(from)) | cell_bit(to);
   }

@@ -271,6 +271,7 @@ void GoEngine::claim_regions_from_reach() {
     rc.claim_start = rc.claim_count_next;
     for (int i = rc.unit_reach_first[at(u)]; i < rc.unit_reach_end[at(u)]; ++i) {
       const ReachClaim& claim = rc.reach_claims[at(i)];
+      // Two calls with a constant kind, so each inlined claim reads its one map.
       if (claim.eye_kind == 1) {
         add_region_claim(claim.point, u, c, 1, claim.value);
       } else {
