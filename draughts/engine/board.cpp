@@ -96,45 +96,79 @@ inline bool move_cell(PieceList& list, int from, int to, int count) {
 using board_detail::ListBlocks;
 using board_detail::slide_entry;
 
-// Removing the entry of cell (on the mask) and inserting one (not on it) in a list
-// of at most 32 entries, as two blocks merged under byte masks: no loop over the
-// entries that move. The slots past the count stay as they were.
-const __m128i SLOT_LOW = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-const __m128i SLOT_HIGH = _mm_setr_epi8(16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
-
-inline __m128i pick(__m128i mask, __m128i yes, __m128i no) {
-  return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
-}
-inline __m128i slots_above(__m128i slots, int i) { return _mm_cmpgt_epi8(slots, _mm_set1_epi8(static_cast<char>(i))); }
-inline __m128i slots_below(__m128i slots, int i) { return _mm_cmplt_epi8(slots, _mm_set1_epi8(static_cast<char>(i))); }
-
+// Removing the entry of cell (on the list) and inserting one (not on it) in a list
+// of at most 32 entries: the entries past the cell's place move one slot as one
+// 32-byte copy, and the 32 slots from the old (or new) last one on are written
+// back as they were, so that the slots past the count keep what they held. No
+// loop over the entries that move.
 inline void remove_entry(PieceList& list, int cell, int count) {
-  const ListBlocks old(list);
-  const int at = __builtin_ctz(old.above(cell - 1));  // the cell's own entry
-  // Slots at .. count - 2 take the entry after them.
-  const __m128i next_low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(list.data() + 1));
-  const __m128i next_high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(list.data() + 17));
-  const auto moved = [&](__m128i slots) {
-    return _mm_and_si128(slots_above(slots, at - 1), slots_below(slots, count - 1));
-  };
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(list.data()), pick(moved(SLOT_LOW), next_low, old.low));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(list.data() + 16), pick(moved(SLOT_HIGH), next_high, old.high));
+  const int at = __builtin_ctz(ListBlocks(list).above(cell - 1));  // the cell's own entry
+  uint8_t* const slots = list.data();
+  uint8_t moved[32], kept[32];
+  std::memcpy(moved, slots + at + 1, sizeof moved);
+  std::memcpy(kept, slots + count - 1, sizeof kept);
+  std::memcpy(slots + at, moved, sizeof moved);
+  std::memcpy(slots + count - 1, kept, sizeof kept);
 }
 
 inline void insert_entry(PieceList& list, int cell, int count) {
-  const ListBlocks old(list);
-  const int at = __builtin_ctz(old.above(cell) | 1u << count);  // count < 32
-  // Slot at takes the cell, slots at + 1 .. count the entry before them.
-  const __m128i prev_low = _mm_slli_si128(old.low, 1);
-  const __m128i prev_high = _mm_or_si128(_mm_slli_si128(old.high, 1), _mm_srli_si128(old.low, 15));
-  const __m128i new_cell = _mm_set1_epi8(static_cast<char>(cell));
-  const auto merged = [&](__m128i slots, __m128i prev, __m128i kept) {
-    const __m128i moved = _mm_and_si128(slots_above(slots, at), slots_below(slots, count + 1));
-    const __m128i here = _mm_cmpeq_epi8(slots, _mm_set1_epi8(static_cast<char>(at)));
-    return pick(moved, prev, pick(here, new_cell, kept));
-  };
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(list.data()), merged(SLOT_LOW, prev_low, old.low));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(list.data() + 16), merged(SLOT_HIGH, prev_high, old.high));
+  const int at = __builtin_ctz(ListBlocks(list).above(cell) | 1u << count);  // count < 32
+  uint8_t* const slots = list.data();
+  uint8_t moved[32], kept[32];
+  std::memcpy(moved, slots + at, sizeof moved);
+  std::memcpy(kept, slots + count + 1, sizeof kept);
+  std::memcpy(slots + at + 1, moved, sizeof moved);
+  slots[at] = static_cast<uint8_t>(cell);
+  std::memcpy(slots + count + 1, kept, sizeof kept);
+}
+
+// A man's single jump from `from` over an enemy man on `over` to `to`, forward or
+// back, or its undoing (Undo: the man goes back from `from` to `to` and the enemy
+// man returns), with board, lists, masks, count and material changed as the full
+// capture functions change them: the man's entry slides in one word, the enemy's
+// list is merged as blocks. False, with nothing changed, when the cells do not
+// hold that jump or a list is out of reach of those merges; promotions are the
+// caller's to leave out.
+template <bool White, bool Undo>
+inline bool jump_man(BoardState& s, int from, int over, int to) {
+  constexpr PieceCode MAN = White ? WHITE_MAN : BLACK_MAN;
+  uint64_t& own = White ? s.white_men_cells : s.black_men_cells;
+  uint64_t& enemy = White ? s.black_men_cells : s.white_men_cells;
+  int16_t& enemy_count = White ? s.black_men_count : s.white_men_count;
+  const uint64_t own_before = own;
+  const bool enemy_there = (enemy & cell_bit(over)) != 0;
+  const bool enemy_ready = Undo ? !enemy_there && enemy_count >= 0 && enemy_count < 32
+                                : enemy_there && enemy_count > 0 && enemy_count <= 32 && s.game_board[over] == -MAN;
+  if (!enemy_ready || over == from || (own_before & (cell_bit(from) | cell_bit(to))) != cell_bit(from) ||
+      (from < to ? to - from : from - to) - 1u >= 13u)
+    return false;
+  PieceList& own_list = White ? s.white_men : s.black_men;
+  if (!(to < from ? slide_entry<true, false>(own_list, own_before, from, to)
+                  : slide_entry<false, false>(own_list, own_before, from, to)))
+    return false;
+  own = (own_before & ~cell_bit(from)) | cell_bit(to);
+  s.game_board[from] = CELL_EMPTY;
+  PieceList& enemy_list = White ? s.black_men : s.white_men;
+  if (Undo) {
+    insert_entry(enemy_list, over, enemy_count);
+    ++enemy_count;
+    enemy |= cell_bit(over);
+    s.game_board[over] = static_cast<PieceCode>(-MAN);
+    s.material = static_cast<int16_t>(s.material - MAN);
+  } else {
+    remove_entry(enemy_list, over, enemy_count);
+    --enemy_count;
+    enemy &= ~cell_bit(over);
+    s.game_board[over] = CELL_EMPTY;
+    s.material = static_cast<int16_t>(s.material + MAN);
+  }
+  s.game_board[to] = MAN;
+  return true;
+}
+#else
+template <bool White, bool Undo>
+inline bool jump_man(BoardState&, int, int, int) {
+  return false;
 }
 #endif
 
@@ -315,7 +349,10 @@ void unmake_king_move(BoardState& s, int16_t side, SimpleMove m) {
   kings_of(s, side).move(m.to, m.from);
 }
 
-void make_capture(BoardState& s, const CapturePath& p, int jumps, int16_t side, CaptureUndo& undo) {
+namespace {
+
+[[gnu::noinline]] void make_capture_in_full(BoardState& s, const CapturePath& p, int jumps, int16_t side,
+                                            CaptureUndo& undo) {
   const int final_cell = p.landing[jumps - 1];
   const auto enemy = static_cast<int16_t>(-side);
   const auto enemy_king = static_cast<PieceCode>(3 * enemy);
@@ -337,7 +374,7 @@ void make_capture(BoardState& s, const CapturePath& p, int jumps, int16_t side, 
   if (!p.is_king && promotes(side, final_cell)) crown(s, side, final_cell);
 }
 
-void unmake_capture(BoardState& s, const CaptureUndo& undo, int jumps, int16_t code) {
+[[gnu::noinline]] void unmake_capture_in_full(BoardState& s, const CaptureUndo& undo, int jumps, int16_t code) {
   const int final_cell = undo.final;
   const auto side = static_cast<int16_t>(code > 0 ? WHITE : BLACK);
   const auto enemy = static_cast<int16_t>(-side);
@@ -357,6 +394,31 @@ void unmake_capture(BoardState& s, const CaptureUndo& undo, int jumps, int16_t c
   }
   // Filled last, so a capture that ended on its own start square comes back right.
   s.game_board[undo.start] = static_cast<PieceCode>(code);
+}
+
+}  // namespace
+
+void make_capture(BoardState& s, const CapturePath& p, int jumps, int16_t side, CaptureUndo& undo) {
+  // The common capture first: a man's single jump over a man, off the promotion rows.
+  if (jumps == 1 && !p.is_king && board_detail::off_promotion_rows(p.landing[0]) &&
+      (side == WHITE ? jump_man<true, false>(s, p.start, p.jumped[0], p.landing[0])
+                     : jump_man<false, false>(s, p.start, p.jumped[0], p.landing[0]))) {
+    undo.start = p.start;
+    undo.final = p.landing[0];
+    undo.jumped[0] = p.jumped[0];
+    undo.jumped_code[0] = static_cast<int8_t>(-side);
+    return;
+  }
+  make_capture_in_full(s, p, jumps, side, undo);
+}
+
+void unmake_capture(BoardState& s, const CaptureUndo& undo, int jumps, int16_t code) {
+  if (jumps == 1 && (code == WHITE_MAN || code == BLACK_MAN) && undo.jumped_code[0] == -code &&
+      board_detail::off_promotion_rows(undo.final) &&
+      (code == WHITE_MAN ? jump_man<true, true>(s, undo.final, undo.jumped[0], undo.start)
+                         : jump_man<false, true>(s, undo.final, undo.jumped[0], undo.start)))
+    return;
+  unmake_capture_in_full(s, undo, jumps, code);
 }
 
 void set_up_initial_position(Board& b, int16_t& side) {

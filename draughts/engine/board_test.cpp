@@ -263,6 +263,112 @@ TEST(MakeUnmake, CaptureEndingOnItsStartSquare) {
   }
 }
 
+// Every byte of the position: the whole of each list (slots past the count
+// included, which the lists' block merges must leave as they were), the counts,
+// the masks and the material.
+void expect_identical(const BoardState& a, const BoardState& b, const std::string& where) {
+  EXPECT_EQ(a.game_board, b.game_board) << where;
+  EXPECT_EQ(a.white_men, b.white_men) << where;
+  EXPECT_EQ(a.black_men, b.black_men) << where;
+  EXPECT_EQ(a.white_kings, b.white_kings) << where;
+  EXPECT_EQ(a.black_kings, b.black_kings) << where;
+  EXPECT_EQ(a.white_men_count, b.white_men_count) << where;
+  EXPECT_EQ(a.black_men_count, b.black_men_count) << where;
+  EXPECT_EQ(a.white_kings_count, b.white_kings_count) << where;
+  EXPECT_EQ(a.black_kings_count, b.black_kings_count) << where;
+  EXPECT_EQ(a.material, b.material) << where;
+  EXPECT_EQ(a.white_men_cells, b.white_men_cells) << where;
+  EXPECT_EQ(a.black_men_cells, b.black_men_cells) << where;
+  EXPECT_EQ(a.white_kings_cells, b.white_kings_cells) << where;
+  EXPECT_EQ(a.black_kings_cells, b.black_kings_cells) << where;
+}
+
+// Slots past the count repeat live cells, as they do after play.
+void fill_stale_slots(PieceList& list, int count) {
+  for (int i = count; count > 0 && i < PIECE_LIST_SLOTS; ++i) list[i] = list[i % count];
+}
+
+// A man's single jump over a man made with the one-by-one list primitives.
+BoardState jumped_by_primitives(BoardState s, int16_t side, int from, int over, int to) {
+  const bool white = side == WHITE;
+  PieceList& own = white ? s.white_men : s.black_men;
+  PieceList& enemy = white ? s.black_men : s.white_men;
+  int16_t& enemy_count = white ? s.black_men_count : s.white_men_count;
+  uint64_t& own_cells = white ? s.white_men_cells : s.black_men_cells;
+  uint64_t& enemy_cells = white ? s.black_men_cells : s.white_men_cells;
+  EXPECT_TRUE(move_in_piece_list(own, from, to, white ? s.white_men_count : s.black_men_count));
+  EXPECT_TRUE(remove_from_piece_list(enemy, over, enemy_count));
+  --enemy_count;
+  own_cells = (own_cells & ~cell_bit(from)) | cell_bit(to);
+  enemy_cells &= ~cell_bit(over);
+  s.game_board[from] = s.game_board[over] = CELL_EMPTY;
+  s.game_board[to] = static_cast<PieceCode>(side);
+  s.material = static_cast<int16_t>(s.material + side);
+  return s;
+}
+
+// Single jumps, forward and back, by either side; lists too long or too crowded
+// for the lists' quick merges; a king taken; a man crowned. Each is made and
+// unmade and must give back the position byte for byte (a crowned man's stale
+// king slot aside); a man's jump over a man that stays a man must leave the
+// lists as the primitives would.
+TEST(MakeUnmake, SingleJumpsLeaveEveryListSlotAsThePrimitivesDo) {
+  struct Case {
+    const char* fen;
+    int from, over, to;  // squares
+    enum { MAN_OVER_MAN, KING_TAKEN, CROWNED } kind;
+  };
+  const Case cases[] = {
+      {"W:W33,47:B28,3", 33, 28, 22, Case::MAN_OVER_MAN},
+      {"W:W22,47:B28,3", 22, 28, 33, Case::MAN_OVER_MAN},  // backward
+      {"B:W28,47:B22,3", 22, 28, 33, Case::MAN_OVER_MAN},
+      {"B:W28,47:B33,3", 33, 28, 22, Case::MAN_OVER_MAN},  // backward
+      // Nine white men on the cells between 33 and 22: too many to slide in one word.
+      {"W:W23,24,25,26,27,29,30,31,32,33:B28", 33, 28, 22, Case::MAN_OVER_MAN},
+      // 33 white men: the jumper's entry lies past the first 32.
+      {"W:W11,12,13,14,15,16,17,18,19,20,21,29,30,31,32,33,34,35,36,37,38,39,40,41,42,43,44,45,46,47,48,49,50:B28", 33,
+       28, 22, Case::MAN_OVER_MAN},
+      // 33 black men: the taken man's list is past the block merge, the taken man
+      // among its first 32 entries or the 33rd.
+      {"W:W33:B1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,23,24,25,26,27,28,34,35,36,37,38,39", 33, 28, 22,
+       Case::MAN_OVER_MAN},
+      {"W:W44:B1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,23,24,25,26,27,28,34,35,36,37,38,39", 44, 39, 33,
+       Case::MAN_OVER_MAN},
+      {"W:W33,47:BK28,3", 33, 28, 22, Case::KING_TAKEN},
+      {"W:W12,47:B7,3", 12, 7, 1, Case::CROWNED},
+      {"B:W44,47:B39,3", 39, 44, 50, Case::CROWNED},
+  };
+  for (const Case& c : cases) {
+    int16_t side;
+    BoardState s = from_fen(c.fen, side);
+    fill_stale_slots(s.white_men, s.white_men_count);
+    fill_stale_slots(s.black_men, s.black_men_count);
+    fill_stale_slots(s.white_kings, s.white_kings_count);
+    fill_stale_slots(s.black_kings, s.black_kings_count);
+    const BoardState before = s;
+    CapturePath p;
+    p.start = static_cast<int8_t>(square_to_cell(static_cast<int16_t>(c.from)));
+    p.jumped[0] = static_cast<int8_t>(square_to_cell(static_cast<int16_t>(c.over)));
+    p.landing[0] = static_cast<int8_t>(square_to_cell(static_cast<int16_t>(c.to)));
+    const PieceCode taken = s.game_board[p.jumped[0]];
+    CaptureUndo undo;
+    make_capture(s, p, 1, side, undo);
+    EXPECT_EQ(undo.start, p.start) << c.fen;
+    EXPECT_EQ(undo.final, p.landing[0]) << c.fen;
+    EXPECT_EQ(undo.jumped[0], p.jumped[0]) << c.fen;
+    EXPECT_EQ(undo.jumped_code[0], taken) << c.fen;
+    expect_consistent(s, c.fen);
+    if (c.kind == Case::MAN_OVER_MAN)
+      expect_identical(s, jumped_by_primitives(before, side, p.start, p.jumped[0], p.landing[0]),
+                       std::string(c.fen) + " after the jump");
+    unmake_capture(s, undo, 1, side);
+    if (c.kind == Case::CROWNED)
+      expect_same(s, before, c.fen);
+    else
+      expect_identical(s, before, std::string(c.fen) + " after taking it back");
+  }
+}
+
 // Plays random games; at every position every listed move is made and unmade,
 // and after each make the lists must match the board.
 TEST(MakeUnmake, RandomPlayoutsRestoreEverything) {
