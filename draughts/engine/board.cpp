@@ -1,5 +1,6 @@
 #include "draughts/engine/board.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #if defined(__SSE2__)
@@ -92,17 +93,48 @@ inline bool move_cell(PieceList& list, int from, int to, int count) {
   return true;
 }
 
-#if defined(__SSE2__)
-using board_detail::ListBlocks;
+using board_detail::load_word;
+using board_detail::ONES_BELOW;
+using board_detail::shift_counts_near;
 using board_detail::slide_entry;
+using board_detail::store_word;
 
-// Removing the entry of cell (on the list) and inserting one (not on it) in a list
-// of at most 32 entries: the entries past the cell's place move one slot as one
-// 32-byte copy, and the 32 slots from the old (or new) last one on are written
-// back as they were, so that the slots past the count keep what they held. No
-// loop over the entries that move.
-inline void remove_entry(PieceList& list, int cell, int count) {
-  const int at = __builtin_ctz(ListBlocks(list).above(cell - 1));  // the cell's own entry
+// The counts of the cells above `cell` (to the last playing cell) gain one when
+// a man comes to cell, or lose one when it goes; 16 at a time, the last block
+// into the scratch slots.
+template <bool Gain>
+inline void shift_counts_above(uint8_t* below, int cell) {
+#if defined(__SSE2__)
+  const __m128i ones = _mm_set1_epi8(1);
+  for (int c = cell + 1; c < BLACK_PROMOTION_FIRST_CELL + BOARD_HALF_WIDTH; c += 16) {
+    const __m128i counts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(below + c));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(below + c),
+                     Gain ? _mm_add_epi8(counts, ones) : _mm_sub_epi8(counts, ones));
+  }
+#else
+  for (int c = cell + 1; c < BLACK_PROMOTION_FIRST_CELL + BOARD_HALF_WIDTH; c += 8) {
+    const uint64_t word = load_word(below + c);
+    store_word(below + c, Gain ? word + ONES_BELOW[8] : word - ONES_BELOW[8]);
+  }
+#endif
+}
+
+// The counts after a man went from `from` to `to`, for any two cells: a jump's
+// 10 or 12 cells in two words.
+inline void move_counts(uint8_t* below, int from, int to) {
+  if (from < to) {
+    for (int lo = from; lo < to; lo += 8) shift_counts_near<true>(below, lo, std::min(lo + 8, to));
+  } else {
+    for (int lo = to; lo < from; lo += 8) shift_counts_near<false>(below, lo, std::min(lo + 8, from));
+  }
+}
+
+// Removing the entry at place `at` (at < count <= 32) and inserting cell at place
+// `at` (at <= count < 32): the entries past the place move one slot as one 32-byte
+// copy, and the 32 slots from the old (or new) last one on are written back as
+// they were, so that the slots past the count keep what they held. No loop over
+// the entries that move.
+inline void remove_entry(PieceList& list, int at, int count) {
   uint8_t* const slots = list.data();
   uint8_t moved[32], kept[32];
   std::memcpy(moved, slots + at + 1, sizeof moved);
@@ -111,8 +143,7 @@ inline void remove_entry(PieceList& list, int cell, int count) {
   std::memcpy(slots + count - 1, kept, sizeof kept);
 }
 
-inline void insert_entry(PieceList& list, int cell, int count) {
-  const int at = __builtin_ctz(ListBlocks(list).above(cell) | 1u << count);  // count < 32
+inline void insert_entry(PieceList& list, int at, int cell, int count) {
   uint8_t* const slots = list.data();
   uint8_t moved[32], kept[32];
   std::memcpy(moved, slots + at, sizeof moved);
@@ -124,40 +155,46 @@ inline void insert_entry(PieceList& list, int cell, int count) {
 
 // A man's single jump from `from` over an enemy man on `over` to `to`, forward or
 // back, or its undoing (Undo: the man goes back from `from` to `to` and the enemy
-// man returns), with board, lists, masks, count and material changed as the full
+// man returns), with board, lists, masks, counts and material changed as the full
 // capture functions change them: the man's entry slides in one word, the enemy's
-// list is merged as blocks. False, with nothing changed, when the cells do not
-// hold that jump or a list is out of reach of those merges; promotions are the
-// caller's to leave out.
+// entry is removed or inserted by block copies. False, with nothing changed, when
+// the cells do not hold that jump or a list is out of reach of those copies;
+// promotions are the caller's to leave out.
 template <bool White, bool Undo>
 inline bool jump_man(BoardState& s, int from, int over, int to) {
   constexpr PieceCode MAN = White ? WHITE_MAN : BLACK_MAN;
   uint64_t& own = White ? s.white_men_cells : s.black_men_cells;
   uint64_t& enemy = White ? s.black_men_cells : s.white_men_cells;
   int16_t& enemy_count = White ? s.black_men_count : s.white_men_count;
+  uint8_t* const own_below = White ? s.white_men_below.data() : s.black_men_below.data();
+  uint8_t* const enemy_below = White ? s.black_men_below.data() : s.white_men_below.data();
   const uint64_t own_before = own;
   const bool enemy_there = (enemy & cell_bit(over)) != 0;
-  const bool enemy_ready = Undo ? !enemy_there && enemy_count >= 0 && enemy_count < 32
-                                : enemy_there && enemy_count > 0 && enemy_count <= 32 && s.game_board[over] == -MAN;
+  const int at = enemy_below[over];
+  const bool enemy_ready = Undo ? !enemy_there && at <= enemy_count && enemy_count < 32
+                                : enemy_there && at < enemy_count && enemy_count <= 32 && s.game_board[over] == -MAN;
   if (!enemy_ready || over == from || (own_before & (cell_bit(from) | cell_bit(to))) != cell_bit(from) ||
       (from < to ? to - from : from - to) - 1u >= 13u)
     return false;
   PieceList& own_list = White ? s.white_men : s.black_men;
-  if (!(to < from ? slide_entry<true, false>(own_list, own_before, from, to)
-                  : slide_entry<false, false>(own_list, own_before, from, to)))
+  if (!(to < from ? slide_entry<true>(own_list, own_below, from, to)
+                  : slide_entry<false>(own_list, own_below, from, to)))
     return false;
-  own = (own_before & ~cell_bit(from)) | cell_bit(to);
+  move_counts(own_below, from, to);
+  own = own_before ^ (cell_bit(from) | cell_bit(to));
   s.game_board[from] = CELL_EMPTY;
   PieceList& enemy_list = White ? s.black_men : s.white_men;
   if (Undo) {
-    insert_entry(enemy_list, over, enemy_count);
+    insert_entry(enemy_list, at, over, enemy_count);
     ++enemy_count;
+    shift_counts_above<true>(enemy_below, over);
     enemy |= cell_bit(over);
     s.game_board[over] = static_cast<PieceCode>(-MAN);
     s.material = static_cast<int16_t>(s.material - MAN);
   } else {
-    remove_entry(enemy_list, over, enemy_count);
+    remove_entry(enemy_list, at, enemy_count);
     --enemy_count;
+    shift_counts_above<false>(enemy_below, over);
     enemy &= ~cell_bit(over);
     s.game_board[over] = CELL_EMPTY;
     s.material = static_cast<int16_t>(s.material + MAN);
@@ -165,89 +202,83 @@ inline bool jump_man(BoardState& s, int from, int over, int to) {
   s.game_board[to] = MAN;
   return true;
 }
-#else
-template <bool White, bool Undo>
-inline bool jump_man(BoardState&, int, int, int) {
-  return false;
-}
-#endif
 
 // move_cell kept out of the callers that only rarely need it.
 [[gnu::noinline]] void move_cell_elsewhere(PieceList& list, int from, int to, int count) {
   move_cell(list, from, to, count);
 }
 
-// One kind of piece of one side: list, count and mask, changed together. Men's
-// lists are long and change by short slides, so theirs are merged as blocks
-// without a loop; kings' lists are short and their moves long, so the loops over
-// their few entries are cheaper.
+// One kind of piece of one side: list, count, mask and (men only) the counts of
+// men below each cell, changed together. A man's entry is found from those
+// counts, and moved by block copies or a slide without a loop; kings' lists are
+// short and their moves long, so the loops over their few entries are cheaper.
 struct PieceSet {
   PieceList& list;
   int16_t& count;
   uint64_t& cells;
-  bool men;
+  uint8_t* below;  // null for kings
+
+  bool holds(int cell) const { return (cells >> (cell - 1) & 1) != 0; }
 
   void take_off(int cell) {
-#if defined(__SSE2__)
-    if (men && count > 0 && count <= 32 && (cells >> (cell - 1) & 1) != 0) {
-      remove_entry(list, cell, count);
-      --count;
+    if (below != nullptr && holds(cell)) {
+      if (count > 0 && count <= 32 && below[cell] < count) {
+        remove_entry(list, below[cell], count);
+        --count;
+      } else if (remove_from_piece_list(list, cell, count)) {
+        --count;
+      }
+      shift_counts_above<false>(below, cell);
     } else if (remove_from_piece_list(list, cell, count)) {
       --count;
     }
-#else
-    if (remove_from_piece_list(list, cell, count)) --count;
-#endif
     cells &= ~cell_bit(cell);
   }
   void put_on(int cell) {
-#if defined(__SSE2__)
-    if (men && count >= 0 && count < 32 && (cells >> (cell - 1) & 1) == 0) {
-      insert_entry(list, cell, count);
-      ++count;
+    if (below != nullptr && !holds(cell)) {
+      if (count >= 0 && count < 32 && below[cell] <= count) {
+        insert_entry(list, below[cell], cell, count);
+        ++count;
+      } else if (insert_into_piece_list(list, cell, count)) {
+        ++count;
+      }
+      shift_counts_above<true>(below, cell);
     } else if (insert_into_piece_list(list, cell, count)) {
       ++count;
     }
-#else
-    if (insert_into_piece_list(list, cell, count)) ++count;
-#endif
     cells |= cell_bit(cell);
   }
   // from may equal to.
   void move(int from, int to) {
-#if defined(__SSE2__)
-    const bool slid = men && from != to && (from < to ? to - from : from - to) <= 13 &&
-                      (cells >> (from - 1) & 1) != 0 && (cells >> (to - 1) & 1) == 0 &&
-                      (to < from ? slide_entry<true, false>(list, cells, from, to)
-                                 : slide_entry<false, false>(list, cells, from, to));
-#else
-    constexpr bool slid = false;
-#endif
-    if (!slid) {
-      if (men)
+    if (below == nullptr) {
+      move_cell(list, from, to, count);
+    } else if (from != to && holds(from) && !holds(to)) {
+      if (!(to < from ? slide_entry<true>(list, below, from, to) : slide_entry<false>(list, below, from, to)))
         move_cell_elsewhere(list, from, to, count);
-      else
-        move_cell(list, from, to, count);
+      move_counts(below, from, to);
+    } else {
+      // Not one man to an empty cell: the counts follow the mask's two changes.
+      move_cell_elsewhere(list, from, to, count);
+      if (holds(from)) shift_counts_above<false>(below, from);
+      if (from == to || !holds(to)) shift_counts_above<true>(below, to);
     }
     cells = (cells & ~cell_bit(from)) | cell_bit(to);
   }
 };
 
 PieceSet men_of(BoardState& s, int16_t side) {
-  return side == WHITE ? PieceSet{s.white_men, s.white_men_count, s.white_men_cells, true}
-                       : PieceSet{s.black_men, s.black_men_count, s.black_men_cells, true};
+  return side == WHITE ? PieceSet{s.white_men, s.white_men_count, s.white_men_cells, s.white_men_below.data()}
+                       : PieceSet{s.black_men, s.black_men_count, s.black_men_cells, s.black_men_below.data()};
 }
 PieceSet kings_of(BoardState& s, int16_t side) {
-  return side == WHITE ? PieceSet{s.white_kings, s.white_kings_count, s.white_kings_cells, false}
-                       : PieceSet{s.black_kings, s.black_kings_count, s.black_kings_cells, false};
+  return side == WHITE ? PieceSet{s.white_kings, s.white_kings_count, s.white_kings_cells, nullptr}
+                       : PieceSet{s.black_kings, s.black_kings_count, s.black_kings_cells, nullptr};
 }
 
-// A man's step: board, list and mask.
+// A man's step: board, list, mask and counts.
 template <bool White>
 inline void step_man(BoardState& s, int from, int to) {
-  uint64_t& cells = White ? s.white_men_cells : s.black_men_cells;
-  move_cell(White ? s.white_men : s.black_men, from, to, White ? s.white_men_count : s.black_men_count);
-  cells = (cells & ~cell_bit(from)) | cell_bit(to);
+  men_of(s, White ? WHITE : BLACK).move(from, to);
   s.game_board[from] = CELL_EMPTY;
   s.game_board[to] = White ? WHITE_MAN : BLACK_MAN;
 }
@@ -473,6 +504,15 @@ void rebuild_piece_lists(BoardState& s) {
   s.black_men_cells = mask_of(s.black_men, s.black_men_count);
   s.white_kings_cells = mask_of(s.white_kings, s.white_kings_count);
   s.black_kings_cells = mask_of(s.black_kings, s.black_kings_count);
+  const auto count_below = [](uint64_t cells, std::array<uint8_t, MEN_BELOW_SLOTS>& below) {
+    int n = 0;
+    for (int c = 0; c < MEN_BELOW_SLOTS; ++c) {
+      below[c] = static_cast<uint8_t>(n);
+      if (c >= 1 && c <= 64) n += static_cast<int>(cells >> (c - 1) & 1);
+    }
+  };
+  count_below(s.white_men_cells, s.white_men_below);
+  count_below(s.black_men_cells, s.black_men_below);
 }
 
 int16_t count_material(const Board& b) {

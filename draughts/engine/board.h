@@ -11,9 +11,6 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace draughts {
 
@@ -97,9 +94,11 @@ constexpr uint64_t PLAYING_CELL_BITS = [] {
   return bits;
 }();
 
+constexpr int MEN_BELOW_SLOTS = 80;
+
 // The position: board, piece lists with their counts, the same pieces as cell
-// masks, and the material sum. Lists, counts and masks match the board after
-// rebuild_piece_lists and after every completed make or unmake.
+// masks, the men below each cell, and the material sum. All of them match the
+// board after rebuild_piece_lists and after every completed make or unmake.
 struct BoardState {
   int16_t board_half_width = BOARD_HALF_WIDTH;
   std::array<int16_t, 4> direction_steps = {6, 5, -5, -6};
@@ -119,6 +118,12 @@ struct BoardState {
   uint64_t black_men_cells = 0;
   uint64_t white_kings_cells = 0;
   uint64_t black_kings_cells = 0;
+  // For each cell c up to the last playing cell (59), how many of the side's men
+  // stand on cells below c (counted on the mask): the place of a man's entry in
+  // its list, or the place an entry for c would take, found without a search.
+  // The slots after cell 59 are scratch space for the words these counts change by.
+  std::array<uint8_t, MEN_BELOW_SLOTS> white_men_below{};
+  std::array<uint8_t, MEN_BELOW_SLOTS> black_men_below{};
 };
 
 constexpr int RECORD_CAPACITY = 240;
@@ -182,92 +187,76 @@ void undo_record_entry(BoardState& s, const RecordEntry& e);
 
 namespace board_detail {
 
-#if defined(__SSE2__)
-// For a window of up to six cells: how many pieces it holds.
-constexpr std::array<uint8_t, 64> BITS_OF_SIX = [] {
-  std::array<uint8_t, 64> bits{};
-  for (int v = 0; v < 64; ++v)
-    for (int b = 0; b < 6; ++b) bits[v] = static_cast<uint8_t>(bits[v] + (v >> b & 1));
-  return bits;
-}();
-
-// The first 32 entries of a list as two blocks, and the bits of those above key.
-struct ListBlocks {
-  __m128i low, high;
-  explicit ListBlocks(const PieceList& list)
-      : low(_mm_loadu_si128(reinterpret_cast<const __m128i*>(list.data()))),
-        high(_mm_loadu_si128(reinterpret_cast<const __m128i*>(list.data() + 16))) {}
-  unsigned above(int key) const {
-    const __m128i k = _mm_set1_epi8(static_cast<char>(key));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(low, k))) |
-           static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(high, k))) << 16;
-  }
-};
-
-// Byte masks for the 8-byte word a slide rewrites: BYTES_BELOW[k] covers bytes
-// 0 .. k - 1, BYTE_ONE[k] is 1 in byte k. WINDOW[d]: the d - 1 cells between two
-// cells d apart.
-constexpr std::array<uint64_t, 8> BYTES_BELOW = {0,           0xFF,          0xFFFF,          0xFFFFFF,
-                                                 0xFFFFFFFFu, 0xFFFFFFFFFFu, 0xFFFFFFFFFFFFu, 0xFFFFFFFFFFFFFFu};
+// Byte masks for the 8-byte words the lists and the counts below change by:
+// BYTES_BELOW[k] covers bytes 0 .. k - 1, BYTE_ONE[k] is 1 in byte k, ONES_BELOW[k]
+// is 1 in each of bytes 0 .. k - 1.
+constexpr std::array<uint64_t, 9> BYTES_BELOW = {
+    0, 0xFF, 0xFFFF, 0xFFFFFF, 0xFFFFFFFFu, 0xFFFFFFFFFFu, 0xFFFFFFFFFFFFu, 0xFFFFFFFFFFFFFFu, ~uint64_t{0}};
 constexpr std::array<uint64_t, 7> BYTE_ONE = {
     1, 1u << 8, 1u << 16, 1u << 24, uint64_t{1} << 32, uint64_t{1} << 40, uint64_t{1} << 48};
-constexpr std::array<uint16_t, 14> WINDOW = [] {
-  std::array<uint16_t, 14> w{};
-  for (int d = 1; d < 14; ++d) w[d] = static_cast<uint16_t>((1u << (d - 1)) - 1);
-  return w;
+constexpr std::array<uint64_t, 9> ONES_BELOW = [] {
+  std::array<uint64_t, 9> ones{};
+  for (int k = 0; k < 9; ++k) ones[k] = BYTES_BELOW[k] & 0x0101010101010101u;
+  return ones;
 }();
 
-// A slide of at most 13 cells (Near: 7) in a list whose cells are the mask
-// `cells`, with from among them and to not, without a branch on how many entries
-// slide: the first entry above the lower of the two cells is found among the first
-// 32 entries, and the entries that slide (those between from and to, counted on
-// the mask) are rewritten with the new cell as one 8-byte word. Down: to < from.
-// False, with the list untouched, when that entry lies further on or more than six
-// entries would slide.
-template <bool Down, bool Near>
-inline bool slide_entry(PieceList& list, uint64_t cells, int from, int to) {
+inline uint64_t load_word(const uint8_t* bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+inline void store_word(uint8_t* bytes, uint64_t word) { std::memcpy(bytes, &word, sizeof word); }
+
+// The counts of cells lo + 1 .. hi (hi - lo at most 8) gain one (Up false: a man
+// came to lo from above) or lose one (Up: a man went from lo to hi). No count
+// carries into the next: none is above 50 and those that lose one hold lo.
+template <bool Up>
+inline void shift_counts_near(uint8_t* below, int lo, int hi) {
+  const uint64_t word = load_word(below + lo + 1);
+  store_word(below + lo + 1, Up ? word - ONES_BELOW[hi - lo] : word + ONES_BELOW[hi - lo]);
+}
+
+// Replaces from's entry by to in a list whose men are counted in `below`, from
+// among the men and to not, without a loop: the entries between them (read off
+// the counts) move one slot toward from's old place, rewritten with to as one
+// 8-byte word. Down: to < from. False, with the list untouched, when more than six
+// entries lie between or the word would pass the list's end.
+template <bool Down>
+inline bool slide_entry(PieceList& list, const uint8_t* below, int from, int to) {
   const int lo = Down ? to : from;
   const int hi = Down ? from : to;
-  // Entries above lo - 1 (moving up, the mover's own entry; moving down, to is not there).
-  const unsigned above = ListBlocks(list).above(Down ? lo : lo - 1);
-  const auto window = static_cast<unsigned>(cells >> lo) & WINDOW[hi - lo];
-  const int between = Near ? BITS_OF_SIX[window] : BITS_OF_SIX[window & 63] + BITS_OF_SIX[window >> 6];
-  if (above == 0 || (!Near && between > 6)) return false;
-  const int first = __builtin_ctz(above);
-  uint64_t word;
-  std::memcpy(&word, list.data() + first, sizeof word);
+  // Moving down, the place to takes; moving up, the mover's own entry.
+  const int first = below[lo];
+  const unsigned between = static_cast<unsigned>(below[hi] - first - (Down ? 0 : 1));
+  if (between > 6u || first > PIECE_LIST_SLOTS - 8) return false;
+  uint64_t word = load_word(list.data() + first);
   // Bytes 0 .. between change: moving down, to comes first and the others move up
   // a byte; moving up, they move down a byte and to comes last.
   const uint64_t changed = Down ? word << 8 | static_cast<uint64_t>(to)
                                 : (word >> 8 & BYTES_BELOW[between]) | static_cast<uint64_t>(to) * BYTE_ONE[between];
   word ^= (word ^ changed) & BYTES_BELOW[between + 1];
-  std::memcpy(list.data() + first, &word, sizeof word);
+  store_word(list.data() + first, word);
   return true;
 }
 
-// A man's step (board, list and mask) that slides its list entry in one word: a
-// step of at most 7 cells from a man's cell to an empty one, the entry among the
-// first 32. Down: to < from, as a white man moves and a black man's move is taken
-// back. False, with nothing changed, for any other step.
+// A man's step (board, list, mask and counts) of at most 7 cells from a man's cell
+// to an empty one, its list entry slid in one word. Down: to < from, as a white
+// man moves and a black man's move is taken back. False, with nothing changed,
+// for any other step.
 template <bool White, bool Down>
 inline bool slide_man(BoardState& s, int from, int to) {
   uint64_t& cells = White ? s.white_men_cells : s.black_men_cells;
+  uint8_t* const below = White ? s.white_men_below.data() : s.black_men_below.data();
   const uint64_t before = cells;
-  if ((Down ? from - to : to - from) - 1u >= 7u || (before >> (from - 1) & 1) == 0 || (before >> (to - 1) & 1) != 0 ||
-      !slide_entry<Down, true>(White ? s.white_men : s.black_men, before, from, to))
+  if ((Down ? from - to : to - from) - 1u >= 7u || (before & (cell_bit(from) | cell_bit(to))) != cell_bit(from) ||
+      !slide_entry<Down>(White ? s.white_men : s.black_men, below, from, to))
     return false;
-  cells = (before & ~cell_bit(from)) | cell_bit(to);
+  shift_counts_near<!Down>(below, Down ? to : from, Down ? from : to);
+  cells = before ^ (cell_bit(from) | cell_bit(to));
   s.game_board[from] = CELL_EMPTY;
   s.game_board[to] = White ? WHITE_MAN : BLACK_MAN;
   return true;
 }
-
-#else
-template <bool White, bool Down>
-inline bool slide_man(BoardState&, int, int) {
-  return false;
-}
-#endif
 
 inline bool off_promotion_rows(int cell) {
   return cell > WHITE_PROMOTION_LAST_CELL && cell < BLACK_PROMOTION_FIRST_CELL;

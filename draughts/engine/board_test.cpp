@@ -33,11 +33,28 @@ void expect_same(const BoardState& a, const BoardState& b, const std::string& wh
   EXPECT_EQ(entries(a.black_kings, a.black_kings_count), entries(b.black_kings, b.black_kings_count)) << where;
 }
 
-// The lists, counts and material that a rebuild from the board would give.
+// Men below each playing cell, counted on the board.
+std::vector<int> men_below(const Board& b, PieceCode man) {
+  std::vector<int> below;
+  int n = 0;
+  for (int c = 0; c <= BLACK_PROMOTION_FIRST_CELL + BOARD_HALF_WIDTH - 1; ++c) {
+    below.push_back(n);
+    n += b[c] == man;
+  }
+  return below;
+}
+std::vector<int> kept_below(const std::array<uint8_t, MEN_BELOW_SLOTS>& below) {
+  return {below.begin(), below.begin() + BLACK_PROMOTION_FIRST_CELL + BOARD_HALF_WIDTH};
+}
+
+// The lists, counts and material that a rebuild from the board would give, and
+// the men below each cell.
 void expect_consistent(const BoardState& s, const std::string& where) {
   BoardState rebuilt = s;
   rebuild_piece_lists(rebuilt);
   expect_same(s, rebuilt, where);
+  EXPECT_EQ(kept_below(s.white_men_below), men_below(s.game_board, WHITE_MAN)) << where;
+  EXPECT_EQ(kept_below(s.black_men_below), men_below(s.game_board, BLACK_MAN)) << where;
 }
 
 BoardState from_fen(const char* fen, int16_t& side) {
@@ -281,6 +298,8 @@ void expect_identical(const BoardState& a, const BoardState& b, const std::strin
   EXPECT_EQ(a.black_men_cells, b.black_men_cells) << where;
   EXPECT_EQ(a.white_kings_cells, b.white_kings_cells) << where;
   EXPECT_EQ(a.black_kings_cells, b.black_kings_cells) << where;
+  EXPECT_EQ(kept_below(a.white_men_below), kept_below(b.white_men_below)) << where;
+  EXPECT_EQ(kept_below(a.black_men_below), kept_below(b.black_men_below)) << where;
 }
 
 // Slots past the count repeat live cells, as they do after play.
@@ -304,6 +323,10 @@ BoardState jumped_by_primitives(BoardState s, int16_t side, int from, int over, 
   s.game_board[from] = s.game_board[over] = CELL_EMPTY;
   s.game_board[to] = static_cast<PieceCode>(side);
   s.material = static_cast<int16_t>(s.material + side);
+  const std::vector<int> white_below = men_below(s.game_board, WHITE_MAN);
+  const std::vector<int> black_below = men_below(s.game_board, BLACK_MAN);
+  std::copy(white_below.begin(), white_below.end(), s.white_men_below.begin());
+  std::copy(black_below.begin(), black_below.end(), s.black_men_below.begin());
   return s;
 }
 
@@ -328,7 +351,7 @@ TEST(MakeUnmake, SingleJumpsLeaveEveryListSlotAsThePrimitivesDo) {
       // 33 white men: the jumper's entry lies past the first 32.
       {"W:W11,12,13,14,15,16,17,18,19,20,21,29,30,31,32,33,34,35,36,37,38,39,40,41,42,43,44,45,46,47,48,49,50:B28", 33,
        28, 22, Case::MAN_OVER_MAN},
-      // 33 black men: the taken man's list is past the block merge, the taken man
+      // 33 black men: the taken man's list is past the block copies, the taken man
       // among its first 32 entries or the 33rd.
       {"W:W33:B1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,23,24,25,26,27,28,34,35,36,37,38,39", 33, 28, 22,
        Case::MAN_OVER_MAN},
