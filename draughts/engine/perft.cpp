@@ -159,15 +159,18 @@ class BulkPerft {
       total += below();
       unmake_capture(s_, undo, mc.capture_length, moving_code(p, side));
     }
+    // Each move read once: the lists below it are written in between.
     for (int i = 0; i < mc.man_step_count; ++i) {
-      make_man_move(s_, side, out.man_steps[i]);
+      const SimpleMove m = out.man_steps[i];
+      make_man_move(s_, side, m);
       total += below();
-      unmake_man_move(s_, side, out.man_steps[i]);
+      unmake_man_move(s_, side, m);
     }
     for (int i = 0; i < mc.king_move_count; ++i) {
-      make_king_move(s_, side, out.king_moves[i]);
+      const SimpleMove m = out.king_moves[i];
+      make_king_move(s_, side, m);
       total += below();
-      unmake_king_move(s_, side, out.king_moves[i]);
+      unmake_king_move(s_, side, m);
     }
     return total;
   }
