@@ -119,13 +119,35 @@ inline void shift_counts_above(uint8_t* below, int cell) {
 #endif
 }
 
+#if defined(__SSE2__)
+// ONES_BELOW_16[k]: 1 in each of bytes 0 .. k - 1 of a 16-byte block.
+alignas(16) constexpr std::array<std::array<uint8_t, 16>, 17> ONES_BELOW_16 = [] {
+  std::array<std::array<uint8_t, 16>, 17> ones{};
+  for (int k = 0; k <= 16; ++k)
+    for (int b = 0; b < k; ++b) ones[k][b] = 1;
+  return ones;
+}();
+#endif
+
 // The counts after a man went from `from` to `to`, for any two cells: a jump's
-// 10 or 12 cells in two words.
+// 10 or 12 cells as one 16-byte block.
 inline void move_counts(uint8_t* below, int from, int to) {
-  if (from < to) {
-    for (int lo = from; lo < to; lo += 8) shift_counts_near<true>(below, lo, std::min(lo + 8, to));
-  } else {
-    for (int lo = to; lo < from; lo += 8) shift_counts_near<false>(below, lo, std::min(lo + 8, from));
+  const int lo = std::min(from, to);
+  const int hi = std::max(from, to);
+#if defined(__SSE2__)
+  if (hi - lo <= 16) {
+    const __m128i ones = _mm_load_si128(reinterpret_cast<const __m128i*>(ONES_BELOW_16[hi - lo].data()));
+    const __m128i counts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(below + lo + 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(below + lo + 1),
+                     from < to ? _mm_sub_epi8(counts, ones) : _mm_add_epi8(counts, ones));
+    return;
+  }
+#endif
+  for (int c = lo; c < hi; c += 8) {
+    if (from < to)
+      shift_counts_near<true>(below, c, std::min(c + 8, hi));
+    else
+      shift_counts_near<false>(below, c, std::min(c + 8, hi));
   }
 }
 
@@ -134,23 +156,35 @@ inline void move_counts(uint8_t* below, int from, int to) {
 // copy, and the 32 slots from the old (or new) last one on are written back as
 // they were, so that the slots past the count keep what they held. No loop over
 // the entries that move.
+// 32 bytes from `from` to `to` (the two may overlap), read before written.
+inline void copy_32(const uint8_t* from, uint8_t* to) {
+#if defined(__SSE2__)
+  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), low);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), high);
+#else
+  uint8_t bytes[32];
+  std::memcpy(bytes, from, sizeof bytes);
+  std::memcpy(to, bytes, sizeof bytes);
+#endif
+}
+
 inline void remove_entry(PieceList& list, int at, int count) {
   uint8_t* const slots = list.data();
-  uint8_t moved[32], kept[32];
-  std::memcpy(moved, slots + at + 1, sizeof moved);
-  std::memcpy(kept, slots + count - 1, sizeof kept);
-  std::memcpy(slots + at, moved, sizeof moved);
-  std::memcpy(slots + count - 1, kept, sizeof kept);
+  uint8_t kept[32];
+  copy_32(slots + count - 1, kept);
+  copy_32(slots + at + 1, slots + at);
+  copy_32(kept, slots + count - 1);
 }
 
 inline void insert_entry(PieceList& list, int at, int cell, int count) {
   uint8_t* const slots = list.data();
-  uint8_t moved[32], kept[32];
-  std::memcpy(moved, slots + at, sizeof moved);
-  std::memcpy(kept, slots + count + 1, sizeof kept);
-  std::memcpy(slots + at + 1, moved, sizeof moved);
+  uint8_t kept[32];
+  copy_32(slots + count + 1, kept);
+  copy_32(slots + at, slots + at + 1);
   slots[at] = static_cast<uint8_t>(cell);
-  std::memcpy(slots + count + 1, kept, sizeof kept);
+  copy_32(kept, slots + count + 1);
 }
 
 // A man's single jump from `from` over an enemy man on `over` to `to`, forward or
