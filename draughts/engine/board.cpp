@@ -464,26 +464,26 @@ namespace {
 }  // namespace
 
 void make_capture(BoardState& s, const CapturePath& p, int jumps, int16_t side, CaptureUndo& undo) {
-  // The common capture first: a man's single jump over a man, off the promotion rows.
-  if (jumps == 1 && !p.is_king && board_detail::off_promotion_rows(p.landing[0]) &&
-      (side == WHITE ? jump_man<true, false>(s, p.start, p.jumped[0], p.landing[0])
-                     : jump_man<false, false>(s, p.start, p.jumped[0], p.landing[0]))) {
-    undo.start = p.start;
-    undo.final = p.landing[0];
-    undo.jumped[0] = p.jumped[0];
-    undo.jumped_code[0] = static_cast<int8_t>(-side);
-    return;
-  }
-  make_capture_in_full(s, p, jumps, side, undo);
+  // The common capture on a short path: a man's single jump over a man, off the
+  // promotion rows. Everything else goes to the full path before any other work.
+  if (jumps != 1 || p.is_king || !board_detail::off_promotion_rows(p.landing[0]))
+    return make_capture_in_full(s, p, jumps, side, undo);
+  if (!(side == WHITE ? jump_man<true, false>(s, p.start, p.jumped[0], p.landing[0])
+                      : jump_man<false, false>(s, p.start, p.jumped[0], p.landing[0])))
+    return make_capture_in_full(s, p, jumps, side, undo);
+  undo.start = p.start;
+  undo.final = p.landing[0];
+  undo.jumped[0] = p.jumped[0];
+  undo.jumped_code[0] = static_cast<int8_t>(-side);
 }
 
 void unmake_capture(BoardState& s, const CaptureUndo& undo, int jumps, int16_t code) {
-  if (jumps == 1 && (code == WHITE_MAN || code == BLACK_MAN) && undo.jumped_code[0] == -code &&
-      board_detail::off_promotion_rows(undo.final) &&
-      (code == WHITE_MAN ? jump_man<true, true>(s, undo.final, undo.jumped[0], undo.start)
-                         : jump_man<false, true>(s, undo.final, undo.jumped[0], undo.start)))
-    return;
-  unmake_capture_in_full(s, undo, jumps, code);
+  if (jumps != 1 || (code != WHITE_MAN && code != BLACK_MAN) || undo.jumped_code[0] != -code ||
+      !board_detail::off_promotion_rows(undo.final))
+    return unmake_capture_in_full(s, undo, jumps, code);
+  if (!(code == WHITE_MAN ? jump_man<true, true>(s, undo.final, undo.jumped[0], undo.start)
+                          : jump_man<false, true>(s, undo.final, undo.jumped[0], undo.start)))
+    unmake_capture_in_full(s, undo, jumps, code);
 }
 
 void set_up_initial_position(Board& b, int16_t& side) {
