@@ -283,7 +283,7 @@ struct PieceSet {
     cells |= cell_bit(cell);
   }
   // from may equal to.
-  void move(int from, int to) {
+  [[gnu::always_inline]] void move(int from, int to) {
     if (below == nullptr) {
       move_cell(list, from, to, count);
     } else if (from != to && holds(from) && !holds(to)) {
