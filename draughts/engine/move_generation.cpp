@@ -36,13 +36,13 @@ struct CaptureLists {
 
   // Called after the deeper search: a sequence that could go on has already
   // recorded a longer one, so only maximal sequences are kept.
-  void record() {
+  void record(int jumps) {
     found = true;
-    if (current_jumps > longest_jumps) {
-      longest_jumps = current_jumps;
+    if (jumps > longest_jumps) {
+      longest_jumps = static_cast<int16_t>(jumps);
       longest_count = 0;
       truncated = false;
-    } else if (current_jumps < longest_jumps) {
+    } else if (jumps < longest_jumps) {
       return;
     }
     if (longest_count < capture_capacity)
@@ -54,66 +54,81 @@ struct CaptureLists {
   // A man's search runs on the masks alone and leaves the board as it is: a jumped
   // piece leaves `enemies` but stays off the empty cells, so it can be neither
   // jumped again nor landed on, and the man's start counts as empty. free_behind[i]:
-  // the cells whose cell two steps on in direction STEPS[i] is empty.
-  std::array<uint64_t, 4> free_behind{};
+  // the cells whose cell two steps on in direction STEPS[i] is empty. The path's
+  // length travels as `jumps`.
+  std::array<uint64_t, 4> free_behind;
 
   template <int I>
-  void man_jump(int p, uint64_t enemies) {
+  void man_jump(int p, uint64_t enemies, int jumps) {
     constexpr int D = STEPS[I];
-    if ((shifted<D>(enemies) & free_behind[I] & cell_bit(p)) == 0) return;
-    const int k = current_jumps++;
-    current_path.landing[k] = static_cast<int8_t>(p + 2 * D);
-    current_path.jumped[k] = static_cast<int8_t>(p + D);
-    search_man_captures(p + 2 * D, enemies & ~cell_bit(p + D));
-    record();
-    --current_jumps;
+    current_path.landing[jumps] = static_cast<int8_t>(p + 2 * D);
+    current_path.jumped[jumps] = static_cast<int8_t>(p + D);
+    search_man_captures(p + 2 * D, enemies & ~cell_bit(p + D), jumps + 1);
+    record(jumps + 1);
   }
 
-  void search_man_captures(int p, uint64_t enemies) {
-    if (current_jumps >= MAX_JUMPS) return;  // recorded at 15 as if it could not go on
-    man_jump<0>(p, enemies);
-    man_jump<1>(p, enemies);
-    man_jump<2>(p, enemies);
-    man_jump<3>(p, enemies);
+  void search_man_captures(int p, uint64_t enemies, int jumps) {
+    if (jumps >= MAX_JUMPS) return;  // recorded at 15 as if it could not go on
+    const uint64_t at = cell_bit(p);
+    if (shifted<6>(enemies) & free_behind[0] & at) man_jump<0>(p, enemies, jumps);
+    if (shifted<5>(enemies) & free_behind[1] & at) man_jump<1>(p, enemies, jumps);
+    if (shifted<-5>(enemies) & free_behind[2] & at) man_jump<2>(p, enemies, jumps);
+    if (shifted<-6>(enemies) & free_behind[3] & at) man_jump<3>(p, enemies, jumps);
   }
 
   // The man on start jumps in direction STEPS[I], which the masks (the position as
-  // generation found it) show to be possible. A jump the man cannot follow up is
-  // recorded as it is; only one that can go on runs the search. Whether it can go
-  // on is read from jumpers, the cells with a jump in the position as found: from
-  // the landing cell the jump leaves only two cells changed, the jumped one and the
-  // start, and the only direction that reaches either runs back over the jumped
-  // piece, which is out of play.
+  // generation found it) show to be possible, and can go on from the landing cell
+  // (see ManJumps::going_on): the search always records a longer sequence, which
+  // drops this one, so it is not recorded.
   template <int I>
-  void first_man_jump(const CellMasks& masks, uint64_t jumpers, int start) {
+  void going_man_jump(const CellMasks& masks, int start) {
     constexpr int D = STEPS[I];
-    current_jumps = 1;
     current_path.landing[0] = static_cast<int8_t>(start + 2 * D);
     current_path.jumped[0] = static_cast<int8_t>(start + D);
-    if ((jumpers & cell_bit(start + 2 * D)) != 0) {
-      const uint64_t empty = masks.empty | cell_bit(start);
-      free_behind = {shifted<12>(empty), shifted<10>(empty), shifted<-10>(empty), shifted<-12>(empty)};
-      search_man_captures(start + 2 * D, masks.enemy & ~cell_bit(start + D));
-    }
-    record();
-    current_jumps = 0;
+    search_man_captures(start + 2 * D, masks.enemy & ~cell_bit(start + D), 1);
   }
 
-  // Every capture of the men that can jump, in ascending cell order, each trying
-  // +6, +5, -5, -6. When some jump can go on, a longer sequence exists and the
-  // single jumps would only be dropped again: only the jumps that go on are tried.
-  void all_men(const CellMasks& masks, const ManJumps& jumping, uint64_t jumpers) {
-    const ManJumps going = jumping.going_on(jumpers);
-    const ManJumps& men = going.men() != 0 ? going : jumping;
+  // The captures when some man's jump can go on: only those jumps are tried, in
+  // ascending cell order, each trying +6, +5, -5, -6, as the single jumps would
+  // only be dropped again.
+  void going_men(const CellMasks& masks, const ManJumps& men) {
     current_path.is_king = 0;
     for (uint64_t all = men.men(); all != 0; all &= all - 1) {
       const uint64_t man = all & (~all + 1);
       const int cell = std::countr_zero(all) + 1;
       current_path.start = static_cast<int8_t>(cell);
-      if (men.d6 & man) first_man_jump<0>(masks, jumpers, cell);
-      if (men.d5 & man) first_man_jump<1>(masks, jumpers, cell);
-      if (men.dm5 & man) first_man_jump<2>(masks, jumpers, cell);
-      if (men.dm6 & man) first_man_jump<3>(masks, jumpers, cell);
+      const uint64_t empty = masks.empty | man;
+      free_behind = {shifted<12>(empty), shifted<10>(empty), shifted<-10>(empty), shifted<-12>(empty)};
+      if (men.d6 & man) going_man_jump<0>(masks, cell);
+      if (men.d5 & man) going_man_jump<1>(masks, cell);
+      if (men.dm5 & man) going_man_jump<2>(masks, cell);
+      if (men.dm6 & man) going_man_jump<3>(masks, cell);
+    }
+  }
+
+  // Every capture of the men that can jump. Without a jump that goes on, each is
+  // a single jump (whether it can go on is read from jumpers, the cells with a jump
+  // in the position as found: from the landing cell the jump leaves only two cells
+  // changed, the jumped one and the start, and the only direction that reaches
+  // either runs back over the jumped piece, which is out of play).
+  void all_men(const CellMasks& masks, const ManJumps& jumping, uint64_t jumpers) {
+    const ManJumps going = jumping.going_on(jumpers);
+    if (going.men() != 0) return going_men(masks, going);
+    current_path.is_king = 0;
+    for (uint64_t all = jumping.men(); all != 0; all &= all - 1) {
+      const uint64_t man = all & (~all + 1);
+      const int cell = std::countr_zero(all) + 1;
+      current_path.start = static_cast<int8_t>(cell);
+      auto single = [&](uint64_t direction, int d) {
+        if ((direction & man) == 0) return;
+        current_path.landing[0] = static_cast<int8_t>(cell + 2 * d);
+        current_path.jumped[0] = static_cast<int8_t>(cell + d);
+        record(1);
+      };
+      single(jumping.d6, 6);
+      single(jumping.d5, 5);
+      single(jumping.dm5, -5);
+      single(jumping.dm6, -6);
     }
   }
 };
@@ -162,7 +177,7 @@ struct CaptureSearch : CaptureLists {
       for (int b = a + d; board[b] == CELL_EMPTY; b += d) {
         push_jump(a, b);
         search_king_captures();
-        record();
+        record(current_jumps);
         pop_jump(a);
       }
     }
@@ -298,7 +313,7 @@ MoveCounts generation_detail::men_captures(const BoardState& s, const MoveListRe
   const CellMasks masks = cell_masks<White>(s);
   const JumpCells jumps(masks);
   CaptureLists lists(out);
-  lists.all_men(masks, ManJumps(masks, jumps), jumps.any());
+  lists.going_men(masks, ManJumps(masks, jumps).going_on(jumps.any()));
   return lists.counts();
 }
 template MoveCounts generation_detail::men_captures<true>(const BoardState&, const MoveListRefs&);

@@ -36,7 +36,7 @@ struct CellMasks {
 // and an empty cell behind it.
 template <int D>
 inline uint64_t jump_cells(const CellMasks& m) {
-  return shifted<D>(m.enemy) & shifted<2 * D>(m.empty);
+  return shifted<D>(m.enemy & shifted<D>(m.empty));
 }
 
 template <bool White>
