@@ -159,10 +159,10 @@ inline MoveCounts generate_steps_or_all(BoardState& s, const MoveListRefs& out) 
   const int16_t kings_count = White ? s.white_kings_count : s.black_kings_count;
   const JumpCells jumps(masks);
   const ManJumps men(masks, jumps);
-  if (men.men() != 0 && kings_count == 0)
+  if (kings_count != 0) return generate_moves_in_full(s, White ? WHITE : BLACK, out);
+  if (men.men() != 0)
     return only_single_man_jumps(men, jumps) ? write_single_man_jumps(men, out) : men_captures<White>(s, out);
-  if (kings_count > 0 || out.man_step_capacity < STEP_ROOM)
-    return generate_moves_in_full(s, White ? WHITE : BLACK, out);
+  if (out.man_step_capacity < STEP_ROOM) return generate_moves_in_full(s, White ? WHITE : BLACK, out);
   MoveCounts r;
   r.man_step_count = static_cast<int16_t>(write_all_steps(ManSteps<White>(masks), out.man_steps));
   return r;
