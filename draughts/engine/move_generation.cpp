@@ -263,19 +263,17 @@ MoveCounts generate_in_full(BoardState& s, const MoveListRefs& out) {
   return r;
 }
 
+// quiet_with_choice once the men have no jump and `moves` counts their steps up
+// to two: a king captures when the first piece along a direction is an enemy with
+// an empty cell behind it (a cell past a playing cell is always inside the array);
+// every empty cell before it is one of its moves. Kept apart so that the men's
+// test needs no frame.
 template <bool White>
-bool quiet_with_choice(const BoardState& s) {
+[[gnu::noinline]] bool kings_quiet_with_choice(const BoardState& s, int kings_count, int moves) {
   const PieceList& kings = White ? s.white_kings : s.black_kings;
-  const int kings_count = std::min<int>(White ? s.white_kings_count : s.black_kings_count, PIECE_LIST_MAX);
   const Board& board = s.game_board;
-  const CellMasks masks = cell_masks<White>(s);
-  if (men_with_a_jump(masks) != 0) return false;
   constexpr PieceCode enemy_man = White ? BLACK_MAN : WHITE_MAN;
   constexpr PieceCode enemy_king = White ? BLACK_KING : WHITE_KING;
-  // A king captures when the first piece along a direction is an enemy with an
-  // empty cell behind it (a cell past a playing cell is always inside the array);
-  // every empty cell before it is one of its moves.
-  int moves = ManSteps<White>(masks).count_up_to_two();
   for (int i = 0; i < kings_count; ++i) {
     for (int d : STEPS) {
       int a = kings[i] + d;
@@ -284,6 +282,16 @@ bool quiet_with_choice(const BoardState& s) {
     }
   }
   return moves > 1;
+}
+
+template <bool White>
+bool quiet_with_choice(const BoardState& s) {
+  const CellMasks masks = cell_masks<White>(s);
+  if (men_with_a_jump(masks) != 0) return false;
+  const ManSteps<White> steps(masks);
+  const int kings_count = std::min<int>(White ? s.white_kings_count : s.black_kings_count, PIECE_LIST_MAX);
+  if (kings_count <= 0) return steps.more_than_one();
+  return kings_quiet_with_choice<White>(s, kings_count, steps.count_up_to_two());
 }
 
 }  // namespace

@@ -60,11 +60,13 @@ struct ManSteps {
   uint64_t second_mask;
   explicit ManSteps(const CellMasks& m)
       : first_mask(m.own_men & shifted<first>(m.empty)), second_mask(m.own_men & shifted<second>(m.empty)) {}
-  // The number of steps where it is 0 or 1, otherwise a number above 1.
-  int count_up_to_two() const {
-    return (first_mask != 0) + (second_mask != 0) + ((first_mask & (first_mask - 1)) != 0) +
-           ((second_mask & (second_mask - 1)) != 0);
+  // True for two steps or more: two men with a step, or one man with both.
+  bool more_than_one() const {
+    const uint64_t any = first_mask | second_mask;
+    return ((any & (any - 1)) | (first_mask & second_mask)) != 0;
   }
+  // The number of steps where it is 0 or 1, otherwise 2.
+  int count_up_to_two() const { return ((first_mask | second_mask) != 0) + more_than_one(); }
 };
 
 // No position has more than 50 man steps (see MAN_STEP_CAPACITY).
