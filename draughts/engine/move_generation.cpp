@@ -193,10 +193,6 @@ struct CaptureSearch : CaptureLists {
   }
 };
 
-inline uint64_t men_with_a_jump(const CellMasks& m) {
-  return m.own_men & (jump_cells<6>(m) | jump_cells<5>(m) | jump_cells<-5>(m) | jump_cells<-6>(m));
-}
-
 inline void put_step(SimpleMove* list, int index, int from, int to) {
   const auto v = static_cast<uint16_t>(from + (to << 8));  // cells are 0..65
   std::memcpy(static_cast<void*>(&list[index]), &v, sizeof v);
@@ -263,13 +259,13 @@ MoveCounts generate_in_full(BoardState& s, const MoveListRefs& out) {
   return r;
 }
 
-// quiet_with_choice once the men have no jump and `moves` counts their steps up
-// to two: a king captures when the first piece along a direction is an enemy with
-// an empty cell behind it (a cell past a playing cell is always inside the array);
-// every empty cell before it is one of its moves. Kept apart so that the men's
-// test needs no frame.
+}  // namespace
+
+// A king captures when the first piece along a direction is an enemy with an empty
+// cell behind it (a cell past a playing cell is always inside the array); every
+// empty cell before it is one of its moves.
 template <bool White>
-[[gnu::noinline]] bool kings_quiet_with_choice(const BoardState& s, int kings_count, int moves) {
+bool generation_detail::kings_quiet_with_choice(const BoardState& s, int kings_count, int moves) {
   const PieceList& kings = White ? s.white_kings : s.black_kings;
   const Board& board = s.game_board;
   constexpr PieceCode enemy_man = White ? BLACK_MAN : WHITE_MAN;
@@ -283,18 +279,8 @@ template <bool White>
   }
   return moves > 1;
 }
-
-template <bool White>
-bool quiet_with_choice(const BoardState& s) {
-  const CellMasks masks = cell_masks<White>(s);
-  if (men_with_a_jump(masks) != 0) return false;
-  const ManSteps<White> steps(masks);
-  const int kings_count = std::min<int>(White ? s.white_kings_count : s.black_kings_count, PIECE_LIST_MAX);
-  if (kings_count <= 0) return steps.more_than_one();
-  return kings_quiet_with_choice<White>(s, kings_count, steps.count_up_to_two());
-}
-
-}  // namespace
+template bool generation_detail::kings_quiet_with_choice<true>(const BoardState&, int, int);
+template bool generation_detail::kings_quiet_with_choice<false>(const BoardState&, int, int);
 
 MoveListRefs MoveList::refs() {
   return {captures.data(),   static_cast<int16_t>(captures.size()),
@@ -329,10 +315,6 @@ template MoveCounts generation_detail::men_captures<false>(const BoardState&, co
 
 MoveCounts generate_moves_in_full(BoardState& s, int16_t side, const MoveListRefs& out) {
   return side == WHITE ? generate_in_full<true>(s, out) : generate_in_full<false>(s, out);
-}
-
-bool quiet_with_choice(const BoardState& s, int16_t side) {
-  return side == WHITE ? quiet_with_choice<true>(s) : quiet_with_choice<false>(s);
 }
 
 const MoveCounts& generate_moves(BoardState& s, int16_t side, MoveList& list) {
