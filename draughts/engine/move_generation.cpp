@@ -59,7 +59,7 @@ struct CaptureLists {
   std::array<uint64_t, 4> free_behind;
 
   template <int I>
-  void man_jump(int p, uint64_t enemies, int jumps) {
+  [[gnu::always_inline]] void man_jump(int p, uint64_t enemies, int jumps) {
     constexpr int D = STEPS[I];
     current_path.landing[jumps] = static_cast<int8_t>(p + 2 * D);
     current_path.jumped[jumps] = static_cast<int8_t>(p + D);
