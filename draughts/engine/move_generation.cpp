@@ -19,36 +19,34 @@ struct CaptureLists {
   int16_t capture_capacity;
   CapturePath current_path{};
   int16_t current_jumps = 0;
-  int16_t longest_jumps = 1;
-  int16_t longest_count = 0;
+  // The longest sequences so far: their length (1 before any is found), how many
+  // are kept, and whether one was left out for want of room.
+  MoveCounts longest = [] {
+    MoveCounts r;
+    r.capture_length = 1;
+    return r;
+  }();
   bool found = false;
-  bool truncated = false;
 
   explicit CaptureLists(const MoveListRefs& out) : capture_out(out.captures), capture_capacity(out.capture_capacity) {}
 
-  MoveCounts counts() const {
-    MoveCounts r;
-    r.capture_length = longest_jumps;
-    r.capture_count = longest_count;
-    r.truncated = truncated;
-    return r;
-  }
+  const MoveCounts& counts() const { return longest; }
 
   // Called after the deeper search: a sequence that could go on has already
   // recorded a longer one, so only maximal sequences are kept.
   void record(int jumps) {
     found = true;
-    if (jumps > longest_jumps) {
-      longest_jumps = static_cast<int16_t>(jumps);
-      longest_count = 0;
-      truncated = false;
-    } else if (jumps < longest_jumps) {
+    if (jumps > longest.capture_length) {
+      longest.capture_length = static_cast<int16_t>(jumps);
+      longest.capture_count = 0;
+      longest.truncated = false;
+    } else if (jumps < longest.capture_length) {
       return;
     }
-    if (longest_count < capture_capacity)
-      capture_out[longest_count++] = current_path;
+    if (longest.capture_count < capture_capacity)
+      capture_out[longest.capture_count++] = current_path;
     else
-      truncated = true;
+      longest.truncated = true;
   }
 
   // A man's search runs on the masks alone and leaves the board as it is: a jumped
