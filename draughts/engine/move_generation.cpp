@@ -19,101 +19,114 @@ struct CaptureLists {
   int16_t capture_capacity;
   CapturePath current_path{};
   int16_t current_jumps = 0;
-  int16_t longest_jumps = 1;
-  int16_t longest_count = 0;
+  // The longest sequences so far: their length (1 before any is found), how many
+  // are kept, and whether one was left out for want of room.
+  MoveCounts longest = [] {
+    MoveCounts r;
+    r.capture_length = 1;
+    return r;
+  }();
   bool found = false;
-  bool truncated = false;
 
   explicit CaptureLists(const MoveListRefs& out) : capture_out(out.captures), capture_capacity(out.capture_capacity) {}
 
-  MoveCounts counts() const {
-    MoveCounts r;
-    r.capture_length = longest_jumps;
-    r.capture_count = longest_count;
-    r.truncated = truncated;
-    return r;
-  }
+  const MoveCounts& counts() const { return longest; }
 
   // Called after the deeper search: a sequence that could go on has already
   // recorded a longer one, so only maximal sequences are kept.
-  void record() {
+  void record(int jumps) {
     found = true;
-    if (current_jumps > longest_jumps) {
-      longest_jumps = current_jumps;
-      longest_count = 0;
-      truncated = false;
-    } else if (current_jumps < longest_jumps) {
+    if (jumps > longest.capture_length) {
+      longest.capture_length = static_cast<int16_t>(jumps);
+      longest.capture_count = 0;
+      longest.truncated = false;
+    } else if (jumps < longest.capture_length) {
       return;
     }
-    if (longest_count < capture_capacity)
-      capture_out[longest_count++] = current_path;
+    if (longest.capture_count < capture_capacity)
+      capture_out[longest.capture_count++] = current_path;
     else
-      truncated = true;
+      longest.truncated = true;
   }
 
   // A man's search runs on the masks alone and leaves the board as it is: a jumped
   // piece leaves `enemies` but stays off the empty cells, so it can be neither
   // jumped again nor landed on, and the man's start counts as empty. free_behind[i]:
-  // the cells whose cell two steps on in direction STEPS[i] is empty.
-  std::array<uint64_t, 4> free_behind{};
+  // the cells whose cell two steps on in direction STEPS[i] is empty. The path's
+  // length travels as `jumps`.
+  std::array<uint64_t, 4> free_behind;
 
   template <int I>
-  void man_jump(int p, uint64_t enemies) {
+  [[gnu::always_inline]] void man_jump(int p, uint64_t enemies, int jumps) {
     constexpr int D = STEPS[I];
-    if ((shifted<D>(enemies) & free_behind[I] & cell_bit(p)) == 0) return;
-    const int k = current_jumps++;
-    current_path.landing[k] = static_cast<int8_t>(p + 2 * D);
-    current_path.jumped[k] = static_cast<int8_t>(p + D);
-    search_man_captures(p + 2 * D, enemies & ~cell_bit(p + D));
-    record();
-    --current_jumps;
+    current_path.landing[jumps] = static_cast<int8_t>(p + 2 * D);
+    current_path.jumped[jumps] = static_cast<int8_t>(p + D);
+    search_man_captures(p + 2 * D, enemies & ~cell_bit(p + D), jumps + 1);
+    record(jumps + 1);
   }
 
-  void search_man_captures(int p, uint64_t enemies) {
-    if (current_jumps >= MAX_JUMPS) return;  // recorded at 15 as if it could not go on
-    man_jump<0>(p, enemies);
-    man_jump<1>(p, enemies);
-    man_jump<2>(p, enemies);
-    man_jump<3>(p, enemies);
+  void search_man_captures(int p, uint64_t enemies, int jumps) {
+    if (jumps >= MAX_JUMPS) return;  // recorded at 15 as if it could not go on
+    const uint64_t at = cell_bit(p);
+    if (shifted<6>(enemies) & free_behind[0] & at) man_jump<0>(p, enemies, jumps);
+    if (shifted<5>(enemies) & free_behind[1] & at) man_jump<1>(p, enemies, jumps);
+    if (shifted<-5>(enemies) & free_behind[2] & at) man_jump<2>(p, enemies, jumps);
+    if (shifted<-6>(enemies) & free_behind[3] & at) man_jump<3>(p, enemies, jumps);
   }
 
   // The man on start jumps in direction STEPS[I], which the masks (the position as
-  // generation found it) show to be possible. A jump the man cannot follow up is
-  // recorded as it is; only one that can go on runs the search. Whether it can go
-  // on is read from jumpers, the cells with a jump in the position as found: from
-  // the landing cell the jump leaves only two cells changed, the jumped one and the
-  // start, and the only direction that reaches either runs back over the jumped
-  // piece, which is out of play.
+  // generation found it) show to be possible, and can go on from the landing cell
+  // (see ManJumps::going_on): the search always records a longer sequence, which
+  // drops this one, so it is not recorded.
   template <int I>
-  void first_man_jump(const CellMasks& masks, uint64_t jumpers, int start) {
+  void going_man_jump(const CellMasks& masks, int start) {
     constexpr int D = STEPS[I];
-    current_jumps = 1;
     current_path.landing[0] = static_cast<int8_t>(start + 2 * D);
     current_path.jumped[0] = static_cast<int8_t>(start + D);
-    if ((jumpers & cell_bit(start + 2 * D)) != 0) {
-      const uint64_t empty = masks.empty | cell_bit(start);
-      free_behind = {shifted<12>(empty), shifted<10>(empty), shifted<-10>(empty), shifted<-12>(empty)};
-      search_man_captures(start + 2 * D, masks.enemy & ~cell_bit(start + D));
-    }
-    record();
-    current_jumps = 0;
+    search_man_captures(start + 2 * D, masks.enemy & ~cell_bit(start + D), 1);
   }
 
-  // Every capture of the men that can jump, in ascending cell order, each trying
-  // +6, +5, -5, -6. When some jump can go on, a longer sequence exists and the
-  // single jumps would only be dropped again: only the jumps that go on are tried.
-  void all_men(const CellMasks& masks, const ManJumps& jumping, uint64_t jumpers) {
-    const ManJumps going = jumping.going_on(jumpers);
-    const ManJumps& men = going.men() != 0 ? going : jumping;
+  // The captures when some man's jump can go on: only those jumps are tried, in
+  // ascending cell order, each trying +6, +5, -5, -6, as the single jumps would
+  // only be dropped again.
+  void going_men(const CellMasks& masks, const ManJumps& men) {
     current_path.is_king = 0;
     for (uint64_t all = men.men(); all != 0; all &= all - 1) {
       const uint64_t man = all & (~all + 1);
       const int cell = std::countr_zero(all) + 1;
       current_path.start = static_cast<int8_t>(cell);
-      if (men.d6 & man) first_man_jump<0>(masks, jumpers, cell);
-      if (men.d5 & man) first_man_jump<1>(masks, jumpers, cell);
-      if (men.dm5 & man) first_man_jump<2>(masks, jumpers, cell);
-      if (men.dm6 & man) first_man_jump<3>(masks, jumpers, cell);
+      const uint64_t empty = masks.empty | man;
+      free_behind = {shifted<12>(empty), shifted<10>(empty), shifted<-10>(empty), shifted<-12>(empty)};
+      if (men.d6 & man) going_man_jump<0>(masks, cell);
+      if (men.d5 & man) going_man_jump<1>(masks, cell);
+      if (men.dm5 & man) going_man_jump<2>(masks, cell);
+      if (men.dm6 & man) going_man_jump<3>(masks, cell);
+    }
+  }
+
+  // Every capture of the men that can jump. Without a jump that goes on, each is
+  // a single jump (whether it can go on is read from jumpers, the cells with a jump
+  // in the position as found: from the landing cell the jump leaves only two cells
+  // changed, the jumped one and the start, and the only direction that reaches
+  // either runs back over the jumped piece, which is out of play).
+  void all_men(const CellMasks& masks, const ManJumps& jumping, uint64_t jumpers) {
+    const ManJumps going = jumping.going_on(jumpers);
+    if (going.men() != 0) return going_men(masks, going);
+    current_path.is_king = 0;
+    for (uint64_t all = jumping.men(); all != 0; all &= all - 1) {
+      const uint64_t man = all & (~all + 1);
+      const int cell = std::countr_zero(all) + 1;
+      current_path.start = static_cast<int8_t>(cell);
+      auto single = [&](uint64_t direction, int d) {
+        if ((direction & man) == 0) return;
+        current_path.landing[0] = static_cast<int8_t>(cell + 2 * d);
+        current_path.jumped[0] = static_cast<int8_t>(cell + d);
+        record(1);
+      };
+      single(jumping.d6, 6);
+      single(jumping.d5, 5);
+      single(jumping.dm5, -5);
+      single(jumping.dm6, -6);
     }
   }
 };
@@ -162,7 +175,7 @@ struct CaptureSearch : CaptureLists {
       for (int b = a + d; board[b] == CELL_EMPTY; b += d) {
         push_jump(a, b);
         search_king_captures();
-        record();
+        record(current_jumps);
         pop_jump(a);
       }
     }
@@ -177,10 +190,6 @@ struct CaptureSearch : CaptureLists {
     board[cell] = own_code;
   }
 };
-
-inline uint64_t men_with_a_jump(const CellMasks& m) {
-  return m.own_men & (jump_cells<6>(m) | jump_cells<5>(m) | jump_cells<-5>(m) | jump_cells<-6>(m));
-}
 
 inline void put_step(SimpleMove* list, int index, int from, int to) {
   const auto v = static_cast<uint16_t>(from + (to << 8));  // cells are 0..65
@@ -248,19 +257,17 @@ MoveCounts generate_in_full(BoardState& s, const MoveListRefs& out) {
   return r;
 }
 
+}  // namespace
+
+// A king captures when the first piece along a direction is an enemy with an empty
+// cell behind it (a cell past a playing cell is always inside the array); every
+// empty cell before it is one of its moves.
 template <bool White>
-bool quiet_with_choice(const BoardState& s) {
+bool generation_detail::kings_quiet_with_choice(const BoardState& s, int kings_count, int moves) {
   const PieceList& kings = White ? s.white_kings : s.black_kings;
-  const int kings_count = std::min<int>(White ? s.white_kings_count : s.black_kings_count, PIECE_LIST_MAX);
   const Board& board = s.game_board;
-  const CellMasks masks = cell_masks<White>(s);
-  if (men_with_a_jump(masks) != 0) return false;
   constexpr PieceCode enemy_man = White ? BLACK_MAN : WHITE_MAN;
   constexpr PieceCode enemy_king = White ? BLACK_KING : WHITE_KING;
-  // A king captures when the first piece along a direction is an enemy with an
-  // empty cell behind it (a cell past a playing cell is always inside the array);
-  // every empty cell before it is one of its moves.
-  int moves = ManSteps<White>(masks).count_up_to_two();
   for (int i = 0; i < kings_count; ++i) {
     for (int d : STEPS) {
       int a = kings[i] + d;
@@ -270,8 +277,8 @@ bool quiet_with_choice(const BoardState& s) {
   }
   return moves > 1;
 }
-
-}  // namespace
+template bool generation_detail::kings_quiet_with_choice<true>(const BoardState&, int, int);
+template bool generation_detail::kings_quiet_with_choice<false>(const BoardState&, int, int);
 
 MoveListRefs MoveList::refs() {
   return {captures.data(),   static_cast<int16_t>(captures.size()),
@@ -298,7 +305,7 @@ MoveCounts generation_detail::men_captures(const BoardState& s, const MoveListRe
   const CellMasks masks = cell_masks<White>(s);
   const JumpCells jumps(masks);
   CaptureLists lists(out);
-  lists.all_men(masks, ManJumps(masks, jumps), jumps.any());
+  lists.going_men(masks, ManJumps(masks, jumps).going_on(jumps.any()));
   return lists.counts();
 }
 template MoveCounts generation_detail::men_captures<true>(const BoardState&, const MoveListRefs&);
@@ -306,10 +313,6 @@ template MoveCounts generation_detail::men_captures<false>(const BoardState&, co
 
 MoveCounts generate_moves_in_full(BoardState& s, int16_t side, const MoveListRefs& out) {
   return side == WHITE ? generate_in_full<true>(s, out) : generate_in_full<false>(s, out);
-}
-
-bool quiet_with_choice(const BoardState& s, int16_t side) {
-  return side == WHITE ? quiet_with_choice<true>(s) : quiet_with_choice<false>(s);
 }
 
 const MoveCounts& generate_moves(BoardState& s, int16_t side, MoveList& list) {

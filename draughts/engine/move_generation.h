@@ -79,7 +79,7 @@ const MoveCounts& generate_moves(BoardState& s, int16_t side, MoveList& list);
 // generate_moves (with lists of the capacities above) would give capture_length 0
 // and man_step_count + king_move_count > 1. Lists nothing, so it costs a fraction
 // of a generation.
-bool quiet_with_choice(const BoardState& s, int16_t side);
+inline bool quiet_with_choice(const BoardState& s, int16_t side);
 
 // Appends every king move from cell, direction by direction, nearest cell first.
 // Returns false when the list ran out of room.
@@ -159,13 +159,28 @@ inline MoveCounts generate_steps_or_all(BoardState& s, const MoveListRefs& out) 
   const int16_t kings_count = White ? s.white_kings_count : s.black_kings_count;
   const JumpCells jumps(masks);
   const ManJumps men(masks, jumps);
-  if (men.men() != 0 && kings_count == 0)
+  if (kings_count != 0) return generate_moves_in_full(s, White ? WHITE : BLACK, out);
+  if (men.men() != 0)
     return only_single_man_jumps(men, jumps) ? write_single_man_jumps(men, out) : men_captures<White>(s, out);
-  if (kings_count > 0 || out.man_step_capacity < STEP_ROOM)
-    return generate_moves_in_full(s, White ? WHITE : BLACK, out);
+  if (out.man_step_capacity < STEP_ROOM) return generate_moves_in_full(s, White ? WHITE : BLACK, out);
   MoveCounts r;
   r.man_step_count = static_cast<int16_t>(write_all_steps(ManSteps<White>(masks), out.man_steps));
   return r;
+}
+
+// quiet_with_choice for a side with kings, once its men have no jump and `moves`
+// counts their steps up to two.
+template <bool White>
+bool kings_quiet_with_choice(const BoardState& s, int kings_count, int moves);
+
+template <bool White>
+inline bool quiet_with_choice(const BoardState& s) {
+  const CellMasks masks = cell_masks<White>(s);
+  if ((masks.own_men & JumpCells(masks).any()) != 0) return false;
+  const ManSteps<White> steps(masks);
+  const int kings_count = std::min<int>(White ? s.white_kings_count : s.black_kings_count, PIECE_LIST_MAX);
+  if (kings_count <= 0) return steps.more_than_one();
+  return kings_quiet_with_choice<White>(s, kings_count, steps.count_up_to_two());
 }
 
 }  // namespace generation_detail
@@ -173,6 +188,10 @@ inline MoveCounts generate_steps_or_all(BoardState& s, const MoveListRefs& out) 
 inline MoveCounts generate_moves(BoardState& s, int16_t side, const MoveListRefs& out) {
   return side == WHITE ? generation_detail::generate_steps_or_all<true>(s, out)
                        : generation_detail::generate_steps_or_all<false>(s, out);
+}
+
+inline bool quiet_with_choice(const BoardState& s, int16_t side) {
+  return side == WHITE ? generation_detail::quiet_with_choice<true>(s) : generation_detail::quiet_with_choice<false>(s);
 }
 
 }  // namespace draughts

@@ -220,13 +220,25 @@ TEST(MoveGeneration, CrowdedBoards) {
   generate_moves(full.s, WHITE, list);
   EXPECT_TRUE(listed(list).empty());
 
-  // Forty-five men with only row 1 free: more men than step slots for two each.
-  fen = "W:W";
-  for (int sq = 6; sq <= 50; ++sq) fen += (sq > 6 ? "," : "") + std::to_string(sq);
-  Position crowded = position(fen.c_str());
-  generate_moves(crowded.s, WHITE, list);
-  EXPECT_EQ(listed(list), (std::vector<std::string>{"10-5", "10-4", "9-4", "9-3", "8-3", "8-2", "7-2", "7-1", "6-1"}));
-  EXPECT_FALSE(list.counts.truncated);
+  // Forty-five men with only the far row free: more men than step slots for two
+  // each, and the most steps one row of men can have.
+  struct Crowded {
+    int16_t side;
+    int first, last;  // the squares the men stand on
+    std::vector<std::string> steps;
+  };
+  const Crowded crowded_cases[] = {
+      {WHITE, 6, 50, {"10-5", "10-4", "9-4", "9-3", "8-3", "8-2", "7-2", "7-1", "6-1"}},
+      {BLACK, 1, 45, {"41-47", "41-46", "42-48", "42-47", "43-49", "43-48", "44-50", "44-49", "45-50"}},
+  };
+  for (const Crowded& c : crowded_cases) {
+    fen = c.side == WHITE ? "W:W" : "B:W:B";
+    for (int sq = c.first; sq <= c.last; ++sq) fen += (sq > c.first ? "," : "") + std::to_string(sq);
+    Position crowded = position(fen.c_str());
+    generate_moves(crowded.s, c.side, list);
+    EXPECT_EQ(listed(list), c.steps) << fen;
+    EXPECT_FALSE(list.counts.truncated) << fen;
+  }
 
   // Forty-five black kings around five white men: no king can move or capture.
   fen = "B:W23,24,25,26,27:B";

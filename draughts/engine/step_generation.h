@@ -6,6 +6,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "draughts/engine/board.h"
 
@@ -33,7 +36,7 @@ struct CellMasks {
 // and an empty cell behind it.
 template <int D>
 inline uint64_t jump_cells(const CellMasks& m) {
-  return shifted<D>(m.enemy) & shifted<2 * D>(m.empty);
+  return shifted<D>(m.enemy & shifted<D>(m.empty));
 }
 
 template <bool White>
@@ -57,11 +60,13 @@ struct ManSteps {
   uint64_t second_mask;
   explicit ManSteps(const CellMasks& m)
       : first_mask(m.own_men & shifted<first>(m.empty)), second_mask(m.own_men & shifted<second>(m.empty)) {}
-  // The number of steps where it is 0 or 1, otherwise a number above 1.
-  int count_up_to_two() const {
-    return (first_mask != 0) + (second_mask != 0) + ((first_mask & (first_mask - 1)) != 0) +
-           ((second_mask & (second_mask - 1)) != 0);
+  // True for two steps or more: two men with a step, or one man with both.
+  bool more_than_one() const {
+    const uint64_t any = first_mask | second_mask;
+    return ((any & (any - 1)) | (first_mask & second_mask)) != 0;
   }
+  // The number of steps where it is 0 or 1, otherwise 2.
+  int count_up_to_two() const { return ((first_mask | second_mask) != 0) + more_than_one(); }
 };
 
 // No position has more than 50 man steps (see MAN_STEP_CAPACITY).
@@ -77,9 +82,9 @@ constexpr int MOST_MAN_STEPS = 50;
 template <bool White>
 constexpr int STEP_BIAS = White ? 6 : 0;
 
-struct StepRow {
+struct alignas(32) StepRow {
   std::array<uint64_t, 3> words{};  // up to 10 moves, 2 bytes each
-  uint32_t count = 0;
+  uint64_t bytes = 0;               // what the moves take of a list
 };
 
 template <bool White>
@@ -99,32 +104,42 @@ constexpr std::array<StepRow, 1024> STEP_ROWS = [] {
         ++n;
       }
     }
-    row.count = static_cast<uint32_t>(n);
+    row.bytes = static_cast<uint64_t>(n) * sizeof(SimpleMove);
   }
   return rows;
 }();
 
+// A row's STEP_ROWS entry is found from its first bit f with one shift of two
+// words: the first-step men moved up (black) or down (white) by 5 and the
+// second-step men up by 10 (black) or left as they are (white), each shifted down
+// by f less ROW_SHIFT_BIAS, hold the row's two patterns already in place as the
+// entry's byte offset (index times 32). White's movers start at bit 10 (cell 11),
+// black's at bit 5 and end at bit 53, so no pattern bit leaves the word.
+template <bool White>
+constexpr int ROW_SHIFT_BIAS = White ? 10 : 0;
+
 // For each bit of a playing cell, its board row (rows of five cells, two rows to
-// every eleven cells): the row's first bit, the mask of every bit but the row's,
-// and the row's first cell less STEP_BIAS in every byte, for a side.
-struct RowOfBit {
-  uint64_t others = 0;
-  uint64_t base = 0;
-  uint32_t first = 0;
+// every eleven cells), for a side: the mask of every bit but the row's, the row's
+// first bit less ROW_SHIFT_BIAS, and the row's first cell less STEP_BIAS in every
+// byte. Three tables side by side, each read at the bit's index.
+struct RowsOfBits {
+  std::array<uint64_t, 64> others{};
+  std::array<uint64_t, 64> shift{};
+  std::array<uint64_t, 64> base{};
 };
 
 template <bool White>
-constexpr std::array<RowOfBit, 64> ROW_OF_BIT = [] {
-  std::array<RowOfBit, 64> rows{};
+constexpr RowsOfBits ROWS_OF_BITS = [] {
+  RowsOfBits rows{};
   for (int bit = 0; bit < 64; ++bit) {
     const int cell = bit + 1;
     const int pair_start = 6 + (cell - 6) / 11 * 11;  // cell 6, 17, 28, ...
     const int first = (cell < pair_start + 5 ? pair_start : pair_start + 5) - 1;
-    if (first < 0 || first > 54) continue;  // no row: never a mover's bit
-    rows[bit].first = static_cast<uint32_t>(first);
-    rows[bit].others = ~(uint64_t{31} << first);
+    if (first < ROW_SHIFT_BIAS<White> || first > 54) continue;  // no row: never a mover's bit
+    rows.others[bit] = ~(uint64_t{31} << first);
+    rows.shift[bit] = static_cast<uint64_t>(first - ROW_SHIFT_BIAS<White>);
     const int base = first + 1 - STEP_BIAS<White>;
-    rows[bit].base = base < 0 ? 0 : static_cast<uint64_t>(base) * 0x0101010101010101u;
+    rows.base[bit] = static_cast<uint64_t>(base) * 0x0101010101010101u;
   }
   return rows;
 }();
@@ -135,21 +150,33 @@ constexpr std::array<RowOfBit, 64> ROW_OF_BIT = [] {
 constexpr int STEP_ROOM = MOST_MAN_STEPS + 12;
 
 template <bool White>
-[[gnu::always_inline]] inline int write_all_steps(const ManSteps<White>& steps, SimpleMove* out) {
-  int n = 0;
+[[gnu::always_inline]] inline int write_all_steps(const ManSteps<White>& steps, SimpleMove* const out) {
+  const RowsOfBits& rows = ROWS_OF_BITS<White>;
+  const uint64_t firsts = White ? steps.first_mask >> 5 : steps.first_mask << 5;
+  const uint64_t seconds = White ? steps.second_mask : steps.second_mask << 10;
+  unsigned char* end = reinterpret_cast<unsigned char*>(out);
   for (uint64_t any = steps.first_mask | steps.second_mask; any != 0;) {
-    const RowOfBit& row = ROW_OF_BIT<White>[White ? 63 - std::countl_zero(any) : std::countr_zero(any)];
-    any &= row.others;
-    const unsigned index = static_cast<unsigned>(steps.first_mask >> row.first & 31) |
-                           static_cast<unsigned>(steps.second_mask >> row.first & 31) << 5;
-    const StepRow& moves = STEP_ROWS<White>[index];
+    const int bit = White ? 63 ^ std::countl_zero(any) : std::countr_zero(any);
+    const uint64_t shift = rows.shift[bit];
+    const uint64_t offset = (firsts >> shift & uint64_t{31} << 5) + (seconds >> shift & uint64_t{31} << 10);
+    const StepRow& moves = STEP_ROWS<White>[offset / sizeof(StepRow)];
+    const uint64_t base = rows.base[bit];
+#if defined(__SSE2__)
+    const __m128i pair = _mm_add_epi64(_mm_load_si128(reinterpret_cast<const __m128i*>(moves.words.data())),
+                                       _mm_set1_epi64x(static_cast<long long>(base)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(end), pair);
+    const uint64_t last = moves.words[2] + base;
+    std::memcpy(end + 16, &last, sizeof last);
+#else
     for (int w = 0; w < 3; ++w) {
-      const uint64_t word = moves.words[w] + row.base;
-      std::memcpy(static_cast<void*>(out + n + 4 * w), &word, sizeof word);
+      const uint64_t word = moves.words[w] + base;
+      std::memcpy(end + 8 * w, &word, sizeof word);
     }
-    n += static_cast<int>(moves.count);
+#endif
+    end += moves.bytes;
+    any &= rows.others[bit];
   }
-  return n;
+  return static_cast<int>((end - reinterpret_cast<unsigned char*>(out)) / sizeof(SimpleMove));
 }
 
 // The cells with a jump, direction by direction.
