@@ -115,6 +115,11 @@ void GoEngine::rate_black_eye_point(Point p, int line_limit, int diagonal_allowa
     o100 += w1[q] == 100;
     orth_white += b.board[q] == WHITE;
   }
+  // The diagonals only move the grade and the potential, and neither can be given
+  // when the point and its sides already rule both out.
+  const bool grade_open =
+      (o0 == 4 && w[p] <= 0) || (o40 == 4 && w[p] <= 40) || (o2 == 4 && w2[p] <= 30) || (o1 == 4 && w1[p] <= 30);
+  if (!grade_open && (orth_white != 0 || o100 > edge_allowance)) return;
   int d0 = 0, d40 = 0, d2 = 0, d1 = 0, d100 = 0, diag_white = 0;
   CaptureCounts counts;
   for (int d = 4; d < 8; ++d) {
@@ -182,6 +187,9 @@ void GoEngine::rate_white_eye_point(Point p, int line_limit, int diagonal_allowa
     o1 += s1[q] >= 70;
     orth_black += b.board[q] == BLACK;
   }
+  // As for black: without four weak sides and with a black side the diagonals decide
+  // nothing.
+  if (o30 != 4 && orth_black != 0) return;
   int d30 = 0, d70 = 0, d2 = 0, d1 = 0, diag_black = 0;
   CaptureCounts counts;
   for (int d = 4; d < 8; ++d) {
