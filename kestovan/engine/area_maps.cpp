@@ -391,12 +391,13 @@ void GoEngine::correct_area_at_edges() {
   const auto& b = board_state;
   auto& area = area_maps.area_map;
   const auto& status = evaluation_state.stone_status;
+  // Both shapes hold a black stone at the centre with the first line one or two steps
+  // away.
+  const PointList centres(b.first_point, b.last_point,
+                          [&](int p) { return b.board[p] == BLACK && b.edge_line_min[p] <= 3; });
   for (int o = 0; o < 8; ++o) {
-    for (int p = b.first_point; p <= b.last_point; ++p) {
-      // Both shapes hold a black stone at the centre with the first line one or two
-      // steps away.
-      if (b.board[p] != BLACK || b.edge_line_min[p] > 3) continue;
-      const PatternWindow w(*this, static_cast<Point>(p), o);
+    for (const Point p : centres) {
+      const PatternWindow w(*this, p, o);
       auto area_of = [&](Colour c, int dx, int dy) -> int {
         const Point q = w.point(dx, dy);
         return q == NO_POINT ? 0 : area[c][q];

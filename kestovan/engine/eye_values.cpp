@@ -273,12 +273,14 @@ void GoEngine::clear_false_eye_neighbours() {
 void GoEngine::cap_eye_values_by_shape() {
   const auto& b = board_state;
   auto& value = eye_tables.eye_value[BLACK];
+  // The centre of the first shape is an empty point whose neighbour is on the first
+  // line; that of the second a black stone.
+  const PointList centres(b.first_point, b.last_point, [&](int p) {
+    return b.board[p] == BLACK || (b.board[p] == EMPTY && b.edge_line_min[p] <= 2);
+  });
   for (int o = 0; o < 4; ++o) {
-    for (int p = b.first_point; p <= b.last_point; ++p) {
-      // The centre of the first shape is an empty point whose neighbour is on the first
-      // line; that of the second a black stone.
-      if (b.board[p] != BLACK && (b.board[p] != EMPTY || b.edge_line_min[p] > 2)) continue;
-      const PatternWindow w(*this, static_cast<Point>(p), o);
+    for (const Point p : centres) {
+      const PatternWindow w(*this, p, o);
       auto all = [&](std::uint8_t code, Cells cells) {
         return std::all_of(cells.begin(), cells.end(), [&](auto c) { return w.is(c.first, c.second, code); });
       };
