@@ -220,7 +220,12 @@ class GoEngine {
   void record_setup_from_board();
   std::int16_t get_min_edge_line(Point point) const;
   std::int16_t get_max_edge_line(Point point) const;
-  static std::int16_t look_up_step_table(const std::int16_t* table, std::int16_t x);
+  // Inline: the life percentages look it up for every level of every claim row.
+  static std::int16_t look_up_step_table(const std::int16_t* table, std::int16_t x) {
+    int i = 1;
+    while (i < 15 && x >= table[i]) ++i;
+    return table[16 + i];
+  }
   std::int16_t get_neighbour_colour_mask(Point point, Colour colour, std::int16_t first_dir,
                                          std::int16_t last_dir) const;
   void init_corner_points();
