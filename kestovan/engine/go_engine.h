@@ -498,6 +498,9 @@ class GoEngine {
   void sort_move_list();
   std::int16_t is_branching_exceeded() const;
   void build_reply_list(Colour replier);
+  // The candidates kept for the attacker's move just played, added to candidates[1..];
+  // false when none were kept.
+  bool take_kept_attack_reading(std::array<std::int16_t, BOARD_POINTS + 1>& candidates, int& count);
   void append_move(std::int16_t move, std::int16_t score);
   // --- Link templates (link_templates.cpp).
   void write_link(Point stone, Point partner, int value);
