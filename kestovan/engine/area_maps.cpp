@@ -17,11 +17,15 @@ void for_each_window_link(const GoEngine& e, Colour colour, Point point, int hal
   const std::int32_t base = e.link_templates.template_offset[colour][point];
   const std::uint8_t* area = e.link_templates.template_area.data();
   const int x = b.point_x[point], y = b.point_y[point], n = b.board_size;
+  const int first_c = std::max(x - half_width, 1), last_c = std::min(x + half_width, n);
   for (int r = std::max(y - half_width, 1); r <= std::min(y + half_width, n); ++r) {
-    for (int c = std::max(x - half_width, 1); c <= std::min(x + half_width, n); ++c) {
-      const int link = base < 0 ? 0 : area[base + (c - x + 3) + 7 * (r - y + 3)];
-      visit(e.point_at(c, r), link);
+    const Point row_start = e.point_at(0, r);
+    if (base < 0) {
+      for (int c = first_c; c <= last_c; ++c) visit(static_cast<Point>(row_start + c), 0);
+      continue;
     }
+    const int row = base + 3 - x + 7 * (r - y + 3);  // the template cell of column c is row + c
+    for (int c = first_c; c <= last_c; ++c) visit(static_cast<Point>(row_start + c), static_cast<int>(area[row + c]));
   }
 }
 
@@ -36,11 +40,14 @@ void for_each_linked_stone(const GoEngine& e, Colour colour, Point point, Visit 
   if (base < 0) return;  // no template: every link is 0
   const std::uint8_t* area = e.link_templates.template_area.data();
   const int x = b.point_x[point], y = b.point_y[point], n = b.board_size;
+  const int first_c = std::max(x - 3, 1), last_c = std::min(x + 3, n);
   for (int r = std::max(y - 3, 1); r <= std::min(y + 3, n); ++r) {
-    for (int c = std::max(x - 3, 1); c <= std::min(x + 3, n); ++c) {
-      const Point q = e.point_at(c, r);
+    const Point row_start = e.point_at(0, r);
+    const int row = base + 3 - x + 7 * (r - y + 3);  // the template cell of column c is row + c
+    for (int c = first_c; c <= last_c; ++c) {
+      const auto q = static_cast<Point>(row_start + c);
       if (q == point || !is_stone(b.board[q])) continue;
-      const std::uint8_t link = area[base + (c - x + 3) + 7 * (r - y + 3)];
+      const std::uint8_t link = area[row + c];
       if (link > 0) visit(q, link);
     }
   }
@@ -391,12 +398,13 @@ void GoEngine::correct_area_at_edges() {
   const auto& b = board_state;
   auto& area = area_maps.area_map;
   const auto& status = evaluation_state.stone_status;
+  // Both shapes hold a black stone at the centre with the first line one or two steps
+  // away.
+  const PointList centres(b.first_point, b.last_point,
+                          [&](int p) { return b.board[p] == BLACK && b.edge_line_min[p] <= 3; });
   for (int o = 0; o < 8; ++o) {
-    for (int p = b.first_point; p <= b.last_point; ++p) {
-      // Both shapes hold a black stone at the centre with the first line one or two
-      // steps away.
-      if (b.board[p] != BLACK || b.edge_line_min[p] > 3) continue;
-      const PatternWindow w(*this, static_cast<Point>(p), o);
+    for (const Point p : centres) {
+      const PatternWindow w(*this, p, o);
       auto area_of = [&](Colour c, int dx, int dy) -> int {
         const Point q = w.point(dx, dy);
         return q == NO_POINT ? 0 : area[c][q];

@@ -226,12 +226,6 @@ std::int16_t GoEngine::get_max_edge_line(Point point) const {
   return static_cast<std::int16_t>(std::max(a, b));
 }
 
-std::int16_t GoEngine::look_up_step_table(const std::int16_t* table, std::int16_t x) {
-  int i = 1;
-  while (i < 15 && x >= table[i]) ++i;
-  return table[16 + i];
-}
-
 std::int16_t GoEngine::get_neighbour_colour_mask(Point point, Colour colour, std::int16_t first_dir,
                                                  std::int16_t last_dir) const {
   const auto& b = board_state;

@@ -47,90 +47,96 @@ void GoEngine::put_stone(Colour colour, Point point) {
   assert(is_board_point(point) && b.board[point] == EMPTY);
 
   if (stone_influence_state.track_influence) add_stone_influence(colour, point, +1);
-  evaluation_state.last_ko_point = NO_POINT;
-  b.board[point] = colour;
-
-  ENGINE_CHECK(u.undo_depth + 1 < UNDO_RECORD_CAPACITY);
-  UndoRecord& r = u.undo_records[static_cast<std::size_t>(++u.undo_depth)];
-  r.point = point;
-  r.colour = colour;
-  g.string_next[point] = 0;
-
-  const Colour enemy = static_cast<Colour>(3 - colour);
+  // The neighbours are read into locals before anything is written: every write to a
+  // string table could otherwise be taken for one to the offsets or the counts.
+  const std::array<Point, 4> around = {
+      static_cast<Point>(point + b.dir_offset[0]), static_cast<Point>(point + b.dir_offset[1]),
+      static_cast<Point>(point + b.dir_offset[2]), static_cast<Point>(point + b.dir_offset[3])};
+  const std::uint8_t enemy = static_cast<std::uint8_t>(3 - colour);
+  std::array<std::int16_t, 4> friend_heads, enemy_heads;
+  std::int16_t friend_count = 0, enemy_count = 0;
   int empty_count = 0;
-  u.friend_count = 0;
-  u.enemy_count = 0;
-  for (int d = 0; d < 4; ++d) {
-    const Point n = static_cast<Point>(point + b.dir_offset[static_cast<std::size_t>(d)]);
+  for (const Point n : around) {
     const std::uint8_t c = b.board[n];
     if (c == EMPTY) {
       ++empty_count;
     } else if (c == colour) {
-      add_distinct(u.friend_heads, u.friend_count, g.string_head[n]);
+      add_distinct(friend_heads, friend_count, g.string_head[n]);
     } else if (c == enemy) {
-      add_distinct(u.enemy_heads, u.enemy_count, g.string_head[n]);
+      add_distinct(enemy_heads, enemy_count, g.string_head[n]);
     }
   }
-  for (int i = 0; i < u.enemy_count; ++i) {
-    r.joined[static_cast<std::size_t>(u.friend_count + i)] = u.enemy_heads[static_cast<std::size_t>(i)];
+
+  evaluation_state.last_ko_point = NO_POINT;
+  b.board[point] = colour;
+  ENGINE_CHECK(u.undo_depth + 1 < UNDO_RECORD_CAPACITY);
+  UndoRecord& r = u.undo_records[static_cast<std::size_t>(++u.undo_depth)];
+  r.point = point;
+  r.colour = colour;
+  r.enemy_count = enemy_count;
+  r.friend_count = friend_count;
+  r.captured_strings = 0;
+  for (int i = 0; i < enemy_count; ++i) {
+    r.joined[static_cast<std::size_t>(friend_count + i)] = enemy_heads[static_cast<std::size_t>(i)];
   }
-  r.enemy_count = u.enemy_count;
-  r.friend_count = u.friend_count;
+  g.string_next[point] = 0;
 
   Point own_head = point;
-  if (u.friend_count == 0) {
+  if (friend_count == 0) {
     g.string_head[point] = point;
     g.string_tail[point] = point;
     g.string_size[point] = 1;
     g.string_liberties[point] = static_cast<std::int16_t>(empty_count);
     r.head = 0;
     r.old_liberties = 0;
-  } else if (u.friend_count == 1) {
-    const Point h = u.friend_heads[0];
-    r.joined[0] = g.string_tail[h];
+  } else if (friend_count == 1) {
+    const Point h = friend_heads[0];
+    const Point t = g.string_tail[h];
+    const std::int16_t liberties = g.string_liberties[h];
+    r.joined[0] = t;
     r.head = h;
-    r.old_liberties = g.string_liberties[h];
+    r.old_liberties = liberties;
     g.string_head[point] = h;
-    g.string_next[g.string_tail[h]] = point;
+    g.string_next[t] = point;
     g.string_tail[h] = point;
     ++g.string_size[h];
-    g.string_liberties[h] = static_cast<std::int16_t>(g.string_liberties[h] + count_liberties_after_join(h, point));
+    g.string_liberties[h] = static_cast<std::int16_t>(liberties + count_liberties_after_join(h, point));
     own_head = h;
   } else {
     // The largest string keeps its head, so the fewest stones are relabelled; among
     // equals the first found wins.
     int best = 0;
-    for (int i = 1; i < u.friend_count; ++i) {
-      if (g.string_size[u.friend_heads[static_cast<std::size_t>(i)]] >
-          g.string_size[u.friend_heads[static_cast<std::size_t>(best)]]) {
+    for (int i = 1; i < friend_count; ++i) {
+      if (g.string_size[friend_heads[static_cast<std::size_t>(i)]] >
+          g.string_size[friend_heads[static_cast<std::size_t>(best)]]) {
         best = i;
       }
     }
-    std::swap(u.friend_heads[0], u.friend_heads[static_cast<std::size_t>(best)]);
-    const Point winner = u.friend_heads[0];
+    std::swap(friend_heads[0], friend_heads[static_cast<std::size_t>(best)]);
+    const Point winner = friend_heads[0];
     r.head = winner;
     r.old_liberties = g.string_liberties[winner];
-    for (int i = 0; i < u.friend_count; ++i) {
-      r.joined[static_cast<std::size_t>(i)] = g.string_tail[u.friend_heads[static_cast<std::size_t>(i)]];
+    for (int i = 0; i < friend_count; ++i) {
+      r.joined[static_cast<std::size_t>(i)] = g.string_tail[friend_heads[static_cast<std::size_t>(i)]];
     }
-    for (int i = 1; i < u.friend_count; ++i) {
-      const Point h = u.friend_heads[static_cast<std::size_t>(i)];
+    for (int i = 1; i < friend_count; ++i) {
+      const Point h = friend_heads[static_cast<std::size_t>(i)];
       g.string_size[winner] = static_cast<std::int16_t>(g.string_size[winner] + g.string_size[h]);
-      g.string_next[g.string_tail[u.friend_heads[static_cast<std::size_t>(i - 1)]]] = h;
+      g.string_next[g.string_tail[friend_heads[static_cast<std::size_t>(i - 1)]]] = h;
       for (Point s = h; s != 0; s = g.string_next[s]) g.string_head[s] = winner;
     }
     g.string_head[point] = winner;
-    g.string_next[g.string_tail[u.friend_heads[static_cast<std::size_t>(u.friend_count - 1)]]] = point;
+    g.string_next[g.string_tail[friend_heads[static_cast<std::size_t>(friend_count - 1)]]] = point;
     ++g.string_size[winner];
     g.string_tail[winner] = point;
     g.string_liberties[winner] = count_string_liberties(winner);
     own_head = winner;
   }
 
-  r.captured_strings = 0;
+  if (enemy_count == 0) return;
   int captured_stones = 0;
-  for (int i = 0; i < u.enemy_count; ++i) {
-    const Point e = u.enemy_heads[static_cast<std::size_t>(i)];
+  for (int i = 0; i < enemy_count; ++i) {
+    const Point e = enemy_heads[static_cast<std::size_t>(i)];
     if (--g.string_liberties[e] == 0) {
       captured_stones += g.string_size[e];
       ++r.captured_strings;
@@ -139,8 +145,7 @@ void GoEngine::put_stone(Colour colour, Point point) {
   }
 
   if (captured_stones == 1 && g.string_liberties[own_head] == 1 && g.string_size[own_head] == 1) {
-    for (int d = 0; d < 4; ++d) {
-      const Point n = static_cast<Point>(point + b.dir_offset[static_cast<std::size_t>(d)]);
+    for (const Point n : around) {
       if (b.board[n] == EMPTY) {
         evaluation_state.last_ko_point = n;
         break;

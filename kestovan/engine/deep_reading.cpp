@@ -21,6 +21,7 @@ std::int16_t GoEngine::read_string_status(Point point, Colour side_to_move) {
   const auto& g = game_state;
   if (g.play_level <= 50) return STATUS_LIVES;
   rk.target_point = point;
+  rk.depth = 0;  // the first list is that of depth 1
   if (b.board[point] == EMPTY) return STATUS_DIES;
   const Point head = g.string_head[point];
   if (g.string_liberties[head] >= 4) return STATUS_LIVES;
@@ -153,6 +154,8 @@ void GoEngine::build_reply_list(Colour replier) {
   if (attacker_replies && liberties > 2) {
     list_string_liberties(head);
     for (int i = 1; i <= liberties; ++i) candidates[at(++count)] = liberty_lists.liberty_list[at(i)];
+  } else if (!attacker_replies && take_kept_attack_reading(candidates, count)) {
+    // The defender's candidates were read when the attack list was ordered.
   } else {
     if (attacker_replies) {
       next_reader_stamp();
@@ -242,11 +245,30 @@ std::int16_t GoEngine::compute_liberty_gain(Point point) {
   return static_cast<std::int16_t>(best + 100 - n);
 }
 
+bool GoEngine::take_kept_attack_reading(std::array<std::int16_t, BOARD_POINTS + 1>& candidates, int& count) {
+  const auto& rk = reading_stack;
+  if (!rk.keep_attack_readings) return false;
+  // The attacker's move just played came from the list of this depth, ordered in the
+  // position it was played from.
+  const KeptAttackReadings& kept = rk.kept_attack_readings[at(rk.depth)];
+  const std::int16_t move = rk.node_move[at(rk.current_node)];
+  for (int k = 0; k < kept.count; ++k) {
+    if (kept.move[at(k)] != move) continue;
+    for (int i = 0; i < kept.candidate_count[at(k)]; ++i) candidates[at(++count)] = kept.candidates[at(k)][at(i)];
+    return true;
+  }
+  return false;
+}
+
 void GoEngine::order_attack_moves() {
   auto& rk = reading_stack;
   const auto& b = board_state;
   const auto& g = game_state;
   rk.list_branching = 99;
+  // This list is played at the next depth; what an older list of that depth kept goes.
+  KeptAttackReadings* kept =
+      rk.depth + 1 < READING_DEPTH_CAPACITY ? &rk.kept_attack_readings[at(rk.depth + 1)] : nullptr;
+  if (kept != nullptr) kept->count = 0;
   if (rk.move_list_count <= 1) return;
   const Point target = rk.target_point;
   const Colour attacker = static_cast<Colour>(rk.attacker_colour);
@@ -260,7 +282,15 @@ void GoEngine::order_attack_moves() {
     const std::int16_t own = g.string_liberties[g.string_head[move]];
     if (own != 0) {
       read_capture(target, attacker);
-      score = 500 - reader_state.reader_candidate_count;
+      const auto& rs = reader_state;
+      score = 500 - rs.reader_candidate_count;
+      if (kept != nullptr && kept->count < KEPT_ATTACK_MOVES && rs.reader_candidate_count <= KEPT_ATTACK_CANDIDATES) {
+        const auto k = at(kept->count++);
+        kept->move[k] = move;
+        kept->candidate_count[k] = rs.reader_candidate_count;
+        for (int c = 0; c < rs.reader_candidate_count; ++c)
+          kept->candidates[k][at(c)] = rs.reader_candidates[at(c + 1)];
+      }
       const std::int16_t theirs = g.string_liberties[g.string_head[target]];
       if (own == theirs) score -= 1;
       if (own < theirs) score -= 3;

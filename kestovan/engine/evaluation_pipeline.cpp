@@ -171,9 +171,11 @@ void GoEngine::set_pass_thresholds(std::int16_t kind) {
 void GoEngine::raise_edge_shape_status() {
   const auto& b = board_state;
   auto& status = evaluation_state.stone_status;
+  const PointList corners(b.first_point, b.last_point, [&](int p) {
+    return b.board[p] == BLACK && b.edge_line_min[p] == 3 && b.edge_line_max[p] == 3;
+  });
   for (int orientation = 0; orientation < 4; ++orientation) {
-    for (Point p = b.first_point; p <= b.last_point; ++p) {
-      if (b.board[p] != BLACK || b.edge_line_min[p] != 3 || b.edge_line_max[p] != 3) continue;
+    for (const Point p : corners) {
       const PatternWindow w(*this, p, orientation);
       if (w.line_max(-2, -2) != 1) continue;
       bool clear = true;

@@ -115,6 +115,11 @@ void GoEngine::rate_black_eye_point(Point p, int line_limit, int diagonal_allowa
     o100 += w1[q] == 100;
     orth_white += b.board[q] == WHITE;
   }
+  // The diagonals only move the grade and the potential, and neither can be given
+  // when the point and its sides already rule both out.
+  const bool grade_open =
+      (o0 == 4 && w[p] <= 0) || (o40 == 4 && w[p] <= 40) || (o2 == 4 && w2[p] <= 30) || (o1 == 4 && w1[p] <= 30);
+  if (!grade_open && (orth_white != 0 || o100 > edge_allowance)) return;
   int d0 = 0, d40 = 0, d2 = 0, d1 = 0, d100 = 0, diag_white = 0;
   CaptureCounts counts;
   for (int d = 4; d < 8; ++d) {
@@ -182,6 +187,9 @@ void GoEngine::rate_white_eye_point(Point p, int line_limit, int diagonal_allowa
     o1 += s1[q] >= 70;
     orth_black += b.board[q] == BLACK;
   }
+  // As for black: without four weak sides and with a black side the diagonals decide
+  // nothing.
+  if (o30 != 4 && orth_black != 0) return;
   int d30 = 0, d70 = 0, d2 = 0, d1 = 0, diag_black = 0;
   CaptureCounts counts;
   for (int d = 4; d < 8; ++d) {
@@ -265,12 +273,14 @@ void GoEngine::clear_false_eye_neighbours() {
 void GoEngine::cap_eye_values_by_shape() {
   const auto& b = board_state;
   auto& value = eye_tables.eye_value[BLACK];
+  // The centre of the first shape is an empty point whose neighbour is on the first
+  // line; that of the second a black stone.
+  const PointList centres(b.first_point, b.last_point, [&](int p) {
+    return b.board[p] == BLACK || (b.board[p] == EMPTY && b.edge_line_min[p] <= 2);
+  });
   for (int o = 0; o < 4; ++o) {
-    for (int p = b.first_point; p <= b.last_point; ++p) {
-      // The centre of the first shape is an empty point whose neighbour is on the first
-      // line; that of the second a black stone.
-      if (b.board[p] != BLACK && (b.board[p] != EMPTY || b.edge_line_min[p] > 2)) continue;
-      const PatternWindow w(*this, static_cast<Point>(p), o);
+    for (const Point p : centres) {
+      const PatternWindow w(*this, p, o);
       auto all = [&](std::uint8_t code, Cells cells) {
         return std::all_of(cells.begin(), cells.end(), [&](auto c) { return w.is(c.first, c.second, code); });
       };
@@ -347,21 +357,22 @@ void GoEngine::mark_solid_shapes() {
   const auto& g = game_state;
   auto& mark = eye_tables.solid_shape_mark;
   mark.fill_range(b.first_point, b.last_point, 0);
-  for (int o = 0; o < 8; ++o) {
-    for (int c = BLACK; c <= WHITE; ++c) {
-      for (int p = b.first_point; p <= b.last_point; ++p) {
-        if (b.board[p] != c) continue;  // cell (0, 0) is an own cell of every shape
-        // The own cells of a shape touch side by side: they are all stones of one string.
-        if (g.string_size[g.string_head[p]] < SMALLEST_SOLID_SHAPE) continue;
-        const PatternWindow w(*this, static_cast<Point>(p), o);
-        for (const auto& shape : SOLID_SHAPES) {
-          auto holds = [&](const ShapeCell& cell) { return w.is(cell.dx, cell.dy, static_cast<std::uint8_t>(c)); };
-          const auto own_end = shape.own.begin() + shape.own_count;
-          const auto free_end = shape.free.begin() + shape.free_count;
-          if (!std::all_of(shape.own.begin(), own_end, holds)) continue;
-          if (std::any_of(shape.free.begin(), free_end, holds)) continue;
-          for (auto it = shape.own.begin(); it != own_end; ++it) mark[w.point(it->dx, it->dy)] = 20;
-        }
+  // Every find sets the same mark, so the board is scanned once and each stone tried in
+  // all orientations.
+  for (int p = b.first_point; p <= b.last_point; ++p) {
+    const std::uint8_t c = b.board[p];
+    if (c != BLACK && c != WHITE) continue;  // cell (0, 0) is an own cell of every shape
+    // The own cells of a shape touch side by side: they are all stones of one string.
+    if (g.string_size[g.string_head[p]] < SMALLEST_SOLID_SHAPE) continue;
+    for (int o = 0; o < 8; ++o) {
+      const PatternWindow w(*this, static_cast<Point>(p), o);
+      for (const auto& shape : SOLID_SHAPES) {
+        auto holds = [&](const ShapeCell& cell) { return w.is(cell.dx, cell.dy, c); };
+        const auto own_end = shape.own.begin() + shape.own_count;
+        const auto free_end = shape.free.begin() + shape.free_count;
+        if (!std::all_of(shape.own.begin(), own_end, holds)) continue;
+        if (std::any_of(shape.free.begin(), free_end, holds)) continue;
+        for (auto it = shape.own.begin(); it != own_end; ++it) mark[w.point(it->dx, it->dy)] = 20;
       }
     }
   }
@@ -447,9 +458,12 @@ void GoEngine::mark_diagonal_unit_pairs() {
   const auto& u = unit_table;
   auto& strict = eye_tables.unit_eye_score_strict;
   auto& loose = eye_tables.unit_eye_score_loose;
-  for (int o = 0; o < 8; ++o) {
-    for (int pi = b.first_point; pi <= b.last_point; ++pi) {
-      if (!is_stone(b.board[pi])) continue;  // cell (0, 0) or its neighbours hold the stones
+  // A score is only ever raised to 12 where it is not 0, and the tests read no more
+  // than whether it is 0, so the order of the finds is free: each stone is tried in
+  // all orientations in one scan of the board.
+  for (int pi = b.first_point; pi <= b.last_point; ++pi) {
+    if (!is_stone(b.board[pi])) continue;  // cell (0, 0) or its neighbours hold the stones
+    for (int o = 0; o < 8; ++o) {
       const PatternWindow w(*this, static_cast<Point>(pi), o);
       auto single = [&](Point q) { return g.string_size[g.string_head[q]] == 1; };
       auto one_string = [&](Point q) { return u.unit_string_count[at(b.unit_of_point[q])] == 1; };

@@ -220,7 +220,12 @@ class GoEngine {
   void record_setup_from_board();
   std::int16_t get_min_edge_line(Point point) const;
   std::int16_t get_max_edge_line(Point point) const;
-  static std::int16_t look_up_step_table(const std::int16_t* table, std::int16_t x);
+  // Inline: the life percentages look it up for every level of every claim row.
+  static std::int16_t look_up_step_table(const std::int16_t* table, std::int16_t x) {
+    int i = 1;
+    while (i < 15 && x >= table[i]) ++i;
+    return table[16 + i];
+  }
   std::int16_t get_neighbour_colour_mask(Point point, Colour colour, std::int16_t first_dir,
                                          std::int16_t last_dir) const;
   void init_corner_points();
@@ -493,6 +498,9 @@ class GoEngine {
   void sort_move_list();
   std::int16_t is_branching_exceeded() const;
   void build_reply_list(Colour replier);
+  // The candidates kept for the attacker's move just played, added to candidates[1..];
+  // false when none were kept.
+  bool take_kept_attack_reading(std::array<std::int16_t, BOARD_POINTS + 1>& candidates, int& count);
   void append_move(std::int16_t move, std::int16_t score);
   // --- Link templates (link_templates.cpp).
   void write_link(Point stone, Point partner, int value);

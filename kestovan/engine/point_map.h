@@ -75,4 +75,20 @@ struct ColourMaps {
   bool operator==(const ColourMaps&) const = default;
 };
 
+// The points first..last for which keep(point) holds, in rising order: a scan made once
+// for loops that pass over the same few points again and again.
+struct PointList {
+  std::array<std::int16_t, BOARD_POINTS> points;  // the first count are set
+  int count = 0;
+
+  template <typename Keep>
+  PointList(int first, int last, Keep keep) {
+    for (int p = first; p <= last; ++p) {
+      if (keep(p)) points[static_cast<std::size_t>(count++)] = static_cast<std::int16_t>(p);
+    }
+  }
+  const std::int16_t* begin() const { return points.data(); }
+  const std::int16_t* end() const { return points.data() + count; }
+};
+
 }  // namespace go

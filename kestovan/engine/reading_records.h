@@ -52,6 +52,18 @@ struct ReaderState {
   std::uint8_t collect_candidates = 1;
 };
 
+// The shallow reader's candidates after each attacker move an attack list was ordered
+// with, kept for the defender's reply list when that move is played from the same
+// position: the same reading there would gather the same candidates.
+inline constexpr int KEPT_ATTACK_MOVES = 8;
+inline constexpr int KEPT_ATTACK_CANDIDATES = 24;
+struct KeptAttackReadings {
+  int count = 0;
+  std::array<std::int16_t, KEPT_ATTACK_MOVES> move{};
+  std::array<std::int16_t, KEPT_ATTACK_MOVES> candidate_count{};
+  std::array<std::array<std::int16_t, KEPT_ATTACK_CANDIDATES>, KEPT_ATTACK_MOVES> candidates{};
+};
+
 // The deep reader's stack; every read_string_status sets it up afresh.
 struct ReadingStack {
   std::int16_t level_done = 0;
@@ -74,6 +86,10 @@ struct ReadingStack {
   std::int16_t list_branching = 0;
   std::array<std::int16_t, MOVE_LIST_CAPACITY + 1> move_list{};   // 1-based
   std::array<std::int16_t, MOVE_LIST_CAPACITY + 1> move_score{};  // 1-based
+  // By the depth of the attack list: only one list of a depth is open at a time.
+  std::array<KeptAttackReadings, READING_DEPTH_CAPACITY> kept_attack_readings{};
+  // Cleared only by the tests, to read every reply list's candidates afresh.
+  bool keep_attack_readings = true;
 };
 
 // Per-unit copies of the tactical results, read by the capture races.

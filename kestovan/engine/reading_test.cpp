@@ -293,6 +293,44 @@ TEST(TacticalReading, RandomPositionsAreRestored) {
   }
 }
 
+// The defender's candidates kept from the ordering of an attack list stand for a fresh
+// reading in the position the attacker's move makes: deep readings of crowded random
+// positions answer alike with and without them, also after each of a few more stones.
+TEST(TacticalReading, KeptAttackReadingsAnswerAsFreshReadings) {
+  testing::Xorshift32 rng{2718};
+  int reads_with_kept_lists = 0;
+  for (int round = 0; round < 24; ++round) {
+    const int size = round % 2 == 0 ? 9 : 13;
+    auto kept = testing::make_engine(size);
+    testing::play_random_stones(*kept, rng, size * size * 3 / 5, 1);
+    kept->rebuild_strings_from_board();
+    for (int change = 0; change < 3; ++change) {
+      auto fresh = std::make_unique<GoEngine>(*kept);
+      fresh->reading_stack.keep_attack_readings = false;
+      const auto& b = kept->board_state;
+      const auto& g = kept->game_state;
+      for (int p = b.first_point; p <= b.last_point; ++p) {
+        if (b.board[p] != BLACK && b.board[p] != WHITE) continue;
+        if (g.string_liberties[g.string_head[p]] > 3) continue;
+        for (const Colour side : {BLACK, WHITE}) {
+          const auto point = static_cast<Point>(p);
+          ASSERT_EQ(kept->read_string_status(point, side), fresh->read_string_status(point, side))
+              << "round " << round << " change " << change << " point " << p << " side " << int{side};
+          const auto& lists = kept->reading_stack.kept_attack_readings;
+          if (std::any_of(lists.begin(), lists.end(), [](const KeptAttackReadings& k) { return k.count > 0; })) {
+            ++reads_with_kept_lists;
+          }
+        }
+      }
+      ASSERT_EQ(position_difference(*kept, *fresh), "") << "round " << round;
+      // One more stone of either colour, and the same readings again.
+      testing::play_random_stones(*kept, rng, 1, 20);
+      kept->rebuild_strings_from_board();
+    }
+  }
+  EXPECT_GT(reads_with_kept_lists, 0);
+}
+
 struct StatusCase {
   const char* name;
   std::vector<std::string> top_rows;

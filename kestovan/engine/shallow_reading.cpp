@@ -120,6 +120,15 @@ std::int16_t GoEngine::read_capture_for(Point point, Colour side_to_move, bool w
   if (with_candidates) collect_capture_candidates(point);
   const Point head = g.string_head[point];
   if (g.string_liberties[head] >= 3) return STATUS_LIVES;
+  if (!with_candidates) {
+    // Settled by the liberty count alone whatever the lists would hold: a defender to
+    // move with two liberties lives, an attacker to move against one captures. Only
+    // the answer is wanted, so the lists are not made.
+    const std::int16_t count = g.string_liberties[head];
+    const bool defender_first = side_to_move == b.board[point];
+    if (count == 0 || (count == 1 && !defender_first)) return STATUS_DIES;
+    if (count == 2 && defender_first) return STATUS_LIVES;
+  }
 
   rs.target_colour = b.board[point];
   rs.attacker_colour = static_cast<std::uint8_t>(3 - rs.target_colour);

@@ -1,6 +1,7 @@
 // Unit life percentages: from a unit's claim row through LIFE_TABLE, raised by the sets
 // of friendly units it can reach, and spread along the links after the passes.
 #include <algorithm>
+#include <cstring>
 
 #include "kestovan/engine/go_engine.h"
 
@@ -62,12 +63,21 @@ GoEngine::LifePercents GoEngine::compute_life_percents(const ClaimRow& row) {
   int n = 0;
   int own_count = 0;
   int claimed_sum = 0;
-  for (int r = 1; r <= rc.region_count; ++r) {
-    if (row[at(r)] <= 0) continue;
+  auto take = [&](int r) {
+    if (row[at(r)] <= 0) return;
     claimed[at(n++)] = {std::min<std::int16_t>(row[at(r)], 100), rc.region_value[at(r)]};
     if (r <= rc.eye_region_count) own_count = n;
     if (row[at(r)] >= 20) claimed_sum += rc.region_value[at(r)];
+  };
+  // A unit claims few regions: four cells at a time are passed over while all are 0.
+  int r = 1;
+  for (; r + 3 <= rc.region_count; r += 4) {
+    std::uint64_t four = 0;
+    std::memcpy(&four, &row[at(r)], sizeof four);
+    if (four == 0) continue;
+    for (int i = r; i < r + 4; ++i) take(i);
   }
+  for (; r <= rc.region_count; ++r) take(r);
   friend_sets.claimed_value_sum = clamp16(claimed_sum);
   // The own percentage sorts its part of the list; the whole list is sorted after it.
   const std::int16_t* life_table = board_state.life_table.data();
