@@ -238,22 +238,52 @@ struct WalkPosition {
   std::int8_t block_lives = -1;                                 // -1 until read
   std::int8_t walker_survives = -1;                             // -1 until read
   std::array<std::int16_t, 4> diagonal_rating{-1, -1, -1, -1};  // directions 4..7, -1 until rated
+  // The read fields whose capture readings may depend on more than string liberties:
+  // WIDE_BLOCK_LIVES, WIDE_WALKER_SURVIVES, WIDE_DIAGONAL << (direction - 4).
+  std::uint8_t wide = 0;
 };
+inline constexpr std::uint8_t WIDE_BLOCK_LIVES = 1;
+inline constexpr std::uint8_t WIDE_WALKER_SURVIVES = 2;
+inline constexpr std::uint8_t WIDE_DIAGONAL = 4;
 
-// The walk positions of every start point, kept from one strength-map extension to the
-// next on the same position (the strength maps differ between the extensions of one
-// evaluation, the positions the walks play do not). Valid while everything they were
-// read from is as it was: the board, the strings, the ko point, the cut marks, the link
-// pass's trial flags and the walking colour.
+// One bit per board point.
+using PointBits = std::array<std::uint64_t, (BOARD_POINTS + 63) / 64>;
+
+// The walk positions of every start point and walking colour, kept from one strength-map
+// extension to the next (the strength maps differ between extensions, the positions the
+// walks play do not). A start point's entries count while what they were read from is
+// as it was:
+//   - what the shapes and the capture readings answered from string liberties alone (a
+//     string of three or more liberties, one the attacker takes at once, one the
+//     defender holds at once) read nothing beyond the 5x5 square around the start point
+//     and the strings with a stone in it: it holds while no board code in that square
+//     or on or next to one of those strings changes, and no cut mark or own-string
+//     status next to the start point;
+//   - the other readings (their entries' wide bits) hold only while nothing at all
+//     changed: the board, the strings, the cut marks and the statuses.
+// The ko point, the level, the set-up capture rule and the link pass's trial flags are
+// read everywhere: a change to one of them drops every entry.
 struct WalkMemo {
-  bool valid = false;
-  std::uint32_t stamp = 0;  // a start point's entries count when point_stamp holds it
-  PointMap<std::uint32_t> point_stamp{};
-  std::array<std::array<WalkPosition, 9>, BOARD_POINTS> positions{};
+  bool valid = false;  // the fields below "What the entries were read from" are noted
+  std::uint8_t colour = 0;  // of the last extension
+  // A start point's entries count when point_generation holds generation.
+  std::uint32_t generation = 1;
+  std::array<PointMap<std::uint32_t>, 2> point_generation{};  // by colour - 1
+  std::array<std::array<std::array<WalkPosition, 9>, BOARD_POINTS>, 2> positions{};
+  // By colour - 1 and start point: whether no entry has a wide bit, and the points whose
+  // board codes the entries depend on.
+  std::array<std::array<std::uint8_t, BOARD_POINTS>, 2> local{};
+  std::array<std::array<PointBits, BOARD_POINTS>, 2> region{};
+  // Set by a capture reading whose answer may depend on more than string liberties.
+  bool wide_reading = false;
+  // By string head, the string's stones and their neighbours, for the position the
+  // memo last noted when string_bits_stamp holds position_stamp.
+  std::uint32_t position_stamp = 0;
+  PointMap<std::uint32_t> string_bits_stamp{};
+  std::array<PointBits, BOARD_POINTS> string_bits{};
   // Which walk position is on the board now: -1 neither stone.
   int placed = -1;
   // What the entries were read from.
-  std::uint8_t colour = 0;
   std::int16_t board_size = 0;
   std::int16_t play_level = 0;
   std::int16_t ko_point = 0;

@@ -279,6 +279,8 @@ class GoEngine {
   // Diagonal links (diagonal_links.cpp).
   std::int16_t rate_diagonal_link(Point a, Point b, Point c, Point d);
   std::int16_t rate_diagonal_move(Point a, Point b);
+  // read_capture_answer, noting for the walk memo an answer that may read far.
+  std::int16_t read_link_answer(Point point, Colour side_to_move);
   // Units of strings (units.cpp).
   void build_units();
   void radiate_unit(int unit, Colour colour);
@@ -510,6 +512,12 @@ class GoEngine {
   bool walk_block_lives(Point point, int position);
   bool walk_walker_survives(Point point, int position);
   std::int16_t walk_diagonal_rating(Point point, int position, int direction);
+  bool walk_memo_unchanged() const;
+  bool walk_memo_keys_hold() const;
+  void drop_changed_walk_entries();
+  void note_walk_region(Point point, PointBits& region);
+  void note_walk_reading(Point point, WalkPosition& entry, std::uint8_t wide);
+  static void forget_wide_readings(WalkPosition& entry);
   std::uint8_t escape_shape(Point point) const;
   std::int16_t escape_from_shape(Point point, std::uint8_t shape) const;
   // --- Area maps (area_maps.cpp).

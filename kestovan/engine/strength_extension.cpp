@@ -40,38 +40,57 @@ void keep_cells(Map& kept, const From& now) {
 }  // namespace
 
 // Whether the walk positions kept were read from the position now on the board, for
-// walks of colour.
-bool GoEngine::walk_memo_holds(Colour colour) const {
+// walks of colour, with nothing at all changed since.
+bool GoEngine::walk_memo_holds(Colour colour) const { return walk_memo.colour == colour && walk_memo_unchanged(); }
+
+// Whether nothing the walks read changed since the memo last noted the position.
+bool GoEngine::walk_memo_unchanged() const {
+  const auto& m = walk_memo;
+  const auto& b = board_state;
+  const auto& g = game_state;
+  return m.valid && walk_memo_keys_hold() && same_cells(m.board, b.board) &&
+         same_cells(m.string_liberties, g.string_liberties) && same_cells(m.string_head, g.string_head) &&
+         same_cells(m.string_next, g.string_next) && same_cells(m.string_tail, g.string_tail) &&
+         same_cells(m.string_size, g.string_size) && same_cells(m.cut_mark, link_templates.cut_mark) &&
+         same_cells(m.string_status_own, b.string_status_own);
+}
+
+// Whether the settings every entry reads are as the memo noted them.
+bool GoEngine::walk_memo_keys_hold() const {
   const auto& m = walk_memo;
   const auto& b = board_state;
   const auto& g = game_state;
   const auto& rs = reach_scratch;
-  return m.valid && m.colour == colour && m.board_size == b.board_size && m.play_level == g.play_level &&
-         m.ko_point == b.ko_point && m.setup_capture_rule == g.setup_capture_rule &&
-         m.trial_stone_flag == rs.trial_stone_flag && m.stone_was_there == rs.stone_was_there &&
-         same_cells(m.board, b.board) && same_cells(m.string_liberties, g.string_liberties) &&
-         same_cells(m.string_head, g.string_head) && same_cells(m.string_next, g.string_next) &&
-         same_cells(m.string_tail, g.string_tail) && same_cells(m.string_size, g.string_size) &&
-         same_cells(m.cut_mark, link_templates.cut_mark) && same_cells(m.string_status_own, b.string_status_own);
+  return m.board_size == b.board_size && m.play_level == g.play_level && m.ko_point == b.ko_point &&
+         m.setup_capture_rule == g.setup_capture_rule && m.trial_stone_flag == rs.trial_stone_flag &&
+         m.stone_was_there == rs.stone_was_there;
 }
 
-// Keeps the walk positions when they were read from this position; otherwise forgets
-// them and notes the position they will be read from.
+// Drops the entries of every start point that may have read something that changed
+// since the memo last noted the position, then notes the position now on the board.
 void GoEngine::start_walk_memo(Colour colour) {
   auto& m = walk_memo;
-  m.placed = -1;
-  if (walk_memo_holds(colour)) return;
   const auto& b = board_state;
   const auto& g = game_state;
-  forget_walk_memo();
-  m.valid = true;
+  m.placed = -1;
   m.colour = colour;
-  m.board_size = b.board_size;
-  m.play_level = g.play_level;
-  m.ko_point = b.ko_point;
-  m.setup_capture_rule = g.setup_capture_rule;
-  m.trial_stone_flag = reach_scratch.trial_stone_flag;
-  m.stone_was_there = reach_scratch.stone_was_there;
+  if (walk_memo_unchanged()) return;
+  if (++m.position_stamp == 0) {
+    m.string_bits_stamp.fill_points(0);
+    m.position_stamp = 1;
+  }
+  if (!m.valid || !walk_memo_keys_hold()) {
+    forget_walk_memo();
+    m.valid = true;
+    m.board_size = b.board_size;
+    m.play_level = g.play_level;
+    m.ko_point = b.ko_point;
+    m.setup_capture_rule = g.setup_capture_rule;
+    m.trial_stone_flag = reach_scratch.trial_stone_flag;
+    m.stone_was_there = reach_scratch.stone_was_there;
+  } else {
+    drop_changed_walk_entries();
+  }
   keep_cells(m.board, b.board);
   keep_cells(m.string_liberties, g.string_liberties);
   keep_cells(m.string_head, g.string_head);
@@ -82,12 +101,85 @@ void GoEngine::start_walk_memo(Colour colour) {
   keep_cells(m.string_status_own, b.string_status_own);
 }
 
+void GoEngine::drop_changed_walk_entries() {
+  auto& m = walk_memo;
+  const auto& b = board_state;
+  const auto& cut = link_templates.cut_mark;
+  PointBits moved{};
+  for (int p = b.first_point; p <= b.last_point; ++p) {
+    if (m.board[p] != b.board[p]) moved[at(p >> 6)] |= std::uint64_t{1} << (p & 63);
+    if (m.cut_mark[p] != cut[p] || m.string_status_own[p] != b.string_status_own[p]) {
+      // Read only on the start point's eight neighbours.
+      for (auto& generation : m.point_generation) {
+        generation[p] = 0;
+        for (int d = 0; d < 8; ++d) generation[p + b.dir_offset[at(d)]] = 0;
+      }
+    }
+  }
+  for (int c = 0; c < 2; ++c) {
+    auto& generation = m.point_generation[at(c)];
+    auto& local = m.local[at(c)];
+    const auto& region = m.region[at(c)];
+    for (int p = b.first_point; p <= b.last_point; ++p) {
+      if (generation[p] != m.generation) continue;
+      bool keep = true;
+      for (std::size_t w = 0; keep && w < moved.size(); ++w) keep = (region[at(p)][w] & moved[w]) == 0;
+      if (!keep) {
+        generation[p] = 0;
+      } else if (local[at(p)] == 0) {
+        for (WalkPosition& w : m.positions[at(c)][at(p)]) forget_wide_readings(w);
+        local[at(p)] = 1;
+      }
+    }
+  }
+}
+
+// Marks the fields of w read with a wide reading unread.
+void GoEngine::forget_wide_readings(WalkPosition& w) {
+  if ((w.wide & WIDE_BLOCK_LIVES) != 0) w.block_lives = -1;
+  if ((w.wide & WIDE_WALKER_SURVIVES) != 0) w.walker_survives = -1;
+  for (int k = 0; k < 4; ++k) {
+    if ((w.wide & WIDE_DIAGONAL << k) != 0) w.diagonal_rating[at(k)] = -1;
+  }
+  w.wide = 0;
+}
+
 void GoEngine::forget_walk_memo() {
   auto& m = walk_memo;
   m.valid = false;
-  if (++m.stamp == 0) {
-    m.point_stamp.fill_points(0);
-    m.stamp = 1;
+  if (++m.generation == 0) {
+    for (auto& generation : m.point_generation) generation.fill_points(0);
+    m.generation = 1;
+  }
+}
+
+// The points whose board codes the entries of start point p can depend on: the 5x5
+// square around p, and the stones and neighbours of every string with a stone in it.
+void GoEngine::note_walk_region(Point p, PointBits& region) {
+  auto& m = walk_memo;
+  const auto& b = board_state;
+  const auto& g = game_state;
+  region.fill(0);
+  auto mark = [](PointBits& bits, int q) {
+    if (q >= 0 && q < BOARD_POINTS) bits[at(q >> 6)] |= std::uint64_t{1} << (q & 63);
+  };
+  for (int dy = -2; dy <= 2; ++dy) {
+    for (int dx = -2; dx <= 2; ++dx) {
+      const int q = p + dx + b.stride * dy;
+      mark(region, q);
+      if (b.board[q] != BLACK && b.board[q] != WHITE) continue;
+      const Point head = g.string_head[q];
+      PointBits& string = m.string_bits[at(head)];
+      if (m.string_bits_stamp[head] != m.position_stamp) {
+        m.string_bits_stamp[head] = m.position_stamp;
+        string.fill(0);
+        for (Point s = head; s != 0; s = g.string_next[s]) {
+          mark(string, s);
+          for (int d = 0; d < 4; ++d) mark(string, s + b.orth_offset[at(d)]);
+        }
+      }
+      for (std::size_t w = 0; w < region.size(); ++w) region[w] |= string[w];
+    }
   }
 }
 
@@ -263,14 +355,31 @@ void GoEngine::place_walk_position(Point p, int position) {
 // The memo's entry for walk position `position` of p, its shape read on first use.
 inline WalkPosition& GoEngine::walk_position(Point p, int position) {
   auto& m = walk_memo;
-  auto& entries = m.positions[at(p)];
-  if (m.point_stamp[p] != m.stamp) {
-    m.point_stamp[p] = m.stamp;
+  const int c = walk_state.walk_colour - 1;
+  auto& entries = m.positions[at(c)][at(p)];
+  if (m.point_generation[at(c)][p] != m.generation) {
+    m.point_generation[at(c)][p] = m.generation;
     entries.fill(WalkPosition{});
+    // Entries read outside an extension, or with stones of a walk on the board, last
+    // only while nothing changes.
+    const bool local = m.valid && m.placed == -1;
+    m.local[at(c)][at(p)] = local ? 1 : 0;
+    if (local) note_walk_region(p, m.region[at(c)][at(p)]);
   }
   WalkPosition& w = entries[at(position)];
   if (w.seen == 0) read_walk_position(p, position, w);
   return w;
+}
+
+// Notes, after a capture reading for field `wide` of entry w of the walks from p,
+// whether its answer may depend on more than string liberties.
+void GoEngine::note_walk_reading(Point p, WalkPosition& w, std::uint8_t wide) {
+  auto& m = walk_memo;
+  if (m.wide_reading) {
+    w.wide = static_cast<std::uint8_t>(w.wide | wide);
+    m.local[at(walk_state.walk_colour - 1)][at(p)] = 0;
+  }
+  m.wide_reading = false;
 }
 
 void GoEngine::read_walk_position(Point p, int position, WalkPosition& w) {
@@ -316,7 +425,9 @@ bool GoEngine::walk_block_lives(Point p, int position) {
   if (w.block_lives < 0) {
     place_walk_position(p, position);
     const auto block = static_cast<Point>(p + board_state.dir_offset[at(position - 1)]);
-    w.block_lives = read_capture_answer(block, walk_state.walk_colour) == STATUS_LIVES ? 1 : 0;
+    walk_memo.wide_reading = false;
+    w.block_lives = read_link_answer(block, walk_state.walk_colour) == STATUS_LIVES ? 1 : 0;
+    note_walk_reading(p, w, WIDE_BLOCK_LIVES);
   }
   return w.block_lives != 0;
 }
@@ -326,8 +437,10 @@ bool GoEngine::walk_walker_survives(Point p, int position) {
   WalkPosition& w = walk_position(p, position);
   if (w.walker_survives < 0) {
     place_walk_position(p, position);
+    walk_memo.wide_reading = false;
     w.walker_survives =
-        board_state.board[p] != EMPTY && read_capture_answer(p, walk_state.walk_colour) != STATUS_DIES ? 1 : 0;
+        board_state.board[p] != EMPTY && read_link_answer(p, walk_state.walk_colour) != STATUS_DIES ? 1 : 0;
+    note_walk_reading(p, w, WIDE_WALKER_SURVIVES);
   }
   return w.walker_survives != 0;
 }
@@ -338,7 +451,9 @@ std::int16_t GoEngine::walk_diagonal_rating(Point p, int position, int d) {
   std::int16_t& r = w.diagonal_rating[at(d - 4)];
   if (r < 0) {
     place_walk_position(p, position);
+    walk_memo.wide_reading = false;
     r = rate_diagonal_move(p, static_cast<Point>(p + board_state.dir_offset[at(d)]));
+    note_walk_reading(p, w, static_cast<std::uint8_t>(WIDE_DIAGONAL << (d - 4)));
   }
   return r;
 }
