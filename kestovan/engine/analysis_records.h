@@ -264,7 +264,7 @@ using PointBits = std::array<std::uint64_t, (BOARD_POINTS + 63) / 64>;
 // The ko point, the level, the set-up capture rule and the link pass's trial flags are
 // read everywhere: a change to one of them drops every entry.
 struct WalkMemo {
-  bool valid = false;  // the fields below "What the entries were read from" are noted
+  bool valid = false;       // the fields below "What the entries were read from" are noted
   std::uint8_t colour = 0;  // of the last extension
   // A start point's entries count when point_generation holds generation.
   std::uint32_t generation = 1;
