@@ -298,17 +298,21 @@ std::int16_t GoEngine::choose_block_from(Point h) {
       for (int i = 1; i <= ws.open_neighbour_count; ++i) {
         const Point s = ws.open_neighbours[at(i)];
         const int d = direction[at(i)];
-        if ((blocked.empty >> d & 1) == 0) continue;
+        if (ws.open_neighbour_bonus[at(i)] == 0 || (blocked.empty >> d & 1) == 0) continue;
+        cost += ws.walk_strength - map[s] + escape_from_shape(s, blocked.escape_shape[at(d)]);
+      }
+      // A diagonal neighbour adds nothing negative: once the cost reaches the best,
+      // the candidate cannot be chosen, and its other ratings are not needed.
+      for (int i = 1; i <= ws.open_neighbour_count && cost < best; ++i) {
+        const Point s = ws.open_neighbours[at(i)];
+        const int d = direction[at(i)];
+        if (ws.open_neighbour_bonus[at(i)] != 0 || (blocked.empty >> d & 1) == 0) continue;
         const int escape = escape_from_shape(s, blocked.escape_shape[at(d)]);
-        if (ws.open_neighbour_bonus[at(i)] != 0) {
-          cost += ws.walk_strength - map[s] + escape;
-        } else {
-          const int r = walk_diagonal_rating(h, position, d);
-          ratings[at(d)] = static_cast<std::int16_t>(r);
-          const int x = ws.walk_strength * r / 100 - map[s];
-          if (x > 0) cost += x;
-          cost += escape * r / 100;
-        }
+        const int r = walk_diagonal_rating(h, position, d);
+        ratings[at(d)] = static_cast<std::int16_t>(r);
+        const int x = ws.walk_strength * r / 100 - map[s];
+        if (x > 0) cost += x;
+        cost += escape * r / 100;
       }
     }
     if (cost < best) {
