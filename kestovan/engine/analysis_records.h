@@ -246,6 +246,16 @@ inline constexpr std::uint8_t WIDE_BLOCK_LIVES = 1;
 inline constexpr std::uint8_t WIDE_WALKER_SURVIVES = 2;
 inline constexpr std::uint8_t WIDE_DIAGONAL = 4;
 
+// What one walk credited, kept with the strength-map cells it read.
+inline constexpr int WALK_WINDOW_CELLS = 29;  // the 5x5 square and the four points three lines out
+struct KeptWalk {
+  std::uint32_t serial = 0;  // of the start point's entries it was found with; 0 none
+  std::array<std::uint8_t, WALK_WINDOW_CELLS> strengths{};
+  std::int16_t count = 0;
+  std::array<std::int16_t, 8> points{};
+  std::array<std::int16_t, 8> percents{};
+};
+
 // One bit per board point.
 using PointBits = std::array<std::uint64_t, (BOARD_POINTS + 63) / 64>;
 
@@ -274,6 +284,11 @@ struct WalkMemo {
   // board codes the entries depend on.
   std::array<std::array<std::uint8_t, BOARD_POINTS>, 2> local{};
   std::array<std::array<PointBits, BOARD_POINTS>, 2> region{};
+  // By colour - 1 and start point: a number given the entries each time they are
+  // started or lose a wide reading, and the last walk found with them.
+  std::uint32_t serial = 0;
+  std::array<std::array<std::uint32_t, BOARD_POINTS>, 2> entries_serial{};
+  std::array<std::array<KeptWalk, BOARD_POINTS>, 2> walks{};
   // Set by a capture reading whose answer may depend on more than string liberties.
   bool wide_reading = false;
   // By string head, the string's stones and their neighbours, for the position the

@@ -2,6 +2,7 @@
 // played there, the opponent blocks where it leaves the least room, and the colour's
 // strength is credited to the neighbours the stone could still reach.
 #include <algorithm>
+#include <cstring>
 
 #include "kestovan/engine/go_engine.h"
 
@@ -14,17 +15,61 @@ void GoEngine::extend_strength_map(Colour colour) {
   ws.walk_result.fill_range(b.first_point, b.last_point, 0);
   ws.walk_colour = colour;
   start_walk_memo(colour);
+  auto& walks = walk_memo.walks[at(colour - 1)];
   for (int pi = b.first_point; pi <= b.last_point; ++pi) {
     if (b.board[pi] != EMPTY || map[pi] == 0) continue;
-    walk_from(static_cast<Point>(pi));
-    for (int i = 1; i <= ws.walk_count; ++i) {
-      const Point q = ws.walk_points[at(i)];
-      const int v = ws.walk_percents[at(i)] * ws.walk_strength / 100;
+    const auto p = static_cast<Point>(pi);
+    KeptWalk& kept = walks[at(p)];
+    if (!walk_kept(p, kept)) {
+      walk_from(p);
+      keep_walk(p, kept);
+    }
+    const int strength = map[p];
+    for (int i = 0; i < kept.count; ++i) {
+      const Point q = kept.points[at(i)];
+      const int v = kept.percents[at(i)] * strength / 100;
       if (map[q] < v && ws.walk_result[q] < v) ws.walk_result[q] = static_cast<std::uint8_t>(v);
     }
   }
   for (int p = b.first_point; p <= b.last_point; ++p) {
     if (b.board[p] == EMPTY) map[p] = std::max(map[p], ws.walk_result[p]);
+  }
+}
+
+// Whether kept holds the walk from p: found with the entries p has now, on the
+// strength-map cells it reads (the 5x5 square around p, and the points three lines out
+// beside the far points of its orthogonal blocks) as they are now.
+bool GoEngine::walk_kept(Point p, const KeptWalk& kept) const {
+  const auto& m = walk_memo;
+  const auto& b = board_state;
+  const auto& map = b.strength_map[walk_state.walk_colour];
+  const int c = walk_state.walk_colour - 1;
+  if (kept.serial == 0 || m.point_generation[at(c)][p] != m.generation || kept.serial != m.entries_serial[at(c)][at(p)]) {
+    return false;
+  }
+  for (int dy = -2; dy <= 2; ++dy) {
+    if (std::memcmp(&kept.strengths[at(5 * (dy + 2))], &map[p - 2 + b.stride * dy], 5) != 0) return false;
+  }
+  for (int d = 0; d < 4; ++d) {
+    if (kept.strengths[at(25 + d)] != map[p + 3 * b.dir_offset[at(d)]]) return false;
+  }
+  return true;
+}
+
+// Keeps what the walk just made from p credited, with the cells it read.
+void GoEngine::keep_walk(Point p, KeptWalk& kept) {
+  const auto& m = walk_memo;
+  const auto& b = board_state;
+  const auto& ws = walk_state;
+  const auto& map = b.strength_map[ws.walk_colour];
+  const int c = ws.walk_colour - 1;
+  kept.serial = m.point_generation[at(c)][p] == m.generation ? m.entries_serial[at(c)][at(p)] : 0;
+  for (int dy = -2; dy <= 2; ++dy) std::memcpy(&kept.strengths[at(5 * (dy + 2))], &map[p - 2 + b.stride * dy], 5);
+  for (int d = 0; d < 4; ++d) kept.strengths[at(25 + d)] = map[p + 3 * b.dir_offset[at(d)]];
+  kept.count = ws.walk_count;
+  for (int i = 1; i <= ws.walk_count; ++i) {
+    kept.points[at(i - 1)] = ws.walk_points[at(i)];
+    kept.percents[at(i - 1)] = ws.walk_percents[at(i)];
   }
 }
 
@@ -129,6 +174,7 @@ void GoEngine::drop_changed_walk_entries() {
       } else if (local[at(p)] == 0) {
         for (WalkPosition& w : m.positions[at(c)][at(p)]) forget_wide_readings(w);
         local[at(p)] = 1;
+        m.entries_serial[at(c)][at(p)] = next_walk_serial();
       }
     }
   }
@@ -142,6 +188,18 @@ void GoEngine::forget_wide_readings(WalkPosition& w) {
     if ((w.wide & WIDE_DIAGONAL << k) != 0) w.diagonal_rating[at(k)] = -1;
   }
   w.wide = 0;
+}
+
+// A number no kept walk holds yet: on wrapping round every kept walk is dropped.
+std::uint32_t GoEngine::next_walk_serial() {
+  auto& m = walk_memo;
+  if (++m.serial == 0) {
+    for (auto& walks : m.walks) {
+      for (KeptWalk& kept : walks) kept.serial = 0;
+    }
+    m.serial = 1;
+  }
+  return m.serial;
 }
 
 void GoEngine::forget_walk_memo() {
@@ -363,6 +421,7 @@ inline WalkPosition& GoEngine::walk_position(Point p, int position) {
   auto& entries = m.positions[at(c)][at(p)];
   if (m.point_generation[at(c)][p] != m.generation) {
     m.point_generation[at(c)][p] = m.generation;
+    m.entries_serial[at(c)][at(p)] = next_walk_serial();
     entries.fill(WalkPosition{});
     // Entries read outside an extension, or with stones of a walk on the board, last
     // only while nothing changes.
