@@ -285,10 +285,14 @@ struct WalkMemo {
   std::array<std::array<std::uint8_t, BOARD_POINTS>, 2> local{};
   std::array<std::array<PointBits, BOARD_POINTS>, 2> region{};
   // By colour - 1 and start point: a number given the entries each time they are
-  // started or lose a wide reading, and the last walk found with them.
+  // started or lose a wide reading, and walks found with them.
   std::uint32_t serial = 0;
   std::array<std::array<std::uint32_t, BOARD_POINTS>, 2> entries_serial{};
-  std::array<std::array<KeptWalk, BOARD_POINTS>, 2> walks{};
+  // The last few walks, each on its own strength maps: the extensions of one
+  // evaluation walk on different maps, which the next evaluation may meet again.
+  static constexpr int KEPT_WALKS = 4;
+  std::array<std::array<std::array<KeptWalk, KEPT_WALKS>, BOARD_POINTS>, 2> walks{};
+  std::array<std::array<std::uint8_t, BOARD_POINTS>, 2> next_kept_walk{};
   // Set by a capture reading whose answer may depend on more than string liberties.
   bool wide_reading = false;
   // By string head, the string's stones and their neighbours, for the position the

@@ -15,19 +15,30 @@ void GoEngine::extend_strength_map(Colour colour) {
   ws.walk_result.fill_range(b.first_point, b.last_point, 0);
   ws.walk_colour = colour;
   start_walk_memo(colour);
-  auto& walks = walk_memo.walks[at(colour - 1)];
+  auto& m = walk_memo;
   for (int pi = b.first_point; pi <= b.last_point; ++pi) {
     if (b.board[pi] != EMPTY || map[pi] == 0) continue;
     const auto p = static_cast<Point>(pi);
-    KeptWalk& kept = walks[at(p)];
-    if (!walk_kept(p, kept)) {
+    auto& kept_walks = m.walks[at(colour - 1)][at(p)];
+    const KeptWalk* found = nullptr;
+    for (const KeptWalk& kept : kept_walks) {
+      if (walk_kept(p, kept)) {
+        found = &kept;
+        break;
+      }
+    }
+    if (found == nullptr) {
       walk_from(p);
+      std::uint8_t& next = m.next_kept_walk[at(colour - 1)][at(p)];
+      KeptWalk& kept = kept_walks[next];
+      next = static_cast<std::uint8_t>((next + 1) % WalkMemo::KEPT_WALKS);
       keep_walk(p, kept);
+      found = &kept;
     }
     const int strength = map[p];
-    for (int i = 0; i < kept.count; ++i) {
-      const Point q = kept.points[at(i)];
-      const int v = kept.percents[at(i)] * strength / 100;
+    for (int i = 0; i < found->count; ++i) {
+      const Point q = found->points[at(i)];
+      const int v = found->percents[at(i)] * strength / 100;
       if (map[q] < v && ws.walk_result[q] < v) ws.walk_result[q] = static_cast<std::uint8_t>(v);
     }
   }
@@ -194,8 +205,10 @@ void GoEngine::forget_wide_readings(WalkPosition& w) {
 std::uint32_t GoEngine::next_walk_serial() {
   auto& m = walk_memo;
   if (++m.serial == 0) {
-    for (auto& walks : m.walks) {
-      for (KeptWalk& kept : walks) kept.serial = 0;
+    for (auto& colour : m.walks) {
+      for (auto& walks : colour) {
+        for (KeptWalk& kept : walks) kept.serial = 0;
+      }
     }
     m.serial = 1;
   }
