@@ -55,7 +55,8 @@ bool GoEngine::walk_kept(Point p, const KeptWalk& kept) const {
   const auto& b = board_state;
   const auto& map = b.strength_map[walk_state.walk_colour];
   const int c = walk_state.walk_colour - 1;
-  if (kept.serial == 0 || m.point_generation[at(c)][p] != m.generation || kept.serial != m.entries_serial[at(c)][at(p)]) {
+  if (kept.serial == 0 || m.point_generation[at(c)][p] != m.generation ||
+      kept.serial != m.entries_serial[at(c)][at(p)]) {
     return false;
   }
   for (int dy = -2; dy <= 2; ++dy) {
