@@ -63,6 +63,9 @@ struct LinkTemplates {
   PointMap<std::uint8_t> dead_neighbour_mark{};
 };
 
+// One bit per board point.
+using PointBits = std::array<std::uint64_t, (BOARD_POINTS + 63) / 64>;
+
 // One link a stone's rating wrote: the partner and the strength.
 struct LinkWrite {
   std::int16_t partner = 0;
@@ -101,6 +104,24 @@ struct LinkRatingCache {
   bool reads_beyond = false;
   bool stone_reads_beyond = false;
   bool in_pass = false;  // build_link_templates is rating
+  // Ratings made where a stone's square showed what it shows on a reference position,
+  // for the positions that show it so again: the trial positions of a search differ
+  // from the position searched only around their own stone. The reference is the
+  // position of the first pass after the board changed on more than a few points.
+  std::array<std::array<LinkRating, BOARD_POINTS>, 2> reference_ratings{};  // by colour - 1, point
+  bool reference_noted = false;
+  PointMap<std::uint8_t> reference_board{};
+  PointMap<std::int16_t> reference_head{};
+  PointMap<std::int16_t> reference_liberties{};
+  PointMap<std::uint8_t> reference_status{};
+  PointMap<std::uint8_t> reference_cut{};
+  ColourMaps<std::int16_t> reference_influence{};
+  // By point, whether the position now differs from the reference within four lines
+  // (REFERENCE_SQUARE_DIFFERS: a board code, a string, a status or a cut mark) or
+  // within two (REFERENCE_INFLUENCE_DIFFERS: either stone-influence map).
+  static constexpr std::uint8_t REFERENCE_SQUARE_DIFFERS = 1;
+  static constexpr std::uint8_t REFERENCE_INFLUENCE_DIFFERS = 2;
+  PointMap<std::uint8_t> reference_differs{};
 };
 
 // Unit numbers are 16-bit; this value marks a point reached by two or more units.
@@ -255,9 +276,6 @@ struct KeptWalk {
   std::array<std::int16_t, 8> points{};
   std::array<std::int16_t, 8> percents{};
 };
-
-// One bit per board point.
-using PointBits = std::array<std::uint64_t, (BOARD_POINTS + 63) / 64>;
 
 // The walk positions of every start point and walking colour, kept from one strength-map
 // extension to the next (the strength maps differ between extensions, the positions the

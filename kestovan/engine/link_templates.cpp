@@ -198,6 +198,9 @@ void GoEngine::rate_stone_links() {
   kept.reads_influence = cache.recording.reads_influence;
   kept.write_count = cache.recording.write_count;
   std::copy_n(cache.recording.writes.begin(), kept.write_count, kept.writes.begin());
+  if (cache.in_pass && kept.valid && shows_link_reference(s, kept.reads_influence)) {
+    cache.reference_ratings[at(lt.template_colour - 1)][at(s)] = kept;
+  }
 }
 
 // Drops the kept ratings of every stone whose 9x9 square changed since the last pass,
@@ -245,6 +248,82 @@ void GoEngine::check_link_rating_cache() {
   }
   cache.noted = true;
   cache.board_size = b.board_size;
+  compare_with_link_reference();
+  for (int c = 0; c < 2; ++c) {
+    for (int p = b.first_point; p <= b.last_point; ++p) {
+      LinkRating& rating = cache.ratings[at(c)][at(p)];
+      const LinkRating& reference = cache.reference_ratings[at(c)][at(p)];
+      if (!rating.valid && reference.valid && shows_link_reference(static_cast<Point>(p), reference.reads_influence)) {
+        rating = reference;
+      }
+    }
+  }
+}
+
+// Notes where the position differs from the reference; a position that differs on the
+// board on more than a few points becomes the reference itself.
+void GoEngine::compare_with_link_reference() {
+  auto& cache = link_rating_cache;
+  const auto& b = board_state;
+  const auto& g = game_state;
+  const auto& influence = b.stone_influence_map;
+  int moved = 0;
+  for (int p = b.first_point; p <= b.last_point && cache.reference_noted; ++p) {
+    if (cache.reference_board[p] != b.board[p]) ++moved;
+  }
+  const bool renew = !cache.reference_noted || moved > 4 || cache.board_size != b.board_size;
+  if (renew) {
+    for (auto& colour : cache.reference_ratings) {
+      for (auto& rating : colour) rating.valid = false;
+    }
+    cache.reference_noted = true;
+  }
+  cache.reference_differs.fill_points(0);
+  auto mark = [&](Point p, int reach, std::uint8_t flag) {
+    const int x = b.point_x[p], y = b.point_y[p], n = b.board_size;
+    for (int qy = std::max(1, y - reach); qy <= std::min(n, y + reach); ++qy) {
+      for (int qx = std::max(1, x - reach); qx <= std::min(n, x + reach); ++qx) {
+        auto& differs = cache.reference_differs[point_at(qx, qy)];
+        differs = static_cast<std::uint8_t>(differs | flag);
+      }
+    }
+  };
+  for (int pi = b.first_point; pi <= b.last_point; ++pi) {
+    const auto p = static_cast<Point>(pi);
+    const std::uint8_t code = b.board[p];
+    const bool stone = code == BLACK || code == WHITE;
+    const std::int16_t head = stone ? g.string_head[p] : std::int16_t{0};
+    const std::int16_t liberties = stone ? g.string_liberties[head] : std::int16_t{0};
+    const std::uint8_t cut = link_templates.cut_mark[p] != 0 ? 1 : 0;
+    if (renew) {
+      cache.reference_board[p] = code;
+      cache.reference_head[p] = head;
+      cache.reference_liberties[p] = liberties;
+      cache.reference_status[p] = b.string_status_own[p];
+      cache.reference_cut[p] = cut;
+      cache.reference_influence[BLACK][p] = influence[BLACK][p];
+      cache.reference_influence[WHITE][p] = influence[WHITE][p];
+      continue;
+    }
+    if (code == OFF_BOARD) continue;
+    if (cache.reference_board[p] != code || cache.reference_head[p] != head ||
+        cache.reference_liberties[p] != liberties || cache.reference_status[p] != b.string_status_own[p] ||
+        cache.reference_cut[p] != cut) {
+      mark(p, 4, LinkRatingCache::REFERENCE_SQUARE_DIFFERS);
+    }
+    if (cache.reference_influence[BLACK][p] != influence[BLACK][p] ||
+        cache.reference_influence[WHITE][p] != influence[WHITE][p]) {
+      mark(p, 2, LinkRatingCache::REFERENCE_INFLUENCE_DIFFERS);
+    }
+  }
+}
+
+// Whether the square a kept rating of a stone on p reads (its 9x9 square, and the
+// influence maps within two lines when it read them) shows what the reference shows.
+bool GoEngine::shows_link_reference(Point p, bool reads_influence) const {
+  const std::uint8_t differs = link_rating_cache.reference_differs[p];
+  return (differs & LinkRatingCache::REFERENCE_SQUARE_DIFFERS) == 0 &&
+         (!reads_influence || (differs & LinkRatingCache::REFERENCE_INFLUENCE_DIFFERS) == 0);
 }
 
 namespace {
