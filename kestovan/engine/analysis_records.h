@@ -268,10 +268,12 @@ inline constexpr std::uint8_t WIDE_WALKER_SURVIVES = 2;
 inline constexpr std::uint8_t WIDE_DIAGONAL = 4;
 
 // What one walk credited, kept with the strength-map cells it read.
-inline constexpr int WALK_WINDOW_CELLS = 29;  // the 5x5 square and the four points three lines out
+// The strength-map cells a walk reads, packed: the five rows of the 5x5 square around
+// its start point (one row a word), then the four points three lines out.
+using WalkWindow = std::array<std::uint64_t, 6>;
 struct KeptWalk {
   std::uint32_t serial = 0;  // of the start point's entries it was found with; 0 none
-  std::array<std::uint8_t, WALK_WINDOW_CELLS> strengths{};
+  WalkWindow strengths{};
   std::int16_t count = 0;
   std::array<std::int16_t, 8> points{};
   std::array<std::int16_t, 8> percents{};

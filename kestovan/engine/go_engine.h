@@ -521,8 +521,8 @@ class GoEngine {
   void note_walk_reading(Point point, WalkPosition& entry, std::uint8_t wide);
   static void forget_wide_readings(WalkPosition& entry);
   std::uint32_t next_walk_serial();
-  bool walk_kept(Point point, const KeptWalk& kept) const;
-  void keep_walk(Point point, KeptWalk& kept);
+  WalkWindow walk_window(Point point) const;
+  void keep_walk(Point point, KeptWalk& kept, const WalkWindow& window);
   std::uint8_t escape_shape(Point point) const;
   std::int16_t escape_from_shape(Point point, std::uint8_t shape) const;
   // --- Area maps (area_maps.cpp).

@@ -20,19 +20,23 @@ void GoEngine::extend_strength_map(Colour colour) {
     if (b.board[pi] != EMPTY || map[pi] == 0) continue;
     const auto p = static_cast<Point>(pi);
     auto& kept_walks = m.walks[at(colour - 1)][at(p)];
+    const WalkWindow window = walk_window(p);
     const KeptWalk* found = nullptr;
-    for (const KeptWalk& kept : kept_walks) {
-      if (walk_kept(p, kept)) {
-        found = &kept;
-        break;
+    const int c = colour - 1;
+    if (m.point_generation[at(c)][p] == m.generation) {
+      for (const KeptWalk& kept : kept_walks) {
+        if (kept.serial == m.entries_serial[at(c)][at(p)] && kept.strengths == window) {
+          found = &kept;
+          break;
+        }
       }
     }
     if (found == nullptr) {
       walk_from(p);
-      std::uint8_t& next = m.next_kept_walk[at(colour - 1)][at(p)];
+      std::uint8_t& next = m.next_kept_walk[at(c)][at(p)];
       KeptWalk& kept = kept_walks[next];
       next = static_cast<std::uint8_t>((next + 1) % WalkMemo::KEPT_WALKS);
-      keep_walk(p, kept);
+      keep_walk(p, kept, window);
       found = &kept;
     }
     const int strength = map[p];
@@ -47,37 +51,26 @@ void GoEngine::extend_strength_map(Colour colour) {
   }
 }
 
-// Whether kept holds the walk from p: found with the entries p has now, on the
-// strength-map cells it reads (the 5x5 square around p, and the points three lines out
-// beside the far points of its orthogonal blocks) as they are now.
-bool GoEngine::walk_kept(Point p, const KeptWalk& kept) const {
-  const auto& m = walk_memo;
+// The strength-map cells a walk from p reads: the 5x5 square around p, and the points
+// three lines out beside the far points of its orthogonal blocks.
+WalkWindow GoEngine::walk_window(Point p) const {
   const auto& b = board_state;
   const auto& map = b.strength_map[walk_state.walk_colour];
-  const int c = walk_state.walk_colour - 1;
-  if (kept.serial == 0 || m.point_generation[at(c)][p] != m.generation ||
-      kept.serial != m.entries_serial[at(c)][at(p)]) {
-    return false;
-  }
-  for (int dy = -2; dy <= 2; ++dy) {
-    if (std::memcmp(&kept.strengths[at(5 * (dy + 2))], &map[p - 2 + b.stride * dy], 5) != 0) return false;
-  }
-  for (int d = 0; d < 4; ++d) {
-    if (kept.strengths[at(25 + d)] != map[p + 3 * b.dir_offset[at(d)]]) return false;
-  }
-  return true;
+  WalkWindow window{};
+  for (int dy = -2; dy <= 2; ++dy) std::memcpy(&window[at(dy + 2)], &map[p - 2 + b.stride * dy], 5);
+  for (int d = 0; d < 4; ++d) window[5] |= std::uint64_t{map[p + 3 * b.dir_offset[at(d)]]} << (8 * d);
+  return window;
 }
 
-// Keeps what the walk just made from p credited, with the cells it read.
-void GoEngine::keep_walk(Point p, KeptWalk& kept) {
+// Keeps what the walk just made from p credited, with the entries it was found with
+// and the strength-map cells it read. A walk found with entries read outside an
+// extension is not kept.
+void GoEngine::keep_walk(Point p, KeptWalk& kept, const WalkWindow& window) {
   const auto& m = walk_memo;
-  const auto& b = board_state;
   const auto& ws = walk_state;
-  const auto& map = b.strength_map[ws.walk_colour];
   const int c = ws.walk_colour - 1;
   kept.serial = m.point_generation[at(c)][p] == m.generation ? m.entries_serial[at(c)][at(p)] : 0;
-  for (int dy = -2; dy <= 2; ++dy) std::memcpy(&kept.strengths[at(5 * (dy + 2))], &map[p - 2 + b.stride * dy], 5);
-  for (int d = 0; d < 4; ++d) kept.strengths[at(25 + d)] = map[p + 3 * b.dir_offset[at(d)]];
+  kept.strengths = window;
   kept.count = ws.walk_count;
   for (int i = 1; i <= ws.walk_count; ++i) {
     kept.points[at(i - 1)] = ws.walk_points[at(i)];
