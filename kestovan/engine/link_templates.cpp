@@ -210,7 +210,8 @@ void GoEngine::check_link_rating_cache() {
   const auto& b = board_state;
   const auto& g = game_state;
   const auto& influence = b.stone_influence_map;
-  if (!cache.noted || cache.board_size != b.board_size) {
+  const bool afresh = !cache.noted || cache.board_size != b.board_size;
+  if (afresh) {
     for (auto& colour : cache.ratings) {
       for (auto& rating : colour) rating.valid = false;
     }
@@ -248,7 +249,7 @@ void GoEngine::check_link_rating_cache() {
   }
   cache.noted = true;
   cache.board_size = b.board_size;
-  compare_with_link_reference();
+  compare_with_link_reference(afresh);
   for (int c = 0; c < 2; ++c) {
     for (int p = b.first_point; p <= b.last_point; ++p) {
       LinkRating& rating = cache.ratings[at(c)][at(p)];
@@ -261,8 +262,9 @@ void GoEngine::check_link_rating_cache() {
 }
 
 // Notes where the position differs from the reference; a position that differs on the
-// board on more than a few points becomes the reference itself.
-void GoEngine::compare_with_link_reference() {
+// board on more than a few points, or a pass that rates every stone afresh, makes the
+// position the reference itself.
+void GoEngine::compare_with_link_reference(bool afresh) {
   auto& cache = link_rating_cache;
   const auto& b = board_state;
   const auto& g = game_state;
@@ -271,7 +273,7 @@ void GoEngine::compare_with_link_reference() {
   for (int p = b.first_point; p <= b.last_point && cache.reference_noted; ++p) {
     if (cache.reference_board[p] != b.board[p]) ++moved;
   }
-  const bool renew = !cache.reference_noted || moved > 4 || cache.board_size != b.board_size;
+  const bool renew = afresh || !cache.reference_noted || moved > 4;
   if (renew) {
     for (auto& colour : cache.reference_ratings) {
       for (auto& rating : colour) rating.valid = false;
