@@ -104,6 +104,11 @@ struct LinkRatingCache {
   bool reads_beyond = false;
   bool stone_reads_beyond = false;
   bool in_pass = false;  // build_link_templates is rating
+  // By colour and empty point, the liberties a play there would have as counted from
+  // the board around it (-1: it captures or joins two strings), kept like the ratings
+  // while nothing within four lines changes; UNKNOWN_LIBERTIES until counted.
+  static constexpr std::int16_t UNKNOWN_LIBERTIES = -2;
+  ColourMaps<std::int16_t> liberties_after_play{};
   // Ratings made where a stone's square showed what it shows on a reference position,
   // for the positions that show it so again: the trial positions of a search differ
   // from the position searched only around their own stone. The reference is the

@@ -502,6 +502,7 @@ class GoEngine {
   void rate_one_orientation_simple(int orientation, const WindowColours& colours);
   void check_link_rating_cache();
   void compare_with_link_reference(bool afresh);
+  int kept_liberties_after_play(Point point, Colour colour);
   bool shows_link_reference(Point point, bool reads_influence) const;
   // --- Strength-map extension (strength_extension.cpp).
   void start_walk_memo(Colour colour);

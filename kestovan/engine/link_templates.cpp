@@ -78,6 +78,13 @@ int liberties_after_play(const GoEngine& e, Point p, Colour c) {
 }
 }  // namespace
 
+// liberties_after_play of p and c, counted once while nothing around p changes.
+int GoEngine::kept_liberties_after_play(Point p, Colour c) {
+  std::int16_t& kept = link_rating_cache.liberties_after_play[c][p];
+  if (kept == LinkRatingCache::UNKNOWN_LIBERTIES) kept = static_cast<std::int16_t>(liberties_after_play(*this, p, c));
+  return kept;
+}
+
 void GoEngine::build_link_templates() {
   auto& lt = link_templates;
   auto& rs = reach_scratch;
@@ -98,7 +105,7 @@ void GoEngine::build_link_templates() {
         bool trial = false;
         link_rating_cache.stone_reads_beyond = false;
         if (b.board[p] == EMPTY) {
-          const int liberties = liberties_after_play(*this, p, c);
+          const int liberties = kept_liberties_after_play(p, c);
           link_rating_cache.stone_reads_beyond = liberties < 0;
           if (liberties >= 1 && g.play_level > 30 && link_rating_cache.ratings[at(c - 1)][at(p)].valid) {
             // The kept rating is written again without the stone on the board.
@@ -131,7 +138,7 @@ void GoEngine::build_link_templates() {
         }
         if (trial) take_back_stone();
       } else if (b.board[p] == EMPTY) {
-        const int liberties = liberties_after_play(*this, p, c);
+        const int liberties = kept_liberties_after_play(p, c);
         if (liberties >= 0) {
           lt.libs_after_play[c][p] = static_cast<std::uint8_t>(liberties);
         } else {
@@ -215,6 +222,7 @@ void GoEngine::check_link_rating_cache() {
     for (auto& colour : cache.ratings) {
       for (auto& rating : colour) rating.valid = false;
     }
+    for (const Colour c : {BLACK, WHITE}) cache.liberties_after_play[c].fill_points(LinkRatingCache::UNKNOWN_LIBERTIES);
   }
   for (int pi = b.first_point; pi <= b.last_point; ++pi) {
     const auto p = static_cast<Point>(pi);
@@ -240,9 +248,14 @@ void GoEngine::check_link_rating_cache() {
     const int x = b.point_x[p], y = b.point_y[p], n = b.board_size, reach = same ? 2 : 4;
     for (int qy = std::max(1, y - reach); qy <= std::min(n, y + reach); ++qy) {
       for (int qx = std::max(1, x - reach); qx <= std::min(n, x + reach); ++qx) {
+        const Point q = point_at(qx, qy);
         for (auto& colour : cache.ratings) {
-          LinkRating& rating = colour[at(point_at(qx, qy))];
+          LinkRating& rating = colour[at(q)];
           if (!same || rating.reads_influence) rating.valid = false;
+        }
+        if (!same) {
+          cache.liberties_after_play[BLACK][q] = LinkRatingCache::UNKNOWN_LIBERTIES;
+          cache.liberties_after_play[WHITE][q] = LinkRatingCache::UNKNOWN_LIBERTIES;
         }
       }
     }

@@ -267,6 +267,7 @@ TEST(LinkTemplates, ReferenceRatingsWriteAsAFreshPass) {
         ASSERT_TRUE(e->link_templates.template_area == fresh->link_templates.template_area)
             << size << "x" << size << " seed " << seed << ", " << step;
         ASSERT_TRUE(e->link_templates.dead_neighbour_mark == fresh->link_templates.dead_neighbour_mark) << step;
+        ASSERT_TRUE(e->link_templates.libs_after_play == fresh->link_templates.libs_after_play) << step;
       };
       auto legal_point = [&](Colour colour) {
         for (int tries = 0; tries < 50; ++tries) {
