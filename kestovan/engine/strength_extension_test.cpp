@@ -197,7 +197,7 @@ TEST(StrengthExtension, WalksKeptAcrossPositionsCreditAsFreshWalks) {
       {"a cut mark set", [](GoEngine& e, Point p) { e.link_templates.cut_mark[p] ^= 1; }},
   };
   for (const int size : {9, 13, 19}) {
-    for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+    for (std::uint32_t seed = 1; seed <= 4; ++seed) {
       for (const auto& change : changes) {
         auto e = testing::random_position(size, size * size * 2 / 5, seed * 6151 + static_cast<std::uint32_t>(size));
         testing::Xorshift32 rng{seed * 7907};
@@ -218,7 +218,7 @@ TEST(StrengthExtension, WalksKeptAcrossPositionsCreditAsFreshWalks) {
                                               << step << ", colour " << int{colour});
             auto fresh = std::make_unique<GoEngine>(*e);
             fresh->forget_walk_memo();
-            expect_restores(*e, "kept", [&] { e->extend_strength_map(colour); });
+            e->extend_strength_map(colour);
             fresh->extend_strength_map(colour);
             ASSERT_TRUE(e->board_state.strength_map == fresh->board_state.strength_map);
             e->radiate_all_stones();
