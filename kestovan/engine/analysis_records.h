@@ -87,16 +87,21 @@ struct LinkRating {
 // string (its head or liberties), an own-string status or a cut mark; or, for a rating
 // that read them, either stone-influence map within two lines. The pass notes those
 // as they were at its start and compares.
-struct LinkRatingCache {
-  std::array<std::array<LinkRating, BOARD_POINTS>, 2> ratings{};  // by colour - 1, point
-  bool noted = false;
-  std::int16_t board_size = 0;
+// What the kept ratings read of each point of a position.
+struct LinkCellNotes {
   PointMap<std::uint8_t> board{};
   PointMap<std::int16_t> string_head{};
   PointMap<std::int16_t> string_liberties{};  // of the string on each point
   PointMap<std::uint8_t> string_status_own{};
   PointMap<std::uint8_t> cut{};  // cut mark set
   ColourMaps<std::int16_t> influence{};
+};
+
+struct LinkRatingCache {
+  std::array<std::array<LinkRating, BOARD_POINTS>, 2> ratings{};  // by colour - 1, point
+  bool noted = false;
+  std::int16_t board_size = 0;
+  LinkCellNotes notes{};  // of the last pass
   // The rating being made, and whether it read beyond its square; whether the stone's
   // own liberties do (a trial stone that captures or joins two strings).
   LinkRating recording{};
@@ -115,12 +120,7 @@ struct LinkRatingCache {
   // position of the first pass after the board changed on more than a few points.
   std::array<std::array<LinkRating, BOARD_POINTS>, 2> reference_ratings{};  // by colour - 1, point
   bool reference_noted = false;
-  PointMap<std::uint8_t> reference_board{};
-  PointMap<std::int16_t> reference_head{};
-  PointMap<std::int16_t> reference_liberties{};
-  PointMap<std::uint8_t> reference_status{};
-  PointMap<std::uint8_t> reference_cut{};
-  ColourMaps<std::int16_t> reference_influence{};
+  LinkCellNotes reference{};
   // By point, whether the position now differs from the reference within four lines
   // (REFERENCE_SQUARE_DIFFERS: a board code, a string, a status or a cut mark) or
   // within two (REFERENCE_INFLUENCE_DIFFERS: either stone-influence map).

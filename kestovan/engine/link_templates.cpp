@@ -210,13 +210,57 @@ void GoEngine::rate_stone_links() {
   }
 }
 
+namespace {
+// Whether what the kept ratings read of point p (its board code, string, liberties,
+// own-string status and cut mark; the influence maps) is as notes hold it; with keep,
+// notes then hold the position's. Inlined: each pass calls it for every point.
+struct CellComparison {
+  bool same = true;
+  bool same_influence = true;
+};
+[[gnu::always_inline]] inline CellComparison compare_link_cell(const GoEngine& e, LinkCellNotes& notes, Point p,
+                                                               bool keep) {
+  const auto& b = e.board_state;
+  const auto& g = e.game_state;
+  const auto& influence = b.stone_influence_map;
+  const std::uint8_t code = b.board[p];
+  const bool stone = code == BLACK || code == WHITE;
+  const std::int16_t head = stone ? g.string_head[p] : std::int16_t{0};
+  const std::int16_t liberties = stone ? g.string_liberties[head] : std::int16_t{0};
+  const std::uint8_t cut = e.link_templates.cut_mark[p] != 0 ? 1 : 0;
+  CellComparison result;
+  result.same = notes.board[p] == code && notes.string_head[p] == head && notes.string_liberties[p] == liberties &&
+                notes.string_status_own[p] == b.string_status_own[p] && notes.cut[p] == cut;
+  result.same_influence =
+      notes.influence[BLACK][p] == influence[BLACK][p] && notes.influence[WHITE][p] == influence[WHITE][p];
+  if (keep && !(result.same && result.same_influence)) {
+    notes.board[p] = code;
+    notes.string_head[p] = head;
+    notes.string_liberties[p] = liberties;
+    notes.string_status_own[p] = b.string_status_own[p];
+    notes.cut[p] = cut;
+    notes.influence[BLACK][p] = influence[BLACK][p];
+    notes.influence[WHITE][p] = influence[WHITE][p];
+  }
+  return result;
+}
+
+// Calls visit for every board point within reach lines of p.
+template <typename Visit>
+void for_each_point_near(const GoEngine& e, Point p, int reach, Visit visit) {
+  const auto& b = e.board_state;
+  const int x = b.point_x[p], y = b.point_y[p], n = b.board_size;
+  for (int qy = std::max(1, y - reach); qy <= std::min(n, y + reach); ++qy) {
+    for (int qx = std::max(1, x - reach); qx <= std::min(n, x + reach); ++qx) visit(e.point_at(qx, qy));
+  }
+}
+}  // namespace
+
 // Drops the kept ratings of every stone whose 9x9 square changed since the last pass,
 // and notes the position for the next one.
 void GoEngine::check_link_rating_cache() {
   auto& cache = link_rating_cache;
   const auto& b = board_state;
-  const auto& g = game_state;
-  const auto& influence = b.stone_influence_map;
   const bool afresh = !cache.noted || cache.board_size != b.board_size;
   if (afresh) {
     for (auto& colour : cache.ratings) {
@@ -226,39 +270,18 @@ void GoEngine::check_link_rating_cache() {
   }
   for (int pi = b.first_point; pi <= b.last_point; ++pi) {
     const auto p = static_cast<Point>(pi);
-    const std::uint8_t code = b.board[p];
-    const bool stone = code == BLACK || code == WHITE;
-    const std::int16_t head = stone ? g.string_head[p] : std::int16_t{0};
-    const std::int16_t liberties = stone ? g.string_liberties[head] : std::int16_t{0};
-    const std::uint8_t cut = link_templates.cut_mark[p] != 0 ? 1 : 0;
-    const bool same = cache.board[p] == code && cache.string_head[p] == head &&
-                      cache.string_liberties[p] == liberties && cache.string_status_own[p] == b.string_status_own[p] &&
-                      cache.cut[p] == cut;
-    const bool same_influence =
-        cache.influence[BLACK][p] == influence[BLACK][p] && cache.influence[WHITE][p] == influence[WHITE][p];
-    if (same && same_influence) continue;
-    cache.board[p] = code;
-    cache.string_head[p] = head;
-    cache.string_liberties[p] = liberties;
-    cache.string_status_own[p] = b.string_status_own[p];
-    cache.cut[p] = cut;
-    cache.influence[BLACK][p] = influence[BLACK][p];
-    cache.influence[WHITE][p] = influence[WHITE][p];
-    if (code == OFF_BOARD) continue;
-    const int x = b.point_x[p], y = b.point_y[p], n = b.board_size, reach = same ? 2 : 4;
-    for (int qy = std::max(1, y - reach); qy <= std::min(n, y + reach); ++qy) {
-      for (int qx = std::max(1, x - reach); qx <= std::min(n, x + reach); ++qx) {
-        const Point q = point_at(qx, qy);
-        for (auto& colour : cache.ratings) {
-          LinkRating& rating = colour[at(q)];
-          if (!same || rating.reads_influence) rating.valid = false;
-        }
-        if (!same) {
-          cache.liberties_after_play[BLACK][q] = LinkRatingCache::UNKNOWN_LIBERTIES;
-          cache.liberties_after_play[WHITE][q] = LinkRatingCache::UNKNOWN_LIBERTIES;
-        }
+    const auto [same, same_influence] = compare_link_cell(*this, cache.notes, p, true);
+    if ((same && same_influence) || b.board[p] == OFF_BOARD) continue;
+    for_each_point_near(*this, p, same ? 2 : 4, [&, same = same](Point q) {
+      for (auto& colour : cache.ratings) {
+        LinkRating& rating = colour[at(q)];
+        if (!same || rating.reads_influence) rating.valid = false;
       }
-    }
+      if (!same) {
+        cache.liberties_after_play[BLACK][q] = LinkRatingCache::UNKNOWN_LIBERTIES;
+        cache.liberties_after_play[WHITE][q] = LinkRatingCache::UNKNOWN_LIBERTIES;
+      }
+    });
   }
   cache.noted = true;
   cache.board_size = b.board_size;
@@ -280,11 +303,9 @@ void GoEngine::check_link_rating_cache() {
 void GoEngine::compare_with_link_reference(bool afresh) {
   auto& cache = link_rating_cache;
   const auto& b = board_state;
-  const auto& g = game_state;
-  const auto& influence = b.stone_influence_map;
   int moved = 0;
   for (int p = b.first_point; p <= b.last_point && cache.reference_noted; ++p) {
-    if (cache.reference_board[p] != b.board[p]) ++moved;
+    if (cache.reference.board[p] != b.board[p]) ++moved;
   }
   const bool renew = afresh || !cache.reference_noted || moved > 4;
   if (renew) {
@@ -295,41 +316,17 @@ void GoEngine::compare_with_link_reference(bool afresh) {
   }
   cache.reference_differs.fill_points(0);
   auto mark = [&](Point p, int reach, std::uint8_t flag) {
-    const int x = b.point_x[p], y = b.point_y[p], n = b.board_size;
-    for (int qy = std::max(1, y - reach); qy <= std::min(n, y + reach); ++qy) {
-      for (int qx = std::max(1, x - reach); qx <= std::min(n, x + reach); ++qx) {
-        auto& differs = cache.reference_differs[point_at(qx, qy)];
-        differs = static_cast<std::uint8_t>(differs | flag);
-      }
-    }
+    for_each_point_near(*this, p, reach, [&](Point q) {
+      auto& differs = cache.reference_differs[q];
+      differs = static_cast<std::uint8_t>(differs | flag);
+    });
   };
   for (int pi = b.first_point; pi <= b.last_point; ++pi) {
     const auto p = static_cast<Point>(pi);
-    const std::uint8_t code = b.board[p];
-    const bool stone = code == BLACK || code == WHITE;
-    const std::int16_t head = stone ? g.string_head[p] : std::int16_t{0};
-    const std::int16_t liberties = stone ? g.string_liberties[head] : std::int16_t{0};
-    const std::uint8_t cut = link_templates.cut_mark[p] != 0 ? 1 : 0;
-    if (renew) {
-      cache.reference_board[p] = code;
-      cache.reference_head[p] = head;
-      cache.reference_liberties[p] = liberties;
-      cache.reference_status[p] = b.string_status_own[p];
-      cache.reference_cut[p] = cut;
-      cache.reference_influence[BLACK][p] = influence[BLACK][p];
-      cache.reference_influence[WHITE][p] = influence[WHITE][p];
-      continue;
-    }
-    if (code == OFF_BOARD) continue;
-    if (cache.reference_board[p] != code || cache.reference_head[p] != head ||
-        cache.reference_liberties[p] != liberties || cache.reference_status[p] != b.string_status_own[p] ||
-        cache.reference_cut[p] != cut) {
-      mark(p, 4, LinkRatingCache::REFERENCE_SQUARE_DIFFERS);
-    }
-    if (cache.reference_influence[BLACK][p] != influence[BLACK][p] ||
-        cache.reference_influence[WHITE][p] != influence[WHITE][p]) {
-      mark(p, 2, LinkRatingCache::REFERENCE_INFLUENCE_DIFFERS);
-    }
+    const auto [same, same_influence] = compare_link_cell(*this, cache.reference, p, renew);
+    if (renew || b.board[p] == OFF_BOARD) continue;
+    if (!same) mark(p, 4, LinkRatingCache::REFERENCE_SQUARE_DIFFERS);
+    if (!same_influence) mark(p, 2, LinkRatingCache::REFERENCE_INFLUENCE_DIFFERS);
   }
 }
 
