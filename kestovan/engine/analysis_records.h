@@ -63,6 +63,9 @@ struct LinkTemplates {
   PointMap<std::uint8_t> dead_neighbour_mark{};
 };
 
+// One bit per board point.
+using PointBits = std::array<std::uint64_t, (BOARD_POINTS + 63) / 64>;
+
 // One link a stone's rating wrote: the partner and the strength.
 struct LinkWrite {
   std::int16_t partner = 0;
@@ -84,16 +87,21 @@ struct LinkRating {
 // string (its head or liberties), an own-string status or a cut mark; or, for a rating
 // that read them, either stone-influence map within two lines. The pass notes those
 // as they were at its start and compares.
-struct LinkRatingCache {
-  std::array<std::array<LinkRating, BOARD_POINTS>, 2> ratings{};  // by colour - 1, point
-  bool noted = false;
-  std::int16_t board_size = 0;
+// What the kept ratings read of each point of a position.
+struct LinkCellNotes {
   PointMap<std::uint8_t> board{};
   PointMap<std::int16_t> string_head{};
   PointMap<std::int16_t> string_liberties{};  // of the string on each point
   PointMap<std::uint8_t> string_status_own{};
   PointMap<std::uint8_t> cut{};  // cut mark set
   ColourMaps<std::int16_t> influence{};
+};
+
+struct LinkRatingCache {
+  std::array<std::array<LinkRating, BOARD_POINTS>, 2> ratings{};  // by colour - 1, point
+  bool noted = false;
+  std::int16_t board_size = 0;
+  LinkCellNotes notes{};  // of the last pass
   // The rating being made, and whether it read beyond its square; whether the stone's
   // own liberties do (a trial stone that captures or joins two strings).
   LinkRating recording{};
@@ -101,6 +109,24 @@ struct LinkRatingCache {
   bool reads_beyond = false;
   bool stone_reads_beyond = false;
   bool in_pass = false;  // build_link_templates is rating
+  // By colour and empty point, the liberties a play there would have as counted from
+  // the board around it (-1: it captures or joins two strings), kept like the ratings
+  // while nothing within four lines changes; UNKNOWN_LIBERTIES until counted.
+  static constexpr std::int16_t UNKNOWN_LIBERTIES = -2;
+  ColourMaps<std::int16_t> liberties_after_play{};
+  // Ratings made where a stone's square showed what it shows on a reference position,
+  // for the positions that show it so again: the trial positions of a search differ
+  // from the position searched only around their own stone. The reference is the
+  // position of the first pass after the board changed on more than a few points.
+  std::array<std::array<LinkRating, BOARD_POINTS>, 2> reference_ratings{};  // by colour - 1, point
+  bool reference_noted = false;
+  LinkCellNotes reference{};
+  // By point, whether the position now differs from the reference within four lines
+  // (REFERENCE_SQUARE_DIFFERS: a board code, a string, a status or a cut mark) or
+  // within two (REFERENCE_INFLUENCE_DIFFERS: either stone-influence map).
+  static constexpr std::uint8_t REFERENCE_SQUARE_DIFFERS = 1;
+  static constexpr std::uint8_t REFERENCE_INFLUENCE_DIFFERS = 2;
+  PointMap<std::uint8_t> reference_differs{};
 };
 
 // Unit numbers are 16-bit; this value marks a point reached by two or more units.
@@ -238,22 +264,70 @@ struct WalkPosition {
   std::int8_t block_lives = -1;                                 // -1 until read
   std::int8_t walker_survives = -1;                             // -1 until read
   std::array<std::int16_t, 4> diagonal_rating{-1, -1, -1, -1};  // directions 4..7, -1 until rated
+  // The read fields whose capture readings may depend on more than string liberties:
+  // WIDE_BLOCK_LIVES, WIDE_WALKER_SURVIVES, WIDE_DIAGONAL << (direction - 4).
+  std::uint8_t wide = 0;
+};
+inline constexpr std::uint8_t WIDE_BLOCK_LIVES = 1;
+inline constexpr std::uint8_t WIDE_WALKER_SURVIVES = 2;
+inline constexpr std::uint8_t WIDE_DIAGONAL = 4;
+
+// What one walk credited, kept with the strength-map cells it read.
+// The strength-map cells a walk reads, packed: the five rows of the 5x5 square around
+// its start point (one row a word), then the four points three lines out.
+using WalkWindow = std::array<std::uint64_t, 6>;
+struct KeptWalk {
+  std::uint32_t serial = 0;  // of the start point's entries it was found with; 0 none
+  WalkWindow strengths{};
+  std::int16_t count = 0;
+  std::array<std::int16_t, 8> points{};
+  std::array<std::int16_t, 8> percents{};
 };
 
-// The walk positions of every start point, kept from one strength-map extension to the
-// next on the same position (the strength maps differ between the extensions of one
-// evaluation, the positions the walks play do not). Valid while everything they were
-// read from is as it was: the board, the strings, the ko point, the cut marks, the link
-// pass's trial flags and the walking colour.
+// The walk positions of every start point and walking colour, kept from one strength-map
+// extension to the next (the strength maps differ between extensions, the positions the
+// walks play do not). A start point's entries count while what they were read from is
+// as it was:
+//   - what the shapes and the capture readings answered from string liberties alone (a
+//     string of three or more liberties, one the attacker takes at once, one the
+//     defender holds at once) read nothing beyond the 5x5 square around the start point
+//     and the strings with a stone in it: it holds while no board code in that square
+//     or on or next to one of those strings changes, and no cut mark or own-string
+//     status next to the start point;
+//   - the other readings (their entries' wide bits) hold only while nothing at all
+//     changed: the board, the strings, the cut marks and the statuses.
+// The ko point, the level, the set-up capture rule and the link pass's trial flags are
+// read everywhere: a change to one of them drops every entry.
 struct WalkMemo {
-  bool valid = false;
-  std::uint32_t stamp = 0;  // a start point's entries count when point_stamp holds it
-  PointMap<std::uint32_t> point_stamp{};
-  std::array<std::array<WalkPosition, 9>, BOARD_POINTS> positions{};
+  bool valid = false;       // the fields below "What the entries were read from" are noted
+  std::uint8_t colour = 0;  // of the last extension
+  // A start point's entries count when point_generation holds generation.
+  std::uint32_t generation = 1;
+  std::array<PointMap<std::uint32_t>, 2> point_generation{};  // by colour - 1
+  std::array<std::array<std::array<WalkPosition, 9>, BOARD_POINTS>, 2> positions{};
+  // By colour - 1 and start point: whether no entry has a wide bit, and the points whose
+  // board codes the entries depend on.
+  std::array<std::array<std::uint8_t, BOARD_POINTS>, 2> local{};
+  std::array<std::array<PointBits, BOARD_POINTS>, 2> region{};
+  // By colour - 1 and start point: a number given the entries each time they are
+  // started or lose a wide reading, and walks found with them.
+  std::uint32_t serial = 0;
+  std::array<std::array<std::uint32_t, BOARD_POINTS>, 2> entries_serial{};
+  // The last few walks, each on its own strength maps: the extensions of one
+  // evaluation walk on different maps, which the next evaluation may meet again.
+  static constexpr int KEPT_WALKS = 4;
+  std::array<std::array<std::array<KeptWalk, KEPT_WALKS>, BOARD_POINTS>, 2> walks{};
+  std::array<std::array<std::uint8_t, BOARD_POINTS>, 2> next_kept_walk{};
+  // Set by a capture reading whose answer may depend on more than string liberties.
+  bool wide_reading = false;
+  // By string head, the string's stones and their neighbours, for the position the
+  // memo last noted when string_bits_stamp holds position_stamp.
+  std::uint32_t position_stamp = 0;
+  PointMap<std::uint32_t> string_bits_stamp{};
+  std::array<PointBits, BOARD_POINTS> string_bits{};
   // Which walk position is on the board now: -1 neither stone.
   int placed = -1;
   // What the entries were read from.
-  std::uint8_t colour = 0;
   std::int16_t board_size = 0;
   std::int16_t play_level = 0;
   std::int16_t ko_point = 0;

@@ -26,6 +26,22 @@ CuttingStrings cutting_strings(const GameState& g, Point x, Point y) {
 }
 }  // namespace
 
+// read_capture_answer, setting walk_memo.wide_reading when the answer may depend on more
+// than the liberties of the string on point: an answer the reader only finds by playing
+// on (the defender's string in atari, or the attacker to move on two liberties).
+std::int16_t GoEngine::read_link_answer(Point point, Colour side_to_move) {
+  const std::uint8_t code = board_state.board[point];
+  if (code == BLACK || code == WHITE) {
+    const int liberties = game_state.string_liberties[game_state.string_head[point]];
+    if (liberties >= 3) return STATUS_LIVES;
+    const bool defender_moves = side_to_move == code;
+    if (liberties == 1 ? defender_moves : liberties == 2 && !defender_moves) walk_memo.wide_reading = true;
+  } else if (code != EMPTY) {
+    walk_memo.wide_reading = true;
+  }
+  return read_capture_answer(point, side_to_move);
+}
+
 std::int16_t GoEngine::rate_diagonal_link(Point a, Point b, Point c, Point d) {
   auto& bs = board_state;
   const auto& g = game_state;
@@ -44,11 +60,11 @@ std::int16_t GoEngine::rate_diagonal_link(Point a, Point b, Point c, Point d) {
     if (rs.stone_was_there != 0 && (bs.string_status_own[c] == STATUS_DIES || bs.string_status_own[d] == STATUS_DIES)) {
       return 100;
     }
-    if (read_capture_answer(c, e) == STATUS_DIES && read_capture_answer(d, e) == STATUS_DIES &&
-        read_capture_answer(a, m) == STATUS_LIVES && read_capture_answer(b, m) == STATUS_LIVES) {
+    if (read_link_answer(c, e) == STATUS_DIES && read_link_answer(d, e) == STATUS_DIES &&
+        read_link_answer(a, m) == STATUS_LIVES && read_link_answer(b, m) == STATUS_LIVES) {
       return 100;
     }
-    if (read_capture_answer(c, m) == STATUS_DIES || read_capture_answer(d, m) == STATUS_DIES) return 100;
+    if (read_link_answer(c, m) == STATUS_DIES || read_link_answer(d, m) == STATUS_DIES) return 100;
     const bool pair_free = libs(a) >= 2 && libs(b) >= 2;
     const CuttingStrings cutters = cutting_strings(g, c, d);
     if (cutters.liberty_sum == 3 && pair_free) return 20;
@@ -61,14 +77,14 @@ std::int16_t GoEngine::rate_diagonal_link(Point a, Point b, Point c, Point d) {
   const Point y = c_cuts ? c : d;
   const Point x = c_cuts ? d : c;
   if (!trial && cut[x] != 0) return 10;
-  if (read_capture_answer(y, m) == STATUS_DIES) return 100;
+  if (read_link_answer(y, m) == STATUS_DIES) return 100;
 
   put_stone(m, x);
   std::int16_t value = 0;
   if (bs.board[a] == e && bs.board[b] == e) {
     const bool ko = e == BLACK && evaluation_state.last_ko_point != NO_POINT;
-    if (read_capture_answer(x, e) == STATUS_DIES) value = ko ? 10 : 100;
-    if (value != 100 && read_capture_answer(y, e) == STATUS_DIES) value = 100;
+    if (read_link_answer(x, e) == STATUS_DIES) value = ko ? 10 : 100;
+    if (value != 100 && read_link_answer(y, e) == STATUS_DIES) value = 100;
     if (value != 100) {
       const int two = cutting_strings(g, x, y).with_two_liberties;
       const bool pair_free = libs(a) >= 2 && libs(b) >= 2;

@@ -97,5 +97,40 @@ TEST(DiagonalLinks, DiagonalMoveSeesTheFlagsTheTemplateBuildLeft) {
   EXPECT_EQ(e->rate_diagonal_move(a, b), 10);
 }
 
+// The walk memo keeps only the capture answers that follow from string liberties alone;
+// read_link_answer flags the others. Every answer it leaves unflagged must be the one
+// the liberties give: a string of three or more lives, one of none dies, one of one dies
+// with the attacker to move, one of two lives with its owner to move.
+TEST(DiagonalLinks, UnflaggedAnswersFollowFromLiberties) {
+  int unflagged = 0, flagged = 0;
+  for (const int size : {9, 19}) {
+    for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+      auto e = testing::random_position(size, size * size / 2, seed * 2699 + static_cast<std::uint32_t>(size));
+      const auto& b = e->board_state;
+      const auto& g = e->game_state;
+      for (int p = b.first_point; p <= b.last_point; ++p) {
+        const std::uint8_t code = b.board[p];
+        if (code == OFF_BOARD) continue;
+        for (const Colour side : {BLACK, WHITE}) {
+          e->walk_memo.wide_reading = false;
+          const std::int16_t answer = e->read_link_answer(static_cast<Point>(p), side);
+          EXPECT_EQ(answer, e->read_capture(static_cast<Point>(p), side)) << "point " << p;
+          if (e->walk_memo.wide_reading) {
+            ++flagged;
+            continue;
+          }
+          ++unflagged;
+          const int liberties = code == EMPTY ? 0 : g.string_liberties[g.string_head[p]];
+          const bool lives = liberties >= 3 || (liberties == 2 && side == code);
+          EXPECT_EQ(answer, lives ? STATUS_LIVES : STATUS_DIES) << "point " << p << ", liberties " << liberties;
+        }
+      }
+    }
+  }
+  // Both kinds were met.
+  EXPECT_GT(flagged, 0);
+  EXPECT_GT(unflagged, 0);
+}
+
 }  // namespace
 }  // namespace go

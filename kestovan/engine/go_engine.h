@@ -284,6 +284,8 @@ class GoEngine {
   // Diagonal links (diagonal_links.cpp).
   std::int16_t rate_diagonal_link(Point a, Point b, Point c, Point d);
   std::int16_t rate_diagonal_move(Point a, Point b);
+  // read_capture_answer, noting for the walk memo an answer that may read far.
+  std::int16_t read_link_answer(Point point, Colour side_to_move);
   // Units of strings (units.cpp).
   void build_units();
   void radiate_unit(int unit, Colour colour);
@@ -507,6 +509,9 @@ class GoEngine {
   void rate_one_orientation(int orientation, WindowColours& colours);
   void rate_one_orientation_simple(int orientation, const WindowColours& colours);
   void check_link_rating_cache();
+  void compare_with_link_reference(bool afresh);
+  int kept_liberties_after_play(Point point, Colour colour);
+  bool shows_link_reference(Point point, bool reads_influence) const;
   // --- Strength-map extension (strength_extension.cpp).
   void start_walk_memo(Colour colour);
   void walk_from(Point point);
@@ -518,6 +523,15 @@ class GoEngine {
   bool walk_block_lives(Point point, int position);
   bool walk_walker_survives(Point point, int position);
   std::int16_t walk_diagonal_rating(Point point, int position, int direction);
+  bool walk_memo_unchanged() const;
+  bool walk_memo_keys_hold() const;
+  void drop_changed_walk_entries();
+  void note_walk_region(Point point, PointBits& region);
+  void note_walk_reading(Point point, WalkPosition& entry, std::uint8_t wide);
+  static void forget_wide_readings(WalkPosition& entry);
+  std::uint32_t next_walk_serial();
+  WalkWindow walk_window(Point point) const;
+  void keep_walk(Point point, KeptWalk& kept, const WalkWindow& window);
   std::uint8_t escape_shape(Point point) const;
   std::int16_t escape_from_shape(Point point, std::uint8_t shape) const;
   // --- Area maps (area_maps.cpp).

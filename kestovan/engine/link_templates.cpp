@@ -78,6 +78,13 @@ int liberties_after_play(const GoEngine& e, Point p, Colour c) {
 }
 }  // namespace
 
+// liberties_after_play of p and c, counted once while nothing around p changes.
+int GoEngine::kept_liberties_after_play(Point p, Colour c) {
+  std::int16_t& kept = link_rating_cache.liberties_after_play[c][p];
+  if (kept == LinkRatingCache::UNKNOWN_LIBERTIES) kept = static_cast<std::int16_t>(liberties_after_play(*this, p, c));
+  return kept;
+}
+
 void GoEngine::build_link_templates() {
   auto& lt = link_templates;
   auto& rs = reach_scratch;
@@ -98,7 +105,7 @@ void GoEngine::build_link_templates() {
         bool trial = false;
         link_rating_cache.stone_reads_beyond = false;
         if (b.board[p] == EMPTY) {
-          const int liberties = liberties_after_play(*this, p, c);
+          const int liberties = kept_liberties_after_play(p, c);
           link_rating_cache.stone_reads_beyond = liberties < 0;
           if (liberties >= 1 && g.play_level > 30 && link_rating_cache.ratings[at(c - 1)][at(p)].valid) {
             // The kept rating is written again without the stone on the board.
@@ -131,7 +138,7 @@ void GoEngine::build_link_templates() {
         }
         if (trial) take_back_stone();
       } else if (b.board[p] == EMPTY) {
-        const int liberties = liberties_after_play(*this, p, c);
+        const int liberties = kept_liberties_after_play(p, c);
         if (liberties >= 0) {
           lt.libs_after_play[c][p] = static_cast<std::uint8_t>(liberties);
         } else {
@@ -198,53 +205,137 @@ void GoEngine::rate_stone_links() {
   kept.reads_influence = cache.recording.reads_influence;
   kept.write_count = cache.recording.write_count;
   std::copy_n(cache.recording.writes.begin(), kept.write_count, kept.writes.begin());
+  if (cache.in_pass && kept.valid && shows_link_reference(s, kept.reads_influence)) {
+    cache.reference_ratings[at(lt.template_colour - 1)][at(s)] = kept;
+  }
 }
+
+namespace {
+// Whether what the kept ratings read of point p (its board code, string, liberties,
+// own-string status and cut mark; the influence maps) is as notes hold it; with keep,
+// notes then hold the position's. Inlined: each pass calls it for every point.
+struct CellComparison {
+  bool same = true;
+  bool same_influence = true;
+};
+[[gnu::always_inline]] inline CellComparison compare_link_cell(const GoEngine& e, LinkCellNotes& notes, Point p,
+                                                               bool keep) {
+  const auto& b = e.board_state;
+  const auto& g = e.game_state;
+  const auto& influence = b.stone_influence_map;
+  const std::uint8_t code = b.board[p];
+  const bool stone = code == BLACK || code == WHITE;
+  const std::int16_t head = stone ? g.string_head[p] : std::int16_t{0};
+  const std::int16_t liberties = stone ? g.string_liberties[head] : std::int16_t{0};
+  const std::uint8_t cut = e.link_templates.cut_mark[p] != 0 ? 1 : 0;
+  CellComparison result;
+  result.same = notes.board[p] == code && notes.string_head[p] == head && notes.string_liberties[p] == liberties &&
+                notes.string_status_own[p] == b.string_status_own[p] && notes.cut[p] == cut;
+  result.same_influence =
+      notes.influence[BLACK][p] == influence[BLACK][p] && notes.influence[WHITE][p] == influence[WHITE][p];
+  if (keep && !(result.same && result.same_influence)) {
+    notes.board[p] = code;
+    notes.string_head[p] = head;
+    notes.string_liberties[p] = liberties;
+    notes.string_status_own[p] = b.string_status_own[p];
+    notes.cut[p] = cut;
+    notes.influence[BLACK][p] = influence[BLACK][p];
+    notes.influence[WHITE][p] = influence[WHITE][p];
+  }
+  return result;
+}
+
+// Calls visit for every board point within reach lines of p.
+template <typename Visit>
+void for_each_point_near(const GoEngine& e, Point p, int reach, Visit visit) {
+  const auto& b = e.board_state;
+  const int x = b.point_x[p], y = b.point_y[p], n = b.board_size;
+  for (int qy = std::max(1, y - reach); qy <= std::min(n, y + reach); ++qy) {
+    for (int qx = std::max(1, x - reach); qx <= std::min(n, x + reach); ++qx) visit(e.point_at(qx, qy));
+  }
+}
+}  // namespace
 
 // Drops the kept ratings of every stone whose 9x9 square changed since the last pass,
 // and notes the position for the next one.
 void GoEngine::check_link_rating_cache() {
   auto& cache = link_rating_cache;
   const auto& b = board_state;
-  const auto& g = game_state;
-  const auto& influence = b.stone_influence_map;
-  if (!cache.noted || cache.board_size != b.board_size) {
+  const bool afresh = !cache.noted || cache.board_size != b.board_size;
+  if (afresh) {
     for (auto& colour : cache.ratings) {
       for (auto& rating : colour) rating.valid = false;
     }
+    for (const Colour c : {BLACK, WHITE}) cache.liberties_after_play[c].fill_points(LinkRatingCache::UNKNOWN_LIBERTIES);
   }
   for (int pi = b.first_point; pi <= b.last_point; ++pi) {
     const auto p = static_cast<Point>(pi);
-    const std::uint8_t code = b.board[p];
-    const bool stone = code == BLACK || code == WHITE;
-    const std::int16_t head = stone ? g.string_head[p] : std::int16_t{0};
-    const std::int16_t liberties = stone ? g.string_liberties[head] : std::int16_t{0};
-    const std::uint8_t cut = link_templates.cut_mark[p] != 0 ? 1 : 0;
-    const bool same = cache.board[p] == code && cache.string_head[p] == head &&
-                      cache.string_liberties[p] == liberties && cache.string_status_own[p] == b.string_status_own[p] &&
-                      cache.cut[p] == cut;
-    const bool same_influence =
-        cache.influence[BLACK][p] == influence[BLACK][p] && cache.influence[WHITE][p] == influence[WHITE][p];
-    if (same && same_influence) continue;
-    cache.board[p] = code;
-    cache.string_head[p] = head;
-    cache.string_liberties[p] = liberties;
-    cache.string_status_own[p] = b.string_status_own[p];
-    cache.cut[p] = cut;
-    cache.influence[BLACK][p] = influence[BLACK][p];
-    cache.influence[WHITE][p] = influence[WHITE][p];
-    if (code == OFF_BOARD) continue;
-    const int x = b.point_x[p], y = b.point_y[p], n = b.board_size, reach = same ? 2 : 4;
-    for (int qy = std::max(1, y - reach); qy <= std::min(n, y + reach); ++qy) {
-      for (int qx = std::max(1, x - reach); qx <= std::min(n, x + reach); ++qx) {
-        for (auto& colour : cache.ratings) {
-          LinkRating& rating = colour[at(point_at(qx, qy))];
-          if (!same || rating.reads_influence) rating.valid = false;
-        }
+    const auto [same, same_influence] = compare_link_cell(*this, cache.notes, p, true);
+    if ((same && same_influence) || b.board[p] == OFF_BOARD) continue;
+    for_each_point_near(*this, p, same ? 2 : 4, [&, same = same](Point q) {
+      for (auto& colour : cache.ratings) {
+        LinkRating& rating = colour[at(q)];
+        if (!same || rating.reads_influence) rating.valid = false;
       }
-    }
+      if (!same) {
+        cache.liberties_after_play[BLACK][q] = LinkRatingCache::UNKNOWN_LIBERTIES;
+        cache.liberties_after_play[WHITE][q] = LinkRatingCache::UNKNOWN_LIBERTIES;
+      }
+    });
   }
   cache.noted = true;
   cache.board_size = b.board_size;
+  compare_with_link_reference(afresh);
+  for (int c = 0; c < 2; ++c) {
+    for (int p = b.first_point; p <= b.last_point; ++p) {
+      LinkRating& rating = cache.ratings[at(c)][at(p)];
+      const LinkRating& reference = cache.reference_ratings[at(c)][at(p)];
+      if (!rating.valid && reference.valid && shows_link_reference(static_cast<Point>(p), reference.reads_influence)) {
+        rating = reference;
+      }
+    }
+  }
+}
+
+// Notes where the position differs from the reference; a position that differs on the
+// board on more than a few points, or a pass that rates every stone afresh, makes the
+// position the reference itself.
+void GoEngine::compare_with_link_reference(bool afresh) {
+  auto& cache = link_rating_cache;
+  const auto& b = board_state;
+  int moved = 0;
+  for (int p = b.first_point; p <= b.last_point && cache.reference_noted; ++p) {
+    if (cache.reference.board[p] != b.board[p]) ++moved;
+  }
+  const bool renew = afresh || !cache.reference_noted || moved > 4;
+  if (renew) {
+    for (auto& colour : cache.reference_ratings) {
+      for (auto& rating : colour) rating.valid = false;
+    }
+    cache.reference_noted = true;
+  }
+  cache.reference_differs.fill_points(0);
+  auto mark = [&](Point p, int reach, std::uint8_t flag) {
+    for_each_point_near(*this, p, reach, [&](Point q) {
+      auto& differs = cache.reference_differs[q];
+      differs = static_cast<std::uint8_t>(differs | flag);
+    });
+  };
+  for (int pi = b.first_point; pi <= b.last_point; ++pi) {
+    const auto p = static_cast<Point>(pi);
+    const auto [same, same_influence] = compare_link_cell(*this, cache.reference, p, renew);
+    if (renew || b.board[p] == OFF_BOARD) continue;
+    if (!same) mark(p, 4, LinkRatingCache::REFERENCE_SQUARE_DIFFERS);
+    if (!same_influence) mark(p, 2, LinkRatingCache::REFERENCE_INFLUENCE_DIFFERS);
+  }
+}
+
+// Whether the square a kept rating of a stone on p reads (its 9x9 square, and the
+// influence maps within two lines when it read them) shows what the reference shows.
+bool GoEngine::shows_link_reference(Point p, bool reads_influence) const {
+  const std::uint8_t differs = link_rating_cache.reference_differs[p];
+  return (differs & LinkRatingCache::REFERENCE_SQUARE_DIFFERS) == 0 &&
+         (!reads_influence || (differs & LinkRatingCache::REFERENCE_INFLUENCE_DIFFERS) == 0);
 }
 
 namespace {

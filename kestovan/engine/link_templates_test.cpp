@@ -246,6 +246,62 @@ TEST(LinkTemplates, KeptRatingsWriteAsAFreshPass) {
   }
 }
 
+// The link pass also keeps each stone's rating made on a reference position, for the
+// positions that show the stone's square as the reference does. Along the trial stones
+// of a search (each taken back only when the next is played), and after moves that
+// make a new reference, every pass must write what a fresh pass writes.
+TEST(LinkTemplates, ReferenceRatingsWriteAsAFreshPass) {
+  for (const int size : {9, 13, 19}) {
+    for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+      auto e = testing::random_position(size, size * size / 3, seed * 4057 + static_cast<std::uint32_t>(size));
+      testing::Xorshift32 rng{seed * 15485863};
+      auto& track = e->stone_influence_state.track_influence;
+      const auto& b = e->board_state;
+      auto pass = [&](const std::string& step) {
+        e->find_cutting_points();
+        e->assess_all_strings();
+        auto fresh = std::make_unique<GoEngine>(*e);
+        fresh->link_rating_cache.noted = false;
+        e->build_link_templates();
+        fresh->build_link_templates();
+        ASSERT_TRUE(e->link_templates.template_area == fresh->link_templates.template_area)
+            << size << "x" << size << " seed " << seed << ", " << step;
+        ASSERT_TRUE(e->link_templates.dead_neighbour_mark == fresh->link_templates.dead_neighbour_mark) << step;
+        ASSERT_TRUE(e->link_templates.libs_after_play == fresh->link_templates.libs_after_play) << step;
+      };
+      auto legal_point = [&](Colour colour) {
+        for (int tries = 0; tries < 50; ++tries) {
+          const auto p = static_cast<Point>(b.first_point + rng.below(b.last_point - b.first_point + 1));
+          if (e->check_move(colour, p) == MOVE_LEGAL) return p;
+        }
+        return Point{0};
+      };
+      for (int search = 0; search < 3; ++search) {
+        pass("search " + std::to_string(search));
+        bool trial = false;
+        for (int move = 0; move < 6; ++move) {
+          const Point p = legal_point(BLACK);
+          if (p == 0) continue;
+          track = 1;
+          if (trial) e->take_back_stone();
+          e->put_stone(BLACK, p);
+          track = 0;
+          trial = true;
+          pass("search " + std::to_string(search) + ", trial " + std::to_string(move));
+        }
+        track = 1;
+        if (trial) e->take_back_stone();
+        // The game goes on: a few stones of each colour stay.
+        for (int k = 0; k < 6; ++k) {
+          const auto colour = static_cast<Colour>(k % 2 == 0 ? BLACK : WHITE);
+          if (const Point p = legal_point(colour); p != 0) e->put_stone(colour, p);
+        }
+        track = 0;
+      }
+    }
+  }
+}
+
 // The link pass counts most points' liberties after a play from the board around them
 // instead of playing there: every count must be the one the played stone's string has.
 TEST(LinkTemplates, LibertiesAfterPlayAreThoseOfThePlayedString) {

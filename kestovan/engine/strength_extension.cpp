@@ -2,6 +2,7 @@
 // played there, the opponent blocks where it leaves the least room, and the colour's
 // strength is credited to the neighbours the stone could still reach.
 #include <algorithm>
+#include <cstring>
 
 #include "kestovan/engine/go_engine.h"
 
@@ -14,17 +15,66 @@ void GoEngine::extend_strength_map(Colour colour) {
   ws.walk_result.fill_range(b.first_point, b.last_point, 0);
   ws.walk_colour = colour;
   start_walk_memo(colour);
+  auto& m = walk_memo;
   for (int pi = b.first_point; pi <= b.last_point; ++pi) {
     if (b.board[pi] != EMPTY || map[pi] == 0) continue;
-    walk_from(static_cast<Point>(pi));
-    for (int i = 1; i <= ws.walk_count; ++i) {
-      const Point q = ws.walk_points[at(i)];
-      const int v = ws.walk_percents[at(i)] * ws.walk_strength / 100;
+    const auto p = static_cast<Point>(pi);
+    auto& kept_walks = m.walks[at(colour - 1)][at(p)];
+    const WalkWindow window = walk_window(p);
+    const KeptWalk* found = nullptr;
+    const int c = colour - 1;
+    if (m.point_generation[at(c)][p] == m.generation) {
+      for (const KeptWalk& kept : kept_walks) {
+        if (kept.serial == m.entries_serial[at(c)][at(p)] && kept.strengths == window) {
+          found = &kept;
+          break;
+        }
+      }
+    }
+    if (found == nullptr) {
+      walk_from(p);
+      std::uint8_t& next = m.next_kept_walk[at(c)][at(p)];
+      KeptWalk& kept = kept_walks[next];
+      next = static_cast<std::uint8_t>((next + 1) % WalkMemo::KEPT_WALKS);
+      keep_walk(p, kept, window);
+      found = &kept;
+    }
+    const int strength = map[p];
+    for (int i = 0; i < found->count; ++i) {
+      const Point q = found->points[at(i)];
+      const int v = found->percents[at(i)] * strength / 100;
       if (map[q] < v && ws.walk_result[q] < v) ws.walk_result[q] = static_cast<std::uint8_t>(v);
     }
   }
   for (int p = b.first_point; p <= b.last_point; ++p) {
     if (b.board[p] == EMPTY) map[p] = std::max(map[p], ws.walk_result[p]);
+  }
+}
+
+// The strength-map cells a walk from p reads: the 5x5 square around p, and the points
+// three lines out beside the far points of its orthogonal blocks.
+WalkWindow GoEngine::walk_window(Point p) const {
+  const auto& b = board_state;
+  const auto& map = b.strength_map[walk_state.walk_colour];
+  WalkWindow window{};
+  for (int dy = -2; dy <= 2; ++dy) std::memcpy(&window[at(dy + 2)], &map[p - 2 + b.stride * dy], 5);
+  for (int d = 0; d < 4; ++d) window[5] |= std::uint64_t{map[p + 3 * b.dir_offset[at(d)]]} << (8 * d);
+  return window;
+}
+
+// Keeps what the walk just made from p credited, with the entries it was found with
+// and the strength-map cells it read. A walk found with entries read outside an
+// extension is not kept.
+void GoEngine::keep_walk(Point p, KeptWalk& kept, const WalkWindow& window) {
+  const auto& m = walk_memo;
+  const auto& ws = walk_state;
+  const int c = ws.walk_colour - 1;
+  kept.serial = m.point_generation[at(c)][p] == m.generation ? m.entries_serial[at(c)][at(p)] : 0;
+  kept.strengths = window;
+  kept.count = ws.walk_count;
+  for (int i = 1; i <= ws.walk_count; ++i) {
+    kept.points[at(i - 1)] = ws.walk_points[at(i)];
+    kept.percents[at(i - 1)] = ws.walk_percents[at(i)];
   }
 }
 
@@ -40,38 +90,57 @@ void keep_cells(Map& kept, const From& now) {
 }  // namespace
 
 // Whether the walk positions kept were read from the position now on the board, for
-// walks of colour.
-bool GoEngine::walk_memo_holds(Colour colour) const {
+// walks of colour, with nothing at all changed since.
+bool GoEngine::walk_memo_holds(Colour colour) const { return walk_memo.colour == colour && walk_memo_unchanged(); }
+
+// Whether nothing the walks read changed since the memo last noted the position.
+bool GoEngine::walk_memo_unchanged() const {
+  const auto& m = walk_memo;
+  const auto& b = board_state;
+  const auto& g = game_state;
+  return m.valid && walk_memo_keys_hold() && same_cells(m.board, b.board) &&
+         same_cells(m.string_liberties, g.string_liberties) && same_cells(m.string_head, g.string_head) &&
+         same_cells(m.string_next, g.string_next) && same_cells(m.string_tail, g.string_tail) &&
+         same_cells(m.string_size, g.string_size) && same_cells(m.cut_mark, link_templates.cut_mark) &&
+         same_cells(m.string_status_own, b.string_status_own);
+}
+
+// Whether the settings every entry reads are as the memo noted them.
+bool GoEngine::walk_memo_keys_hold() const {
   const auto& m = walk_memo;
   const auto& b = board_state;
   const auto& g = game_state;
   const auto& rs = reach_scratch;
-  return m.valid && m.colour == colour && m.board_size == b.board_size && m.play_level == g.play_level &&
-         m.ko_point == b.ko_point && m.setup_capture_rule == g.setup_capture_rule &&
-         m.trial_stone_flag == rs.trial_stone_flag && m.stone_was_there == rs.stone_was_there &&
-         same_cells(m.board, b.board) && same_cells(m.string_liberties, g.string_liberties) &&
-         same_cells(m.string_head, g.string_head) && same_cells(m.string_next, g.string_next) &&
-         same_cells(m.string_tail, g.string_tail) && same_cells(m.string_size, g.string_size) &&
-         same_cells(m.cut_mark, link_templates.cut_mark) && same_cells(m.string_status_own, b.string_status_own);
+  return m.board_size == b.board_size && m.play_level == g.play_level && m.ko_point == b.ko_point &&
+         m.setup_capture_rule == g.setup_capture_rule && m.trial_stone_flag == rs.trial_stone_flag &&
+         m.stone_was_there == rs.stone_was_there;
 }
 
-// Keeps the walk positions when they were read from this position; otherwise forgets
-// them and notes the position they will be read from.
+// Drops the entries of every start point that may have read something that changed
+// since the memo last noted the position, then notes the position now on the board.
 void GoEngine::start_walk_memo(Colour colour) {
   auto& m = walk_memo;
-  m.placed = -1;
-  if (walk_memo_holds(colour)) return;
   const auto& b = board_state;
   const auto& g = game_state;
-  forget_walk_memo();
-  m.valid = true;
+  m.placed = -1;
   m.colour = colour;
-  m.board_size = b.board_size;
-  m.play_level = g.play_level;
-  m.ko_point = b.ko_point;
-  m.setup_capture_rule = g.setup_capture_rule;
-  m.trial_stone_flag = reach_scratch.trial_stone_flag;
-  m.stone_was_there = reach_scratch.stone_was_there;
+  if (walk_memo_unchanged()) return;
+  if (++m.position_stamp == 0) {
+    m.string_bits_stamp.fill_points(0);
+    m.position_stamp = 1;
+  }
+  if (!m.valid || !walk_memo_keys_hold()) {
+    forget_walk_memo();
+    m.valid = true;
+    m.board_size = b.board_size;
+    m.play_level = g.play_level;
+    m.ko_point = b.ko_point;
+    m.setup_capture_rule = g.setup_capture_rule;
+    m.trial_stone_flag = reach_scratch.trial_stone_flag;
+    m.stone_was_there = reach_scratch.stone_was_there;
+  } else {
+    drop_changed_walk_entries();
+  }
   keep_cells(m.board, b.board);
   keep_cells(m.string_liberties, g.string_liberties);
   keep_cells(m.string_head, g.string_head);
@@ -82,12 +151,100 @@ void GoEngine::start_walk_memo(Colour colour) {
   keep_cells(m.string_status_own, b.string_status_own);
 }
 
+void GoEngine::drop_changed_walk_entries() {
+  auto& m = walk_memo;
+  const auto& b = board_state;
+  const auto& cut = link_templates.cut_mark;
+  PointBits moved{};
+  for (int p = b.first_point; p <= b.last_point; ++p) {
+    if (m.board[p] != b.board[p]) moved[at(p >> 6)] |= std::uint64_t{1} << (p & 63);
+    if (m.cut_mark[p] != cut[p] || m.string_status_own[p] != b.string_status_own[p]) {
+      // Read only on the start point's eight neighbours.
+      for (auto& generation : m.point_generation) {
+        generation[p] = 0;
+        for (int d = 0; d < 8; ++d) generation[p + b.dir_offset[at(d)]] = 0;
+      }
+    }
+  }
+  for (int c = 0; c < 2; ++c) {
+    auto& generation = m.point_generation[at(c)];
+    auto& local = m.local[at(c)];
+    const auto& region = m.region[at(c)];
+    for (int p = b.first_point; p <= b.last_point; ++p) {
+      if (generation[p] != m.generation) continue;
+      bool keep = true;
+      for (std::size_t w = 0; keep && w < moved.size(); ++w) keep = (region[at(p)][w] & moved[w]) == 0;
+      if (!keep) {
+        generation[p] = 0;
+      } else if (local[at(p)] == 0) {
+        for (WalkPosition& w : m.positions[at(c)][at(p)]) forget_wide_readings(w);
+        local[at(p)] = 1;
+        m.entries_serial[at(c)][at(p)] = next_walk_serial();
+      }
+    }
+  }
+}
+
+// Marks the fields of w read with a wide reading unread.
+void GoEngine::forget_wide_readings(WalkPosition& w) {
+  if ((w.wide & WIDE_BLOCK_LIVES) != 0) w.block_lives = -1;
+  if ((w.wide & WIDE_WALKER_SURVIVES) != 0) w.walker_survives = -1;
+  for (int k = 0; k < 4; ++k) {
+    if ((w.wide & WIDE_DIAGONAL << k) != 0) w.diagonal_rating[at(k)] = -1;
+  }
+  w.wide = 0;
+}
+
+// A number no kept walk holds yet: on wrapping round every kept walk is dropped.
+std::uint32_t GoEngine::next_walk_serial() {
+  auto& m = walk_memo;
+  if (++m.serial == 0) {
+    for (auto& colour : m.walks) {
+      for (auto& walks : colour) {
+        for (KeptWalk& kept : walks) kept.serial = 0;
+      }
+    }
+    m.serial = 1;
+  }
+  return m.serial;
+}
+
 void GoEngine::forget_walk_memo() {
   auto& m = walk_memo;
   m.valid = false;
-  if (++m.stamp == 0) {
-    m.point_stamp.fill_points(0);
-    m.stamp = 1;
+  if (++m.generation == 0) {
+    for (auto& generation : m.point_generation) generation.fill_points(0);
+    m.generation = 1;
+  }
+}
+
+// The points whose board codes the entries of start point p can depend on: the 5x5
+// square around p, and the stones and neighbours of every string with a stone in it.
+void GoEngine::note_walk_region(Point p, PointBits& region) {
+  auto& m = walk_memo;
+  const auto& b = board_state;
+  const auto& g = game_state;
+  region.fill(0);
+  auto mark = [](PointBits& bits, int q) {
+    if (q >= 0 && q < BOARD_POINTS) bits[at(q >> 6)] |= std::uint64_t{1} << (q & 63);
+  };
+  for (int dy = -2; dy <= 2; ++dy) {
+    for (int dx = -2; dx <= 2; ++dx) {
+      const int q = p + dx + b.stride * dy;
+      mark(region, q);
+      if (b.board[q] != BLACK && b.board[q] != WHITE) continue;
+      const Point head = g.string_head[q];
+      PointBits& string = m.string_bits[at(head)];
+      if (m.string_bits_stamp[head] != m.position_stamp) {
+        m.string_bits_stamp[head] = m.position_stamp;
+        string.fill(0);
+        for (Point s = head; s != 0; s = g.string_next[s]) {
+          mark(string, s);
+          for (int d = 0; d < 4; ++d) mark(string, s + b.orth_offset[at(d)]);
+        }
+      }
+      for (std::size_t w = 0; w < region.size(); ++w) region[w] |= string[w];
+    }
   }
 }
 
@@ -206,17 +363,21 @@ std::int16_t GoEngine::choose_block_from(Point h) {
       for (int i = 1; i <= ws.open_neighbour_count; ++i) {
         const Point s = ws.open_neighbours[at(i)];
         const int d = direction[at(i)];
-        if ((blocked.empty >> d & 1) == 0) continue;
+        if (ws.open_neighbour_bonus[at(i)] == 0 || (blocked.empty >> d & 1) == 0) continue;
+        cost += ws.walk_strength - map[s] + escape_from_shape(s, blocked.escape_shape[at(d)]);
+      }
+      // A diagonal neighbour adds nothing negative: once the cost reaches the best,
+      // the candidate cannot be chosen, and its other ratings are not needed.
+      for (int i = 1; i <= ws.open_neighbour_count && cost < best; ++i) {
+        const Point s = ws.open_neighbours[at(i)];
+        const int d = direction[at(i)];
+        if (ws.open_neighbour_bonus[at(i)] != 0 || (blocked.empty >> d & 1) == 0) continue;
         const int escape = escape_from_shape(s, blocked.escape_shape[at(d)]);
-        if (ws.open_neighbour_bonus[at(i)] != 0) {
-          cost += ws.walk_strength - map[s] + escape;
-        } else {
-          const int r = walk_diagonal_rating(h, position, d);
-          ratings[at(d)] = static_cast<std::int16_t>(r);
-          const int x = ws.walk_strength * r / 100 - map[s];
-          if (x > 0) cost += x;
-          cost += escape * r / 100;
-        }
+        const int r = walk_diagonal_rating(h, position, d);
+        ratings[at(d)] = static_cast<std::int16_t>(r);
+        const int x = ws.walk_strength * r / 100 - map[s];
+        if (x > 0) cost += x;
+        cost += escape * r / 100;
       }
     }
     if (cost < best) {
@@ -263,14 +424,32 @@ void GoEngine::place_walk_position(Point p, int position) {
 // The memo's entry for walk position `position` of p, its shape read on first use.
 inline WalkPosition& GoEngine::walk_position(Point p, int position) {
   auto& m = walk_memo;
-  auto& entries = m.positions[at(p)];
-  if (m.point_stamp[p] != m.stamp) {
-    m.point_stamp[p] = m.stamp;
+  const int c = walk_state.walk_colour - 1;
+  auto& entries = m.positions[at(c)][at(p)];
+  if (m.point_generation[at(c)][p] != m.generation) {
+    m.point_generation[at(c)][p] = m.generation;
+    m.entries_serial[at(c)][at(p)] = next_walk_serial();
     entries.fill(WalkPosition{});
+    // Entries read outside an extension, or with stones of a walk on the board, last
+    // only while nothing changes.
+    const bool local = m.valid && m.placed == -1;
+    m.local[at(c)][at(p)] = local ? 1 : 0;
+    if (local) note_walk_region(p, m.region[at(c)][at(p)]);
   }
   WalkPosition& w = entries[at(position)];
   if (w.seen == 0) read_walk_position(p, position, w);
   return w;
+}
+
+// Notes, after a capture reading for field `wide` of entry w of the walks from p,
+// whether its answer may depend on more than string liberties.
+void GoEngine::note_walk_reading(Point p, WalkPosition& w, std::uint8_t wide) {
+  auto& m = walk_memo;
+  if (m.wide_reading) {
+    w.wide = static_cast<std::uint8_t>(w.wide | wide);
+    m.local[at(walk_state.walk_colour - 1)][at(p)] = 0;
+  }
+  m.wide_reading = false;
 }
 
 void GoEngine::read_walk_position(Point p, int position, WalkPosition& w) {
@@ -316,7 +495,9 @@ bool GoEngine::walk_block_lives(Point p, int position) {
   if (w.block_lives < 0) {
     place_walk_position(p, position);
     const auto block = static_cast<Point>(p + board_state.dir_offset[at(position - 1)]);
-    w.block_lives = read_capture_answer(block, walk_state.walk_colour) == STATUS_LIVES ? 1 : 0;
+    walk_memo.wide_reading = false;
+    w.block_lives = read_link_answer(block, walk_state.walk_colour) == STATUS_LIVES ? 1 : 0;
+    note_walk_reading(p, w, WIDE_BLOCK_LIVES);
   }
   return w.block_lives != 0;
 }
@@ -326,8 +507,10 @@ bool GoEngine::walk_walker_survives(Point p, int position) {
   WalkPosition& w = walk_position(p, position);
   if (w.walker_survives < 0) {
     place_walk_position(p, position);
+    walk_memo.wide_reading = false;
     w.walker_survives =
-        board_state.board[p] != EMPTY && read_capture_answer(p, walk_state.walk_colour) != STATUS_DIES ? 1 : 0;
+        board_state.board[p] != EMPTY && read_link_answer(p, walk_state.walk_colour) != STATUS_DIES ? 1 : 0;
+    note_walk_reading(p, w, WIDE_WALKER_SURVIVES);
   }
   return w.walker_survives != 0;
 }
@@ -338,7 +521,9 @@ std::int16_t GoEngine::walk_diagonal_rating(Point p, int position, int d) {
   std::int16_t& r = w.diagonal_rating[at(d - 4)];
   if (r < 0) {
     place_walk_position(p, position);
+    walk_memo.wide_reading = false;
     r = rate_diagonal_move(p, static_cast<Point>(p + board_state.dir_offset[at(d)]));
+    note_walk_reading(p, w, static_cast<std::uint8_t>(WIDE_DIAGONAL << (d - 4)));
   }
   return r;
 }

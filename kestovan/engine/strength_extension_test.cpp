@@ -1,6 +1,7 @@
 // The strength-map walk on hand-set strength maps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -164,6 +165,97 @@ TEST(StrengthExtension, KeptWalkPositionsCreditAsAFreshWalk) {
           fresh->extend_strength_map(colour);
           EXPECT_TRUE(warm->board_state.strength_map == fresh->board_state.strength_map);
         }
+      }
+    }
+  }
+}
+
+// The memo keeps a start point's walk positions from one position to the next while the
+// square around it and the strings with a stone in it are unchanged, and a walk while
+// the strength-map cells it reads are too. Along a line of trial stones, played and taken
+// back as the search does, with one more input changed at a time, every extension must
+// credit exactly what one that reads everything afresh credits.
+TEST(StrengthExtension, WalksKeptAcrossPositionsCreditAsFreshWalks) {
+  struct Change {
+    const char* name;
+    std::function<void(GoEngine&, Point)> apply;  // given a random board point
+  };
+  const std::vector<Change> changes = {
+      {"nothing else", [](GoEngine&, Point) {}},
+      {"a strength cell raised",
+       [](GoEngine& e, Point p) {
+         for (const Colour c : {BLACK, WHITE}) {
+           auto& cell = e.board_state.strength_map[c][p];
+           cell = static_cast<std::uint8_t>(std::min(100, cell + 7));
+         }
+       }},
+      {"an own-string status flipped",
+       [](GoEngine& e, Point p) {
+         auto& status = e.board_state.string_status_own[p];
+         status = status == STATUS_DIES ? STATUS_LIVES : STATUS_DIES;
+       }},
+      {"a cut mark set", [](GoEngine& e, Point p) { e.link_templates.cut_mark[p] ^= 1; }},
+  };
+  for (const int size : {9, 13, 19}) {
+    for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+      for (const auto& change : changes) {
+        auto e = testing::random_position(size, size * size * 2 / 5, seed * 6151 + static_cast<std::uint32_t>(size));
+        testing::Xorshift32 rng{seed * 7907};
+        auto& track = e->stone_influence_state.track_influence;
+        const auto& b = e->board_state;
+        auto random_point = [&] {
+          return static_cast<Point>(b.first_point + rng.below(b.last_point - b.first_point + 1));
+        };
+        // The extensions of one evaluation, each checked against a fresh one.
+        auto evaluate = [&](const std::string& step) {
+          e->find_cutting_points();
+          e->assess_all_strings();
+          e->build_link_templates();
+          e->radiate_safe_stones();
+          change.apply(*e, random_point());
+          for (const Colour colour : {WHITE, WHITE, BLACK}) {
+            SCOPED_TRACE(::testing::Message() << size << "x" << size << " seed " << seed << ", " << change.name << ", "
+                                              << step << ", colour " << int{colour});
+            auto fresh = std::make_unique<GoEngine>(*e);
+            fresh->forget_walk_memo();
+            e->extend_strength_map(colour);
+            fresh->extend_strength_map(colour);
+            ASSERT_TRUE(e->board_state.strength_map == fresh->board_state.strength_map);
+            e->radiate_all_stones();
+          }
+        };
+        // Points that bear on a reading beyond a walk's square: the liberties of strings
+        // short of liberties, and the points beside those liberties.
+        auto near_short_string = [&] {
+          const auto& g = e->game_state;
+          std::vector<Point> points;
+          for (int s = b.first_point; s <= b.last_point; ++s) {
+            if ((b.board[s] != BLACK && b.board[s] != WHITE) || g.string_liberties[g.string_head[s]] > 2) continue;
+            for (int d = 0; d < 4; ++d) {
+              const int l = s + b.dir_offset[at(d)];
+              if (b.board[l] != EMPTY) continue;
+              points.push_back(static_cast<Point>(l));
+              for (int k = 0; k < 4; ++k) {
+                if (b.board[l + b.dir_offset[at(k)]] == EMPTY)
+                  points.push_back(static_cast<Point>(l + b.dir_offset[at(k)]));
+              }
+            }
+          }
+          return points.empty() ? random_point() : points[rng.below(static_cast<int>(points.size()))];
+        };
+        evaluate("first");
+        for (int move = 0; move < 12; ++move) {
+          const Point p = move % 3 == 0 ? random_point() : near_short_string();
+          if (e->check_move(BLACK, p) != MOVE_LEGAL) continue;
+          track = 1;
+          e->put_stone(BLACK, p);
+          track = 0;
+          evaluate("trial stone " + std::to_string(move));
+          track = 1;
+          e->take_back_stone();
+          track = 0;
+        }
+        evaluate("all taken back");
       }
     }
   }
