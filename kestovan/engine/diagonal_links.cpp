@@ -60,11 +60,12 @@ std::int16_t GoEngine::rate_diagonal_link(Point a, Point b, Point c, Point d) {
     if (rs.stone_was_there != 0 && (bs.string_status_own[c] == STATUS_DIES || bs.string_status_own[d] == STATUS_DIES)) {
       return 100;
     }
+    // Either test alone gives 100; the cutters' owner moving first is the cheaper reading.
+    if (read_link_answer(c, m) == STATUS_DIES || read_link_answer(d, m) == STATUS_DIES) return 100;
     if (read_link_answer(c, e) == STATUS_DIES && read_link_answer(d, e) == STATUS_DIES &&
         read_link_answer(a, m) == STATUS_LIVES && read_link_answer(b, m) == STATUS_LIVES) {
       return 100;
     }
-    if (read_link_answer(c, m) == STATUS_DIES || read_link_answer(d, m) == STATUS_DIES) return 100;
     const bool pair_free = libs(a) >= 2 && libs(b) >= 2;
     const CuttingStrings cutters = cutting_strings(g, c, d);
     if (cutters.liberty_sum == 3 && pair_free) return 20;

@@ -57,7 +57,14 @@ WalkWindow GoEngine::walk_window(Point p) const {
   const auto& b = board_state;
   const auto& map = b.strength_map[walk_state.walk_colour];
   WalkWindow window{};
-  for (int dy = -2; dy <= 2; ++dy) std::memcpy(&window[at(dy + 2)], &map[p - 2 + b.stride * dy], 5);
+  // Each row's five cells are taken from one eight-byte load (the guard band keeps it
+  // inside the map) with the three cells past the row masked off.
+  constexpr std::uint64_t FIVE_CELLS = (std::uint64_t{1} << 40) - 1;
+  for (int dy = -2; dy <= 2; ++dy) {
+    std::uint64_t row = 0;
+    std::memcpy(&row, &map[p - 2 + b.stride * dy], sizeof row);
+    window[at(dy + 2)] = row & FIVE_CELLS;
+  }
   for (int d = 0; d < 4; ++d) window[5] |= std::uint64_t{map[p + 3 * b.dir_offset[at(d)]]} << (8 * d);
   return window;
 }
