@@ -236,9 +236,17 @@ void GoEngine::note_walk_region(Point p, PointBits& region) {
     if (q >= 0 && q < BOARD_POINTS) bits[at(q >> 6)] |= std::uint64_t{1} << (q & 63);
   };
   for (int dy = -2; dy <= 2; ++dy) {
+    // The row's five points at once where they all have bits; one by one at the ends.
+    const int row = p - 2 + b.stride * dy;
+    if (row >= 0 && row + 4 < BOARD_POINTS) {
+      const int shift = row & 63;
+      region[at(row >> 6)] |= std::uint64_t{0x1F} << shift;
+      if (shift > 59) region[at((row >> 6) + 1)] |= std::uint64_t{0x1F} >> (64 - shift);
+    } else {
+      for (int dx = 0; dx < 5; ++dx) mark(region, row + dx);
+    }
     for (int dx = -2; dx <= 2; ++dx) {
       const int q = p + dx + b.stride * dy;
-      mark(region, q);
       if (b.board[q] != BLACK && b.board[q] != WHITE) continue;
       const Point head = g.string_head[q];
       PointBits& string = m.string_bits[at(head)];
