@@ -173,6 +173,12 @@ void GoEngine::drop_changed_walk_entries() {
       }
     }
   }
+  // Few points move: only the words holding one are tested.
+  std::array<std::uint8_t, std::tuple_size_v<PointBits>> moved_words{};
+  std::size_t moved_word_count = 0;
+  for (std::size_t w = 0; w < moved.size(); ++w) {
+    if (moved[w] != 0) moved_words[moved_word_count++] = static_cast<std::uint8_t>(w);
+  }
   for (int c = 0; c < 2; ++c) {
     auto& generation = m.point_generation[at(c)];
     auto& local = m.local[at(c)];
@@ -180,7 +186,10 @@ void GoEngine::drop_changed_walk_entries() {
     for (int p = b.first_point; p <= b.last_point; ++p) {
       if (generation[p] != m.generation) continue;
       bool keep = true;
-      for (std::size_t w = 0; keep && w < moved.size(); ++w) keep = (region[at(p)][w] & moved[w]) == 0;
+      for (std::size_t i = 0; keep && i < moved_word_count; ++i) {
+        const std::size_t w = moved_words[i];
+        keep = (region[at(p)][w] & moved[w]) == 0;
+      }
       if (!keep) {
         generation[p] = 0;
       } else if (local[at(p)] == 0) {
