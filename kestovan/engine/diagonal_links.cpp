@@ -62,7 +62,10 @@ std::int16_t GoEngine::rate_diagonal_link(Point a, Point b, Point c, Point d) {
     }
     // Either test alone gives 100; the cutters' owner moving first is the cheaper reading.
     if (read_link_answer(c, m) == STATUS_DIES || read_link_answer(d, m) == STATUS_DIES) return 100;
-    if (read_link_answer(c, e) == STATUS_DIES && read_link_answer(d, e) == STATUS_DIES &&
+    // A stone of the pair in atari is read as dying with the cutters to move (at any
+    // level that reads), so then the cutters need no reading.
+    const bool pair_in_atari = g.play_level != 0 && (libs(a) == 1 || libs(b) == 1);
+    if (!pair_in_atari && read_link_answer(c, e) == STATUS_DIES && read_link_answer(d, e) == STATUS_DIES &&
         read_link_answer(a, m) == STATUS_LIVES && read_link_answer(b, m) == STATUS_LIVES) {
       return 100;
     }
