@@ -2,6 +2,7 @@
 // on hand-set maps, the empty board, and symmetry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -200,6 +201,45 @@ TEST(Radiation, WindowsAddTheLinksOfLinkAt) {
             std::abs(b.point_x[q] - b.point_x[p]) <= half && std::abs(b.point_y[q] - b.point_y[p]) <= half;
         const int expected = inside ? e->link_at(c, static_cast<Point>(p), static_cast<Point>(q)) : 0;
         EXPECT_EQ(b.strength_map[c][q], expected) << q;
+      }
+    }
+  }
+}
+
+// Radiation onto a map that already holds values: each window cell becomes
+// min(100, old + link), every other cell keeps its value, also where old values lie
+// above 100 and in the corner whose template ends the template area.
+TEST(Radiation, WindowsAddToHeldValuesCappedAtAHundred) {
+  for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+    const int size = seed == 3 ? 13 : 19;
+    auto e = testing::random_position(size, size * size / 3, seed, 100);
+    testing::run_analysis(*e);
+    auto& b = e->board_state;
+    // White's template of the last board point is the last in the area.
+    const Point corner = e->point_at(size, size);
+    if (b.board[corner] == EMPTY) e->put_stone(WHITE, corner);
+    for (int half : {1, 2, 3}) {
+      for (int p = b.first_point; p <= b.last_point; ++p) {
+        const std::uint8_t c = b.board[p];
+        if (c != BLACK && c != WHITE) continue;
+        SCOPED_TRACE(::testing::Message() << "seed " << seed << " stone " << p << " window " << 2 * half + 1);
+        // Mostly values near the cap, some rows above it.
+        for (int q = -POINT_GUARD; q < BOARD_POINTS + POINT_GUARD; ++q) {
+          const int v = (q * 29 + p * 13 + half) % 97;
+          b.strength_map[c][q] = static_cast<std::uint8_t>(q % 40 == p % 40 ? 150 + v : v + 4);
+        }
+        const auto before = b.strength_map[c];
+        if (half == 1) e->radiate_stone_3x3(static_cast<Point>(p), c);
+        if (half == 2) e->radiate_stone_5x5(static_cast<Point>(p), c);
+        if (half == 3) e->radiate_stone_7x7(static_cast<Point>(p), c);
+        for (int q = -POINT_GUARD; q < BOARD_POINTS + POINT_GUARD; ++q) {
+          const bool inside = e->is_board_point(static_cast<Point>(q)) &&
+                              std::abs(b.point_x[q] - b.point_x[p]) <= half &&
+                              std::abs(b.point_y[q] - b.point_y[p]) <= half;
+          const int link = inside ? e->link_at(c, static_cast<Point>(p), static_cast<Point>(q)) : 0;
+          const int expected = inside ? std::min(100, before[q] + link) : before[q];
+          ASSERT_EQ(b.strength_map[c][q], expected) << q;
+        }
       }
     }
   }
