@@ -1,6 +1,7 @@
 // Radiation of link templates into the strength maps, unit reach and proximity, the
 // status-weighted strength and weakness maps, and the two area maps.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "kestovan/engine/go_engine.h"
@@ -9,6 +10,21 @@
 namespace go {
 
 namespace {
+// Eight cells of a map row or template row in one word, the first cell in the low byte.
+constexpr std::uint64_t EACH_BYTE = 0x0101010101010101ULL;
+constexpr std::uint64_t HIGH_BITS = 0x8080808080808080ULL;
+constexpr std::uint64_t LOW_SEVEN_BITS = 0x7F7F7F7F7F7F7F7FULL;
+
+// The high bit of each byte of word that is not 0.
+std::uint64_t nonzero_bytes(std::uint64_t word) {
+  return (((word & LOW_SEVEN_BITS) + LOW_SEVEN_BITS) | word) & HIGH_BITS;
+}
+
+// The high bit of each byte of word that equals value.
+std::uint64_t bytes_equal(std::uint64_t word, std::uint8_t value) {
+  return nonzero_bytes(word ^ (value * EACH_BYTE)) ^ HIGH_BITS;
+}
+
 // Calls visit(q, link) for every board point q within half_width (at most 3) columns
 // and rows of point, with link = link_at(colour, point, q), read straight from the
 // stone's template.
@@ -42,9 +58,23 @@ void for_each_linked_stone(const GoEngine& e, Colour colour, Point point, Visit 
   const std::uint8_t* area = e.link_templates.template_area.data();
   const int x = b.point_x[point], y = b.point_y[point], n = b.board_size;
   const int first_c = std::max(x - 3, 1), last_c = std::min(x + 3, n);
+  const std::uint64_t in_window = ((std::uint64_t{1} << (8 * (last_c - first_c + 1))) - 1) & HIGH_BITS;
   for (int r = std::max(y - 3, 1); r <= std::min(y + 3, n); ++r) {
     const Point row_start = e.point_at(0, r);
     const int row = base + 3 - x + 7 * (r - y + 3);  // the template cell of column c is row + c
+    if (row + first_c + 8 <= TEMPLATE_AREA_CAPACITY) {
+      // The row's stones with a link, found in one word and visited column by column.
+      std::uint64_t cells = 0, links = 0;
+      std::memcpy(&cells, &b.board[row_start + first_c], sizeof cells);
+      std::memcpy(&links, area + row + first_c, sizeof links);
+      std::uint64_t hits = (bytes_equal(cells, BLACK) | bytes_equal(cells, WHITE)) & nonzero_bytes(links) & in_window;
+      if (r == y) hits &= ~(std::uint64_t{0x80} << (8 * (x - first_c)));
+      for (; hits != 0; hits &= hits - 1) {
+        const int c = first_c + std::countr_zero(hits) / 8;
+        visit(static_cast<Point>(row_start + c), area[row + c]);
+      }
+      continue;
+    }
     for (int c = first_c; c <= last_c; ++c) {
       const auto q = static_cast<Point>(row_start + c);
       if (q == point || !is_stone(b.board[q])) continue;
@@ -56,8 +86,6 @@ void for_each_linked_stone(const GoEngine& e, Colour colour, Point point, Visit 
 }  // namespace
 
 namespace {
-constexpr std::uint64_t EACH_BYTE = 0x0101010101010101ULL;
-constexpr std::uint64_t HIGH_BITS = 0x8080808080808080ULL;
 
 // Whether every byte of word is at most 100.
 bool all_bytes_at_most_100(std::uint64_t word) {

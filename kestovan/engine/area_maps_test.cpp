@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kestovan/engine/analysis_test_support.h"
@@ -240,6 +241,46 @@ TEST(Radiation, WindowsAddToHeldValuesCappedAtAHundred) {
           const int expected = inside ? std::min(100, before[q] + link) : before[q];
           ASSERT_EQ(b.strength_map[c][q], expected) << q;
         }
+      }
+    }
+  }
+}
+
+// The units whose stones link to a point, in the order of a row-by-row scan of its
+// 7x7 window, each with its links summed and capped at 100; also next to the corner whose
+// template ends the template area.
+TEST(Radiation, ReachingUnitsAreTheLinkedStonesInBoardOrder) {
+  for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+    const int size = seed == 3 ? 13 : 19;
+    auto e = testing::random_position(size, size * size / 3, seed, 100);
+    const Point corner = e->point_at(size, size);
+    if (e->board_state.board[corner] == EMPTY) e->put_stone(WHITE, corner);
+    testing::run_analysis(*e);
+    const auto& b = e->board_state;
+    const auto& l = e->unit_links;
+    for (int p = b.first_point; p <= b.last_point; ++p) {
+      if (!e->is_board_point(static_cast<Point>(p))) continue;
+      for (Colour c = BLACK; c <= WHITE; ++c) {
+        SCOPED_TRACE(::testing::Message() << "seed " << seed << " point " << p << " colour " << int{c});
+        std::vector<std::pair<int, int>> expected;
+        for (int q = b.first_point; q <= b.last_point; ++q) {
+          if (q == p || (b.board[q] != BLACK && b.board[q] != WHITE)) continue;
+          if (std::abs(b.point_x[q] - b.point_x[p]) > 3 || std::abs(b.point_y[q] - b.point_y[p]) > 3) continue;
+          const int link = e->link_at(c, static_cast<Point>(p), static_cast<Point>(q));
+          if (link == 0) continue;
+          auto it = std::find_if(expected.begin(), expected.end(),
+                                 [&](const auto& met) { return met.first == b.unit_of_point[q]; });
+          if (it == expected.end()) {
+            expected.emplace_back(b.unit_of_point[q], link);
+          } else {
+            it->second = std::min(100, it->second + link);
+          }
+        }
+        e->unit_links.met_count = 0;
+        e->collect_reaching_units(static_cast<Point>(p), c);
+        std::vector<std::pair<int, int>> met;
+        for (int i = 1; i <= l.met_count; ++i) met.emplace_back(l.met_unit[at(i)], l.met_strength[at(i)]);
+        ASSERT_EQ(met, expected);
       }
     }
   }
