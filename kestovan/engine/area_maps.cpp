@@ -1,6 +1,8 @@
 // Radiation of link templates into the strength maps, unit reach and proximity, the
 // status-weighted strength and weakness maps, and the two area maps.
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "kestovan/engine/go_engine.h"
 #include "kestovan/engine/pattern_window.h"
@@ -8,6 +10,21 @@
 namespace go {
 
 namespace {
+// Eight cells of a map row or template row in one word, the first cell in the low byte.
+constexpr std::uint64_t EACH_BYTE = 0x0101010101010101ULL;
+constexpr std::uint64_t HIGH_BITS = 0x8080808080808080ULL;
+constexpr std::uint64_t LOW_SEVEN_BITS = 0x7F7F7F7F7F7F7F7FULL;
+
+// The high bit of each byte of word that is not 0.
+std::uint64_t nonzero_bytes(std::uint64_t word) {
+  return (((word & LOW_SEVEN_BITS) + LOW_SEVEN_BITS) | word) & HIGH_BITS;
+}
+
+// The high bit of each byte of word that equals value.
+std::uint64_t bytes_equal(std::uint64_t word, std::uint8_t value) {
+  return nonzero_bytes(word ^ (value * EACH_BYTE)) ^ HIGH_BITS;
+}
+
 // Calls visit(q, link) for every board point q within half_width (at most 3) columns
 // and rows of point, with link = link_at(colour, point, q), read straight from the
 // stone's template.
@@ -41,9 +58,23 @@ void for_each_linked_stone(const GoEngine& e, Colour colour, Point point, Visit 
   const std::uint8_t* area = e.link_templates.template_area.data();
   const int x = b.point_x[point], y = b.point_y[point], n = b.board_size;
   const int first_c = std::max(x - 3, 1), last_c = std::min(x + 3, n);
+  const std::uint64_t in_window = ((std::uint64_t{1} << (8 * (last_c - first_c + 1))) - 1) & HIGH_BITS;
   for (int r = std::max(y - 3, 1); r <= std::min(y + 3, n); ++r) {
     const Point row_start = e.point_at(0, r);
     const int row = base + 3 - x + 7 * (r - y + 3);  // the template cell of column c is row + c
+    if (row + first_c + 8 <= TEMPLATE_AREA_CAPACITY) {
+      // The row's stones with a link, found in one word and visited column by column.
+      std::uint64_t cells = 0, links = 0;
+      std::memcpy(&cells, &b.board[row_start + first_c], sizeof cells);
+      std::memcpy(&links, area + row + first_c, sizeof links);
+      std::uint64_t hits = (bytes_equal(cells, BLACK) | bytes_equal(cells, WHITE)) & nonzero_bytes(links) & in_window;
+      if (r == y) hits &= ~(std::uint64_t{0x80} << (8 * (x - first_c)));
+      for (; hits != 0; hits &= hits - 1) {
+        const int c = first_c + std::countr_zero(hits) / 8;
+        visit(static_cast<Point>(row_start + c), area[row + c]);
+      }
+      continue;
+    }
     for (int c = first_c; c <= last_c; ++c) {
       const auto q = static_cast<Point>(row_start + c);
       if (q == point || !is_stone(b.board[q])) continue;
@@ -54,10 +85,57 @@ void for_each_linked_stone(const GoEngine& e, Colour colour, Point point, Visit 
 }
 }  // namespace
 
+namespace {
+
+// Whether every byte of word is at most 100.
+bool all_bytes_at_most_100(std::uint64_t word) {
+  // A byte below 128 plus 27 sets its high bit exactly when it is above 100, and carries
+  // into no neighbour.
+  return (word & HIGH_BITS) == 0 && ((word + 27 * EACH_BYTE) & HIGH_BITS) == 0;
+}
+
+// cells[i] = min(100, cells[i] + links[i]) for the first count (at most 8) bytes, all of
+// which are at most 100 in both words: no sum then carries into its neighbour.
+std::uint64_t add_capped_at_100(std::uint64_t cells, std::uint64_t links, int count) {
+  const std::uint64_t used = count == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * count)) - 1;
+  const std::uint64_t sum = cells + (links & used);
+  // A sum of at most 200 plus 27 sets its high bit exactly when it is above 100.
+  const std::uint64_t over = ((sum + 27 * EACH_BYTE) & HIGH_BITS) >> 7;
+  const std::uint64_t over_mask = over * 0xFF;
+  return (sum & ~over_mask) | (100 * over);
+}
+}  // namespace
+
 void GoEngine::radiate_stone(Point point, Colour colour, int half_width) {
-  auto& map = board_state.strength_map[colour];
-  for_each_window_link(*this, colour, point, half_width,
-                       [&](Point q, int link) { map[q] = static_cast<std::uint8_t>(std::min(100, map[q] + link)); });
+  auto& b = board_state;
+  auto& map = b.strength_map[colour];
+  auto add_one = [&](Point q, int link) { map[q] = static_cast<std::uint8_t>(std::min(100, map[q] + link)); };
+  const std::int32_t base = link_templates.template_offset[colour][point];
+  if (base < 0) {
+    for_each_window_link(*this, colour, point, half_width, add_one);
+    return;
+  }
+  // A row of the window at a time, eight cells in one word where the template row can be
+  // read so far and no cell or link is above 100; cell by cell otherwise.
+  const std::uint8_t* area = link_templates.template_area.data();
+  const int x = b.point_x[point], y = b.point_y[point], n = b.board_size;
+  const int first_c = std::max(x - half_width, 1), last_c = std::min(x + half_width, n);
+  const int count = last_c - first_c + 1;
+  for (int r = std::max(y - half_width, 1); r <= std::min(y + half_width, n); ++r) {
+    const Point first = static_cast<Point>(point_at(first_c, r));
+    const int link_index = base + 3 - x + 7 * (r - y + 3) + first_c;
+    std::uint64_t cells = 0, links = 0;
+    if (link_index + 8 <= TEMPLATE_AREA_CAPACITY) {
+      std::memcpy(&cells, &map[first], sizeof cells);
+      std::memcpy(&links, area + link_index, sizeof links);
+      if (all_bytes_at_most_100(cells) && all_bytes_at_most_100(links)) {
+        cells = add_capped_at_100(cells, links, count);
+        std::memcpy(&map[first], &cells, sizeof cells);
+        continue;
+      }
+    }
+    for (int c = 0; c < count; ++c) add_one(static_cast<Point>(first + c), area[link_index + c]);
+  }
 }
 
 void GoEngine::radiate_stone_7x7(Point point, Colour colour) { radiate_stone(point, colour, 3); }

@@ -2,9 +2,11 @@
 // on hand-set maps, the empty board, and symmetry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kestovan/engine/analysis_test_support.h"
@@ -200,6 +202,85 @@ TEST(Radiation, WindowsAddTheLinksOfLinkAt) {
             std::abs(b.point_x[q] - b.point_x[p]) <= half && std::abs(b.point_y[q] - b.point_y[p]) <= half;
         const int expected = inside ? e->link_at(c, static_cast<Point>(p), static_cast<Point>(q)) : 0;
         EXPECT_EQ(b.strength_map[c][q], expected) << q;
+      }
+    }
+  }
+}
+
+// Radiation onto a map that already holds values: each window cell becomes
+// min(100, old + link), every other cell keeps its value, also where old values lie
+// above 100 and in the corner whose template ends the template area.
+TEST(Radiation, WindowsAddToHeldValuesCappedAtAHundred) {
+  for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+    const int size = seed == 3 ? 13 : 19;
+    auto e = testing::random_position(size, size * size / 3, seed, 100);
+    testing::run_analysis(*e);
+    auto& b = e->board_state;
+    // White's template of the last board point is the last in the area.
+    const Point corner = e->point_at(size, size);
+    if (b.board[corner] == EMPTY) e->put_stone(WHITE, corner);
+    for (int half : {1, 2, 3}) {
+      for (int p = b.first_point; p <= b.last_point; ++p) {
+        const std::uint8_t c = b.board[p];
+        if (c != BLACK && c != WHITE) continue;
+        SCOPED_TRACE(::testing::Message() << "seed " << seed << " stone " << p << " window " << 2 * half + 1);
+        // Mostly values near the cap, some rows above it.
+        for (int q = -POINT_GUARD; q < BOARD_POINTS + POINT_GUARD; ++q) {
+          const int v = (q * 29 + p * 13 + half) % 97;
+          b.strength_map[c][q] = static_cast<std::uint8_t>(q % 40 == p % 40 ? 150 + v : v + 4);
+        }
+        const auto before = b.strength_map[c];
+        if (half == 1) e->radiate_stone_3x3(static_cast<Point>(p), c);
+        if (half == 2) e->radiate_stone_5x5(static_cast<Point>(p), c);
+        if (half == 3) e->radiate_stone_7x7(static_cast<Point>(p), c);
+        for (int q = -POINT_GUARD; q < BOARD_POINTS + POINT_GUARD; ++q) {
+          const bool inside = e->is_board_point(static_cast<Point>(q)) &&
+                              std::abs(b.point_x[q] - b.point_x[p]) <= half &&
+                              std::abs(b.point_y[q] - b.point_y[p]) <= half;
+          const int link = inside ? e->link_at(c, static_cast<Point>(p), static_cast<Point>(q)) : 0;
+          const int expected = inside ? std::min(100, before[q] + link) : before[q];
+          ASSERT_EQ(b.strength_map[c][q], expected) << q;
+        }
+      }
+    }
+  }
+}
+
+// The units whose stones link to a point, in the order of a row-by-row scan of its
+// 7x7 window, each with its links summed and capped at 100; also next to the corner whose
+// template ends the template area.
+TEST(Radiation, ReachingUnitsAreTheLinkedStonesInBoardOrder) {
+  for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+    const int size = seed == 3 ? 13 : 19;
+    auto e = testing::random_position(size, size * size / 3, seed, 100);
+    const Point corner = e->point_at(size, size);
+    if (e->board_state.board[corner] == EMPTY) e->put_stone(WHITE, corner);
+    testing::run_analysis(*e);
+    const auto& b = e->board_state;
+    const auto& l = e->unit_links;
+    for (int p = b.first_point; p <= b.last_point; ++p) {
+      if (!e->is_board_point(static_cast<Point>(p))) continue;
+      for (Colour c = BLACK; c <= WHITE; ++c) {
+        SCOPED_TRACE(::testing::Message() << "seed " << seed << " point " << p << " colour " << int{c});
+        std::vector<std::pair<int, int>> expected;
+        for (int q = b.first_point; q <= b.last_point; ++q) {
+          if (q == p || (b.board[q] != BLACK && b.board[q] != WHITE)) continue;
+          if (std::abs(b.point_x[q] - b.point_x[p]) > 3 || std::abs(b.point_y[q] - b.point_y[p]) > 3) continue;
+          const int link = e->link_at(c, static_cast<Point>(p), static_cast<Point>(q));
+          if (link == 0) continue;
+          auto it = std::find_if(expected.begin(), expected.end(),
+                                 [&](const auto& met) { return met.first == b.unit_of_point[q]; });
+          if (it == expected.end()) {
+            expected.emplace_back(b.unit_of_point[q], link);
+          } else {
+            it->second = std::min(100, it->second + link);
+          }
+        }
+        e->unit_links.met_count = 0;
+        e->collect_reaching_units(static_cast<Point>(p), c);
+        std::vector<std::pair<int, int>> met;
+        for (int i = 1; i <= l.met_count; ++i) met.emplace_back(l.met_unit[at(i)], l.met_strength[at(i)]);
+        ASSERT_EQ(met, expected);
       }
     }
   }

@@ -157,13 +157,18 @@ void GoEngine::set_pass_thresholds(std::int16_t kind) {
   const PassKind& pass = PASS_KINDS[at(kind)];
   e.pass_threshold[BLACK] = pass.black_threshold;
   e.pass_threshold[WHITE] = pass.white_threshold;
-  b.area_space.fill_range(b.first_point, b.last_point, 0);
-  b.eye_space.fill_range(b.first_point, b.last_point, 0);
+  // Every cell from first_point to last_point is written, 20 or 0; through plain
+  // pointers to the four separate maps the loop runs many cells at a time.
+  const int count = b.last_point - b.first_point + 1;
   for (Colour c = BLACK; c <= WHITE; ++c) {
-    const int threshold = e.pass_threshold[c];
-    for (Point p = b.first_point; p <= b.last_point; ++p) {
-      if (eye_tables.eye_potential[c][p] >= threshold) b.area_space[c][p] = 20;
-      if (eye_tables.eye_value[c][p] >= threshold) b.eye_space[c][p] = 20;
+    const std::uint8_t threshold = e.pass_threshold[c];
+    const std::uint8_t* __restrict potential = &eye_tables.eye_potential[c][b.first_point];
+    const std::uint8_t* __restrict value = &eye_tables.eye_value[c][b.first_point];
+    std::uint8_t* __restrict area = &b.area_space[c][b.first_point];
+    std::uint8_t* __restrict eye = &b.eye_space[c][b.first_point];
+    for (int i = 0; i < count; ++i) {
+      area[i] = potential[i] >= threshold ? 20 : 0;
+      eye[i] = value[i] >= threshold ? 20 : 0;
     }
   }
 }

@@ -274,9 +274,17 @@ void GoEngine::cap_eye_values_by_shape() {
   const auto& b = board_state;
   auto& value = eye_tables.eye_value[BLACK];
   // The centre of the first shape is an empty point whose neighbour is on the first
-  // line; that of the second a black stone.
+  // line; that of the second a black stone. Both have a white stone beside the centre,
+  // the first also two black ones, in every orientation.
   const PointList centres(b.first_point, b.last_point, [&](int p) {
-    return b.board[p] == BLACK || (b.board[p] == EMPTY && b.edge_line_min[p] <= 2);
+    int white = 0, black = 0;
+    for (int d = 0; d < 4; ++d) {
+      const std::uint8_t n = b.board[p + b.dir_offset[at(d)]];
+      white += n == WHITE;
+      black += n == BLACK;
+    }
+    if (white == 0) return false;
+    return b.board[p] == BLACK || (b.board[p] == EMPTY && b.edge_line_min[p] <= 2 && black >= 2);
   });
   for (int o = 0; o < 4; ++o) {
     for (const Point p : centres) {

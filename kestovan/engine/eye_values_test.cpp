@@ -146,22 +146,30 @@ TEST(EyeValues, SimpleRatingAtLevelForty) {
 }
 
 TEST(EyeValues, ShapeCapsOnBlackEyes) {
-  // Shape 2: a black stone with a white stone to its left and open space to the right.
-  auto e = engine_for(corner_diagram(9, {"", "", "", "...OX"}));
-  e->eye_tables.eye_value[BLACK].fill_points(100);
-  e->cap_eye_values_by_shape();
-  const auto& v = e->eye_tables.eye_value[BLACK];
-  for (auto [x, y] : {std::pair{6, 4}, {6, 5}, {6, 3}, {7, 5}, {7, 4}, {7, 3}})
-    EXPECT_EQ(v[e->point_at(x, y)], 40) << x << y;
-  EXPECT_EQ(v[e->point_at(8, 4)], 100);
-  // Shape 1: two black stones on the second line, a white stone above the gap between
-  // them, the first line below empty.
-  auto f = engine_for(corner_diagram(9, {"", "", "", "", "", "", "....O", "...X.X"}));
-  f->eye_tables.eye_value[BLACK].fill_points(100);
-  f->cap_eye_values_by_shape();
-  EXPECT_EQ(f->eye_tables.eye_value[BLACK][f->point_at(7, 9)], 60);
-  EXPECT_EQ(f->eye_tables.eye_value[BLACK][f->point_at(3, 9)], 60);
-  EXPECT_EQ(f->eye_tables.eye_value[BLACK][f->point_at(5, 9)], 100);
+  // Each shape also turned a quarter, a half and three quarters round the board.
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    auto at_xy = [&](const GoEngine& g, int x, int y) {
+      const auto [tx, ty] = testing::transform_xy(9, x, y, k);
+      return g.point_at(tx, ty);
+    };
+    // Shape 2: a black stone with a white stone to its left and open space to the right.
+    auto e = engine_for(testing::transform_diagram(corner_diagram(9, {"", "", "", "...OX"}), k));
+    e->eye_tables.eye_value[BLACK].fill_points(100);
+    e->cap_eye_values_by_shape();
+    const auto& v = e->eye_tables.eye_value[BLACK];
+    for (auto [x, y] : {std::pair{6, 4}, {6, 5}, {6, 3}, {7, 5}, {7, 4}, {7, 3}})
+      EXPECT_EQ(v[at_xy(*e, x, y)], 40) << x << y;
+    EXPECT_EQ(v[at_xy(*e, 8, 4)], 100);
+    // Shape 1: two black stones on the second line, a white stone above the gap between
+    // them, the first line below empty.
+    auto f = engine_for(testing::transform_diagram(corner_diagram(9, {"", "", "", "", "", "", "....O", "...X.X"}), k));
+    f->eye_tables.eye_value[BLACK].fill_points(100);
+    f->cap_eye_values_by_shape();
+    EXPECT_EQ(f->eye_tables.eye_value[BLACK][at_xy(*f, 7, 9)], 60);
+    EXPECT_EQ(f->eye_tables.eye_value[BLACK][at_xy(*f, 3, 9)], 60);
+    EXPECT_EQ(f->eye_tables.eye_value[BLACK][at_xy(*f, 5, 9)], 100);
+  }
 }
 
 // Units assigned by hand, so that each rule sees exactly the contacts it is about.

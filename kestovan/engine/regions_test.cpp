@@ -1,6 +1,7 @@
 // Region numbering, the caps of touching eye regions, and the units' claims.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
@@ -239,6 +240,30 @@ TEST(Regions, ClaimSumsOfALargeGroupStopAt32767) {
   e->add_claim_row(1, row);
   e->add_claim_row(1, row);
   EXPECT_EQ(row[1], 32767);
+}
+
+// Claim rows add cell by cell, each sum held to the 16-bit range, over the regions in
+// use only: cell 0 and the cells past the last region keep their values.
+TEST(Regions, ClaimRowsAddWithinSixteenBits) {
+  auto e = testing::engine_for(std::vector<std::string>(9, std::string(9, '.')));
+  const int extremes[] = {32767, -32768, 30000, -30000, 1, -1, 0, 12345};
+  for (int count : {1, 7, 8, 9, 21}) {
+    SCOPED_TRACE(count);
+    e->region_claims.region_count = static_cast<std::int16_t>(count);
+    ClaimRow row{};
+    auto& source = e->region_claims.claim_matrix[1];
+    for (int r = 0; r < 30; ++r) {
+      row[at(r)] = static_cast<std::int16_t>(extremes[r % 8]);
+      source[at(r)] = static_cast<std::int16_t>(extremes[(r * 3 + 1) % 8]);
+    }
+    const ClaimRow before = row;
+    e->add_claim_row(1, row);
+    for (int r = 0; r < 30; ++r) {
+      const int sum = before[at(r)] + source[at(r)];
+      const int expected = r >= 1 && r <= count ? std::clamp(sum, -32768, 32767) : before[at(r)];
+      EXPECT_EQ(row[at(r)], expected) << r;
+    }
+  }
 }
 
 TEST(Regions, ShortOfLibertiesClaimsThroughLiberties) {

@@ -2,6 +2,9 @@
 // of friendly units it can reach, and spread along the links after the passes.
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "kestovan/engine/go_engine.h"
 
@@ -98,7 +101,17 @@ void GoEngine::copy_claim_row(ClaimRow& to, const ClaimRow& from) {
 
 void GoEngine::add_claim_row(int unit, ClaimRow& row) {
   const auto& source = region_claims.claim_matrix[at(unit)];
-  for (int r = 1; r <= region_claims.region_count; ++r) row[at(r)] = saturating_add(row[at(r)], source[at(r)]);
+  const int count = region_claims.region_count;
+  int r = 1;
+#if defined(__SSE2__)
+  // Eight cells at a time: the saturating 16-bit add gives saturating_add's sums.
+  for (; r + 7 <= count; r += 8) {
+    const __m128i sum = _mm_adds_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&row[at(r)])),
+                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(&source[at(r)])));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&row[at(r)]), sum);
+  }
+#endif
+  for (; r <= count; ++r) row[at(r)] = saturating_add(row[at(r)], source[at(r)]);
 }
 
 void GoEngine::index_proximity_list() {
