@@ -220,15 +220,17 @@ inline void shift_counts_near(uint8_t* below, int lo, int hi) {
 // among the men and to not, without a loop: the entries between them (read off
 // the counts) move one slot toward from's old place, rewritten with to as one
 // 8-byte word. Down: to < from. False, with the list untouched, when more than six
-// entries lie between or the word would pass the list's end.
+// entries lie between. The word always lies inside the list: the counts follow
+// the mask, whose cells are playing cells, so none is above 50.
 template <bool Down>
 inline bool slide_entry(PieceList& list, const uint8_t* below, int from, int to) {
+  static_assert(PIECE_LIST_MAX + 8 <= PIECE_LIST_SLOTS);
   const int lo = Down ? to : from;
   const int hi = Down ? from : to;
   // Moving down, the place to takes; moving up, the mover's own entry.
   const int first = below[lo];
   const unsigned between = static_cast<unsigned>(below[hi] - first - (Down ? 0 : 1));
-  if (between > 6u || first > PIECE_LIST_SLOTS - 8) return false;
+  if (between > 6u) return false;
   uint64_t word = load_word(list.data() + first);
   // Bytes 0 .. between change: moving down, to comes first and the others move up
   // a byte; moving up, they move down a byte and to comes last.
