@@ -192,8 +192,8 @@ namespace board_detail {
 // is 1 in each of bytes 0 .. k - 1.
 constexpr std::array<uint64_t, 9> BYTES_BELOW = {
     0, 0xFF, 0xFFFF, 0xFFFFFF, 0xFFFFFFFFu, 0xFFFFFFFFFFu, 0xFFFFFFFFFFFFu, 0xFFFFFFFFFFFFFFu, ~uint64_t{0}};
-constexpr std::array<uint64_t, 7> BYTE_ONE = {
-    1, 1u << 8, 1u << 16, 1u << 24, uint64_t{1} << 32, uint64_t{1} << 40, uint64_t{1} << 48};
+constexpr std::array<uint64_t, 8> BYTE_ONE = {
+    1, 1u << 8, 1u << 16, 1u << 24, uint64_t{1} << 32, uint64_t{1} << 40, uint64_t{1} << 48, uint64_t{1} << 56};
 constexpr std::array<uint64_t, 9> ONES_BELOW = [] {
   std::array<uint64_t, 9> ones{};
   for (int k = 0; k < 9; ++k) ones[k] = BYTES_BELOW[k] & 0x0101010101010101u;
@@ -219,16 +219,23 @@ inline void shift_counts_near(uint8_t* below, int lo, int hi) {
 // Replaces from's entry by to in a list whose men are counted in `below`, from
 // among the men and to not, without a loop: the entries between them (read off
 // the counts) move one slot toward from's old place, rewritten with to as one
-// 8-byte word. Down: to < from. False, with the list untouched, when more than six
-// entries lie between or the word would pass the list's end.
-template <bool Down>
+// 8-byte word. Down: to < from. The word always lies inside the list: the counts
+// follow the mask, whose cells are playing cells, so none is above 50. Near: from
+// and to at most 7 cells apart, so at most six entries lie between; the count is
+// only cut to three bits to keep the tables' indices in bounds. Otherwise false,
+// with the list untouched, when more than six entries lie between.
+template <bool Down, bool Near = false>
 inline bool slide_entry(PieceList& list, const uint8_t* below, int from, int to) {
+  static_assert(PIECE_LIST_MAX + 8 <= PIECE_LIST_SLOTS);
   const int lo = Down ? to : from;
   const int hi = Down ? from : to;
   // Moving down, the place to takes; moving up, the mover's own entry.
   const int first = below[lo];
-  const unsigned between = static_cast<unsigned>(below[hi] - first - (Down ? 0 : 1));
-  if (between > 6u || first > PIECE_LIST_SLOTS - 8) return false;
+  unsigned between = static_cast<unsigned>(below[hi] - first - (Down ? 0 : 1));
+  if (Near)
+    between &= 7u;
+  else if (between > 6u)
+    return false;
   uint64_t word = load_word(list.data() + first);
   // Bytes 0 .. between change: moving down, to comes first and the others move up
   // a byte; moving up, they move down a byte and to comes last.
@@ -248,9 +255,9 @@ inline bool slide_man(BoardState& s, int from, int to) {
   uint64_t& cells = White ? s.white_men_cells : s.black_men_cells;
   uint8_t* const below = White ? s.white_men_below.data() : s.black_men_below.data();
   const uint64_t before = cells;
-  if ((Down ? from - to : to - from) - 1u >= 7u || (before & (cell_bit(from) | cell_bit(to))) != cell_bit(from) ||
-      !slide_entry<Down>(White ? s.white_men : s.black_men, below, from, to))
+  if ((Down ? from - to : to - from) - 1u >= 7u || (before & (cell_bit(from) | cell_bit(to))) != cell_bit(from))
     return false;
+  slide_entry<Down, true>(White ? s.white_men : s.black_men, below, from, to);
   shift_counts_near<!Down>(below, Down ? to : from, Down ? from : to);
   cells = before ^ (cell_bit(from) | cell_bit(to));
   s.game_board[from] = CELL_EMPTY;
