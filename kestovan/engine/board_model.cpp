@@ -1,4 +1,5 @@
 // Stones, strings, liberties, captures and exact undo on the engine's one board.
+#include <algorithm>
 #include <cassert>
 #include <utility>
 
@@ -132,6 +133,10 @@ void GoEngine::put_stone(Colour colour, Point point) {
     g.string_liberties[winner] = count_string_liberties(winner);
     own_head = winner;
   }
+  u.friend_count = friend_count;
+  u.enemy_count = enemy_count;
+  std::copy_n(friend_heads.begin(), friend_count, u.friend_heads.begin());
+  std::copy_n(enemy_heads.begin(), enemy_count, u.enemy_heads.begin());
 
   if (enemy_count == 0) return;
   int captured_stones = 0;

@@ -201,6 +201,10 @@ TEST(BoardModel, LargestJoinedStringKeepsItsHead) {
   e->put_stone(BLACK, e->point_at(5, 5));
   EXPECT_EQ(g.string_head[e->point_at(5, 5)], west_head);
   EXPECT_EQ(g.string_size[west_head], 10);
+  // The undo stack keeps the strings the stone met, the winner first.
+  EXPECT_EQ(e->undo_stack.friend_count, 3);
+  EXPECT_EQ(e->undo_stack.friend_heads[0], west_head);
+  EXPECT_EQ(e->undo_stack.enemy_count, 0);
 }
 
 TEST(BoardModel, EqualSizesGiveTheHeadToTheFirstInDirectionOrder) {
@@ -246,6 +250,7 @@ TEST(BoardModel, OneStoneCapturesTwoStrings) {
   put_check_and_take_back(*e, BLACK, e->point_at(4, 1));
   e->put_stone(BLACK, e->point_at(4, 1));
   EXPECT_EQ(u.undo_records[static_cast<std::size_t>(u.undo_depth)].captured_strings, 2);
+  EXPECT_EQ(u.enemy_count, 2);
   EXPECT_EQ(u.white_captured, 4);
   EXPECT_GT(u.value_top, top);
   EXPECT_EQ(e->evaluation_state.last_ko_point, NO_POINT);

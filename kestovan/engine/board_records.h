@@ -126,9 +126,15 @@ struct UndoStack {
   std::array<std::int16_t, CAPTURE_FRIENDS_CAPACITY> capture_gain{};
   std::int16_t black_captured = 0;
   std::int16_t white_captured = 0;
+  // The distinct strings next to the stone put last (put_stone works on locals and
+  // leaves its result here).
+  std::int16_t enemy_count = 0;
+  std::array<std::int16_t, 4> friend_heads{};
   // Records 1..capacity-1; record 0 is never used.
   std::array<UndoRecord, UNDO_RECORD_CAPACITY> undo_records{};
+  std::array<std::int16_t, 4> enemy_heads{};
   std::array<std::int16_t, VALUE_STACK_CAPACITY> value_stack{};
+  std::int16_t friend_count = 0;
 
   // Captured stones of a colour (1 black, 2 white).
   std::int16_t& captured(int colour) { return colour == BLACK ? black_captured : white_captured; }
