@@ -34,8 +34,7 @@ std::int16_t GoEngine::read_link_answer(Point point, Colour side_to_move) {
   if (code == BLACK || code == WHITE) {
     const int liberties = game_state.string_liberties[game_state.string_head[point]];
     if (liberties >= 3) return STATUS_LIVES;
-    const bool defender_moves = side_to_move == code;
-    if (liberties == 1 ? defender_moves : liberties == 2 && !defender_moves) walk_memo.wide_reading = true;
+    if (capture_answer_from_liberties(liberties, side_to_move == code) == STATUS_OPEN) walk_memo.wide_reading = true;
   } else if (code != EMPTY) {
     walk_memo.wide_reading = true;
   }

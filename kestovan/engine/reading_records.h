@@ -14,6 +14,15 @@ inline constexpr std::int16_t STATUS_OPEN = 0;
 inline constexpr std::int16_t STATUS_DIES = 1;
 inline constexpr std::int16_t STATUS_LIVES = 2;
 
+// What a capture reading of a string finds from its liberty count alone: three or more
+// live, a defender to move with two lives, an attacker to move against one (or none)
+// captures. STATUS_OPEN where only playing on can tell.
+constexpr std::int16_t capture_answer_from_liberties(int liberties, bool defender_moves) {
+  if (liberties >= 3 || (liberties == 2 && defender_moves)) return STATUS_LIVES;
+  if (liberties == 0 || (liberties == 1 && !defender_moves)) return STATUS_DIES;
+  return STATUS_OPEN;
+}
+
 // A defender's pass in the deep reader's move lists.
 inline constexpr std::int16_t PASS_MOVE = -1;
 

@@ -121,13 +121,11 @@ std::int16_t GoEngine::read_capture_for(Point point, Colour side_to_move, bool w
   const Point head = g.string_head[point];
   if (g.string_liberties[head] >= 3) return STATUS_LIVES;
   if (!with_candidates) {
-    // Settled by the liberty count alone whatever the lists would hold: a defender to
-    // move with two liberties lives, an attacker to move against one captures. Only
-    // the answer is wanted, so the lists are not made.
-    const std::int16_t count = g.string_liberties[head];
-    const bool defender_first = side_to_move == b.board[point];
-    if (count == 0 || (count == 1 && !defender_first)) return STATUS_DIES;
-    if (count == 2 && defender_first) return STATUS_LIVES;
+    // Only the answer is wanted, so where the liberty count settles it whatever the
+    // lists would hold, the lists are not made.
+    const std::int16_t settled =
+        capture_answer_from_liberties(g.string_liberties[head], side_to_move == b.board[point]);
+    if (settled != STATUS_OPEN) return settled;
   }
 
   rs.target_colour = b.board[point];
