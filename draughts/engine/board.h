@@ -150,10 +150,26 @@ bool remove_from_piece_list(PieceList& list, int cell, int count);
 bool insert_into_piece_list(PieceList& list, int cell, int count);
 bool move_in_piece_list(PieceList& list, int from, int to, int count);
 
+// What a man's step made inline changed besides the board: one 8-byte word of its
+// side's list and one of its counts, kept as they were, and the bits it changed in
+// its side's mask. The list word starts at the entry the count of the step's lower
+// cell gives, the counts word just above that cell; the step changes neither that
+// count nor the board below. mask_change is 0 for a step made in full (crowning, a
+// far slide), and the words are then left unset: a step made inline writes them.
+struct ManStepUndo {
+  uint64_t list_word;
+  uint64_t counts_word;
+  uint64_t mask_change = 0;
+};
+
 // A man's step and its undoing. The common step (off the promotion rows, its list
 // entry among the first 32) is made inline below; the rest goes to the _in_full
-// functions, which take any step.
-inline void make_man_move(BoardState& s, int16_t side, SimpleMove m);
+// functions, which take any step. The undo make_man_move returns takes the step
+// back by writing the two words as they were, which holds while every move made
+// after it has been taken back; the undo without it works out the words again
+// and takes any step (a game record's entry).
+inline ManStepUndo make_man_move(BoardState& s, int16_t side, SimpleMove m);
+inline void unmake_man_move(BoardState& s, int16_t side, SimpleMove m, const ManStepUndo& undo);
 inline void unmake_man_move(BoardState& s, int16_t side, SimpleMove m);
 void make_man_move_in_full(BoardState& s, int16_t side, SimpleMove m);
 void unmake_man_move_in_full(BoardState& s, int16_t side, SimpleMove m);
@@ -211,8 +227,9 @@ inline void store_word(uint8_t* bytes, uint64_t word) { std::memcpy(bytes, &word
 // came to lo from above) or lose one (Up: a man went from lo to hi). No count
 // carries into the next: none is above 50 and those that lose one hold lo.
 template <bool Up>
-inline void shift_counts_near(uint8_t* below, int lo, int hi) {
+inline void shift_counts_near(uint8_t* below, int lo, int hi, ManStepUndo* undo = nullptr) {
   const uint64_t word = load_word(below + lo + 1);
+  if (undo) undo->counts_word = word;
   store_word(below + lo + 1, Up ? word - ONES_BELOW[hi - lo] : word + ONES_BELOW[hi - lo]);
 }
 
@@ -225,7 +242,7 @@ inline void shift_counts_near(uint8_t* below, int lo, int hi) {
 // only cut to three bits to keep the tables' indices in bounds. Otherwise false,
 // with the list untouched, when more than six entries lie between.
 template <bool Down, bool Near = false>
-inline bool slide_entry(PieceList& list, const uint8_t* below, int from, int to) {
+inline bool slide_entry(PieceList& list, const uint8_t* below, int from, int to, ManStepUndo* undo = nullptr) {
   static_assert(PIECE_LIST_MAX + 8 <= PIECE_LIST_SLOTS);
   const int lo = Down ? to : from;
   const int hi = Down ? from : to;
@@ -237,6 +254,7 @@ inline bool slide_entry(PieceList& list, const uint8_t* below, int from, int to)
   else if (between > 6u)
     return false;
   uint64_t word = load_word(list.data() + first);
+  if (undo) undo->list_word = word;
   // Bytes 0 .. between change: moving down, to comes first and the others move up
   // a byte; moving up, they move down a byte and to comes last.
   const uint64_t changed = Down ? word << 8 | static_cast<uint64_t>(to)
@@ -251,14 +269,15 @@ inline bool slide_entry(PieceList& list, const uint8_t* below, int from, int to)
 // man moves and a black man's move is taken back. False, with nothing changed,
 // for any other step.
 template <bool White, bool Down>
-inline bool slide_man(BoardState& s, int from, int to) {
+inline bool slide_man(BoardState& s, int from, int to, ManStepUndo* undo = nullptr) {
   uint64_t& cells = White ? s.white_men_cells : s.black_men_cells;
   uint8_t* const below = White ? s.white_men_below.data() : s.black_men_below.data();
   const uint64_t before = cells;
   if ((Down ? from - to : to - from) - 1u >= 7u || (before & (cell_bit(from) | cell_bit(to))) != cell_bit(from))
     return false;
-  slide_entry<Down, true>(White ? s.white_men : s.black_men, below, from, to);
-  shift_counts_near<!Down>(below, Down ? to : from, Down ? from : to);
+  slide_entry<Down, true>(White ? s.white_men : s.black_men, below, from, to, undo);
+  shift_counts_near<!Down>(below, Down ? to : from, Down ? from : to, undo);
+  if (undo) undo->mask_change = cell_bit(from) | cell_bit(to);
   cells = before ^ (cell_bit(from) | cell_bit(to));
   s.game_board[from] = CELL_EMPTY;
   s.game_board[to] = White ? WHITE_MAN : BLACK_MAN;
@@ -269,13 +288,37 @@ inline bool off_promotion_rows(int cell) {
   return cell > WHITE_PROMOTION_LAST_CELL && cell < BLACK_PROMOTION_FIRST_CELL;
 }
 
+// Takes back a step slide_man made from `from` to `to`, the list and counts words
+// written back as undo kept them.
+template <bool White>
+inline void restore_man(BoardState& s, int from, int to, const ManStepUndo& undo) {
+  uint8_t* const below = White ? s.white_men_below.data() : s.black_men_below.data();
+  const int lo = White ? to : from;
+  store_word((White ? s.white_men : s.black_men).data() + below[lo], undo.list_word);
+  store_word(below + lo + 1, undo.counts_word);
+  (White ? s.white_men_cells : s.black_men_cells) ^= undo.mask_change;
+  s.game_board[to] = CELL_EMPTY;
+  s.game_board[from] = White ? WHITE_MAN : BLACK_MAN;
+}
+
 }  // namespace board_detail
 
-inline void make_man_move(BoardState& s, int16_t side, SimpleMove m) {
+inline ManStepUndo make_man_move(BoardState& s, int16_t side, SimpleMove m) {
   using board_detail::slide_man;
-  if (!board_detail::off_promotion_rows(m.to) ||
-      !(side == WHITE ? slide_man<true, true>(s, m.from, m.to) : slide_man<false, false>(s, m.from, m.to)))
+  ManStepUndo undo;
+  if (!board_detail::off_promotion_rows(m.to) || !(side == WHITE ? slide_man<true, true>(s, m.from, m.to, &undo)
+                                                                   : slide_man<false, false>(s, m.from, m.to, &undo)))
     make_man_move_in_full(s, side, m);
+  return undo;
+}
+
+inline void unmake_man_move(BoardState& s, int16_t side, SimpleMove m, const ManStepUndo& undo) {
+  if (undo.mask_change == 0)
+    unmake_man_move(s, side, m);
+  else if (side == WHITE)
+    board_detail::restore_man<true>(s, m.from, m.to, undo);
+  else
+    board_detail::restore_man<false>(s, m.from, m.to, undo);
 }
 
 inline void unmake_man_move(BoardState& s, int16_t side, SimpleMove m) {

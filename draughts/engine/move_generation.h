@@ -154,7 +154,7 @@ template <bool White>
 MoveCounts men_captures(const BoardState& s, const MoveListRefs& out);
 
 template <bool White>
-inline MoveCounts generate_steps_or_all(BoardState& s, const MoveListRefs& out) {
+[[gnu::always_inline]] inline MoveCounts generate_steps_or_all(BoardState& s, const MoveListRefs& out) {
   const CellMasks masks = cell_masks<White>(s);
   const int16_t kings_count = White ? s.white_kings_count : s.black_kings_count;
   const JumpCells jumps(masks);

@@ -144,14 +144,22 @@ class BulkPerft {
     for (int i = 0; i < depth; ++i) refs_[i] = levels_[i].refs();
   }
 
-  uint64_t count(int16_t side, int depth) {
+  uint64_t count(int16_t side, int depth) { return side == WHITE ? count<true>(depth) : count<false>(depth); }
+
+ private:
+  // One instance per side to move, so that no make, unmake or generation below
+  // asks which side it is.
+  template <bool White>
+  uint64_t count(int depth) {
+    constexpr int16_t side = White ? WHITE : BLACK;
     const MoveListRefs& out = refs_[depth - 1];
-    const MoveCounts mc = generate_moves(s_, side, out);
+    const MoveCounts mc = generation_detail::generate_steps_or_all<White>(s_, out);
     if (depth == 1) return listed(mc);
-    const auto other = static_cast<int16_t>(-side);
     uint64_t total = 0;
     // The last ply is counted here, each child's lists generated in place of a call.
-    auto below = [&] { return depth == 2 ? listed(generate_moves(s_, other, refs_[0])) : count(other, depth - 1); };
+    auto below = [&] {
+      return depth == 2 ? listed(generation_detail::generate_steps_or_all<!White>(s_, refs_[0])) : count<!White>(depth - 1);
+    };
     for (int i = 0; i < mc.capture_count; ++i) {
       const CapturePath& p = out.captures[i];
       CaptureUndo undo;
@@ -162,9 +170,9 @@ class BulkPerft {
     // Each move read once: the lists below it are written in between.
     for (int i = 0; i < mc.man_step_count; ++i) {
       const SimpleMove m = out.man_steps[i];
-      make_man_move(s_, side, m);
+      const ManStepUndo undo = make_man_move(s_, side, m);
       total += below();
-      unmake_man_move(s_, side, m);
+      unmake_man_move(s_, side, m, undo);
     }
     for (int i = 0; i < mc.king_move_count; ++i) {
       const SimpleMove m = out.king_moves[i];
@@ -175,7 +183,6 @@ class BulkPerft {
     return total;
   }
 
- private:
   static uint64_t listed(const MoveCounts& mc) {
     return static_cast<uint64_t>(mc.capture_count + mc.man_step_count + mc.king_move_count);
   }

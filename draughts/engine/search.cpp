@@ -343,10 +343,11 @@ void Searcher::simple_loop(int16_t side, int16_t ply, int16_t alpha, int16_t bet
     clear_next_row(ply);
     const int16_t key = king ? NO_KEY : man_step_key(m);
     s_.last_move_key = key;
+    ManStepUndo step_undo;
     if (king)
       make_king_move(e_.position, side, m);
     else
-      make_man_move(e_.position, side, m);
+      step_undo = make_man_move(e_.position, side, m);
     if (tried_count < 3) tried[tried_count++] = i;
 
     int16_t v;
@@ -372,7 +373,7 @@ void Searcher::simple_loop(int16_t side, int16_t ply, int16_t alpha, int16_t bet
     if (king)
       unmake_king_move(e_.position, side, m);
     else
-      unmake_man_move(e_.position, side, m);
+      unmake_man_move(e_.position, side, m, step_undo);
 
     if (v > best) {
       best = v;

@@ -149,7 +149,10 @@ int16_t reference_value(BoardState& s, int16_t side, int ply, int depth) {
   for (int i = 0; i < simple; ++i) {
     const bool king = i >= mc.man_step_count;
     const SimpleMove m = king ? list.king_moves[i - mc.man_step_count] : list.man_steps[i];
-    king ? make_king_move(s, side, m) : make_man_move(s, side, m);
+    if (king)
+      make_king_move(s, side, m);
+    else
+      make_man_move(s, side, m);
     const int v = -reference_value(s, static_cast<int16_t>(-side), ply + 1, child_depth);
     king ? unmake_king_move(s, side, m) : unmake_man_move(s, side, m);
     if (v > best) best = v;
