@@ -162,12 +162,12 @@ struct ManStepUndo {
   uint64_t mask_change = 0;
 };
 
-// A man's step and its undoing. The common step (off the promotion rows, its list
-// entry among the first 32) is made inline below; the rest goes to the _in_full
-// functions, which take any step. The undo make_man_move returns takes the step
-// back by writing the two words as they were, which holds while every move made
-// after it has been taken back; the undo without it works out the words again
-// and takes any step (a game record's entry).
+// A man's step and its undoing. The common step (off the promotion rows, from a
+// man of the side's mask to an empty cell at most 7 cells away) is made inline
+// below; the rest goes to the _in_full functions, which take any step. The undo
+// make_man_move returns takes the step back by writing the two words as they were,
+// which holds once every move made after it has been taken back; the undo without
+// it works the words out again and takes any step (a game record's entry).
 inline ManStepUndo make_man_move(BoardState& s, int16_t side, SimpleMove m);
 inline void unmake_man_move(BoardState& s, int16_t side, SimpleMove m, const ManStepUndo& undo);
 inline void unmake_man_move(BoardState& s, int16_t side, SimpleMove m);
@@ -307,7 +307,7 @@ inline ManStepUndo make_man_move(BoardState& s, int16_t side, SimpleMove m) {
   using board_detail::slide_man;
   ManStepUndo undo;
   if (!board_detail::off_promotion_rows(m.to) || !(side == WHITE ? slide_man<true, true>(s, m.from, m.to, &undo)
-                                                                   : slide_man<false, false>(s, m.from, m.to, &undo)))
+                                                                 : slide_man<false, false>(s, m.from, m.to, &undo)))
     make_man_move_in_full(s, side, m);
   return undo;
 }

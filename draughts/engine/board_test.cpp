@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -389,6 +390,68 @@ TEST(MakeUnmake, SingleJumpsLeaveEveryListSlotAsThePrimitivesDo) {
       expect_same(s, before, c.fen);
     else
       expect_identical(s, before, std::string(c.fen) + " after taking it back");
+  }
+}
+
+// Every line `depth` plies deep, each man's step taken back with the undo its make
+// returned after the moves below it were made and taken back the same way; after
+// every take-back the position is exactly as it was, masks and counts included.
+void walk_with_step_undos(BoardState& s, int16_t side, int depth, const std::string& where) {
+  if (depth == 0 || testing::Test::HasFailure()) return;
+  auto list = std::make_unique<MoveList>();
+  const MoveCounts c = generate_moves(s, side, *list);
+  const auto other = static_cast<int16_t>(-side);
+  auto check = [&](const BoardState& before, const std::string& move) {
+    const std::string at = where + " " + move;
+    expect_same(s, before, at);
+    expect_consistent(s, at);
+    EXPECT_EQ(s.white_men_cells, before.white_men_cells) << at;
+    EXPECT_EQ(s.black_men_cells, before.black_men_cells) << at;
+  };
+  for (int i = 0; i < c.capture_count; ++i) {
+    const BoardState before = s;
+    const CapturePath& p = list->captures[i];
+    CaptureUndo undo;
+    make_capture(s, p, c.capture_length, side, undo);
+    walk_with_step_undos(s, other, depth - 1, where + " x" + std::to_string(i));
+    unmake_capture(s, undo, c.capture_length, static_cast<int16_t>(p.is_king ? 3 * side : side));
+    check(before, "capture " + std::to_string(i));
+  }
+  for (int i = 0; i < c.man_step_count; ++i) {
+    const BoardState before = s;
+    const SimpleMove m = list->man_steps[i];
+    const ManStepUndo undo = make_man_move(s, side, m);
+    const std::string move = std::to_string(cell_to_square(m.from)) + "-" + std::to_string(cell_to_square(m.to));
+    expect_consistent(s, where + " " + move);
+    walk_with_step_undos(s, other, depth - 1, where + " " + move);
+    unmake_man_move(s, side, m, undo);
+    check(before, move);
+  }
+  for (int i = 0; i < c.king_move_count; ++i) {
+    const BoardState before = s;
+    const SimpleMove m = list->king_moves[i];
+    make_king_move(s, side, m);
+    walk_with_step_undos(s, other, depth - 1, where + " k" + std::to_string(i));
+    unmake_king_move(s, side, m);
+    check(before, "king move " + std::to_string(i));
+  }
+}
+
+TEST(MakeUnmake, StepUndosTakeBackNestedLines) {
+  const char* const positions[] = {
+      "W:W31,32,33,34,35,36,37,38,39,40,41,42,43,44,45,46,47,48,49,50:B1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,"
+      "19,20",
+      // Steps onto both promotion rows (made in full) beside inline ones.
+      "W:W6,7,12,31,32,K47:B1,2,39,44,K20",
+      // Crowded: entries slide past their neighbours at the lists' both ends.
+      "B:W21,22,23,24,25,26,27,28,29,30,31,32,33,34,35,36,37,38,39,40:B1,2,3,4,5,6,7,8,9,10,11,12,13,14,15",
+      // Men mixed with kings and captures on the way.
+      "W:W26,36,37,38,41,42,46,47:B5,9,13,14,17,18,K49",
+  };
+  for (const char* fen : positions) {
+    int16_t side;
+    BoardState s = from_fen(fen, side);
+    walk_with_step_undos(s, side, 3, fen);
   }
 }
 

@@ -153,6 +153,9 @@ inline MoveCounts write_single_man_jumps(const ManJumps& men, const MoveListRefs
 template <bool White>
 MoveCounts men_captures(const BoardState& s, const MoveListRefs& out);
 
+// One side's generation, inlined whatever the caller's size: the search and the
+// bulk count call it at every node, and left to itself the compiler keeps it out
+// of line once both sides' copies sit in one caller.
 template <bool White>
 [[gnu::always_inline]] inline MoveCounts generate_steps_or_all(BoardState& s, const MoveListRefs& out) {
   const CellMasks masks = cell_masks<White>(s);
@@ -185,7 +188,7 @@ inline bool quiet_with_choice(const BoardState& s) {
 
 }  // namespace generation_detail
 
-inline MoveCounts generate_moves(BoardState& s, int16_t side, const MoveListRefs& out) {
+[[gnu::always_inline]] inline MoveCounts generate_moves(BoardState& s, int16_t side, const MoveListRefs& out) {
   return side == WHITE ? generation_detail::generate_steps_or_all<true>(s, out)
                        : generation_detail::generate_steps_or_all<false>(s, out);
 }

@@ -153,13 +153,12 @@ class BulkPerft {
   uint64_t count(int depth) {
     constexpr int16_t side = White ? WHITE : BLACK;
     const MoveListRefs& out = refs_[depth - 1];
-    const MoveCounts mc = generation_detail::generate_steps_or_all<White>(s_, out);
+    constexpr int16_t other = -side;
+    const MoveCounts mc = generate_moves(s_, side, out);
     if (depth == 1) return listed(mc);
     uint64_t total = 0;
     // The last ply is counted here, each child's lists generated in place of a call.
-    auto below = [&] {
-      return depth == 2 ? listed(generation_detail::generate_steps_or_all<!White>(s_, refs_[0])) : count<!White>(depth - 1);
-    };
+    auto below = [&] { return depth == 2 ? listed(generate_moves(s_, other, refs_[0])) : count<!White>(depth - 1); };
     for (int i = 0; i < mc.capture_count; ++i) {
       const CapturePath& p = out.captures[i];
       CaptureUndo undo;
