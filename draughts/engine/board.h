@@ -154,12 +154,13 @@ bool move_in_piece_list(PieceList& list, int from, int to, int count);
 // side's list and one of its counts, kept as they were, and the bits it changed in
 // its side's mask. The list word starts at the entry the count of the step's lower
 // cell gives, the counts word just above that cell; the step changes neither that
-// count nor the board below. mask_change is 0 for a step made in full (crowning, a
-// far slide), and the words are then left unset: a step made inline writes them.
+// count nor the board below. All three are 0 for a step made in full (crowning, a
+// far slide). They have no initial values, so that a step made inline writes each
+// once: make_man_move sets them on both paths.
 struct ManStepUndo {
   uint64_t list_word;
   uint64_t counts_word;
-  uint64_t mask_change = 0;
+  uint64_t mask_change;
 };
 
 // A man's step and its undoing. The common step (off the promotion rows, from a
@@ -307,8 +308,10 @@ inline ManStepUndo make_man_move(BoardState& s, int16_t side, SimpleMove m) {
   using board_detail::slide_man;
   ManStepUndo undo;
   if (!board_detail::off_promotion_rows(m.to) || !(side == WHITE ? slide_man<true, true>(s, m.from, m.to, &undo)
-                                                                 : slide_man<false, false>(s, m.from, m.to, &undo)))
+                                                                 : slide_man<false, false>(s, m.from, m.to, &undo))) {
     make_man_move_in_full(s, side, m);
+    undo = {0, 0, 0};
+  }
   return undo;
 }
 
