@@ -151,11 +151,6 @@ inline void move_counts(uint8_t* below, int from, int to) {
   }
 }
 
-// Removing the entry at place `at` (at < count <= 32) and inserting cell at place
-// `at` (at <= count < 32): the entries past the place move one slot as one 32-byte
-// copy, and the 32 slots from the old (or new) last one on are written back as
-// they were, so that the slots past the count keep what they held. No loop over
-// the entries that move.
 // 32 bytes from `from` to `to` (the two may overlap), read before written.
 inline void copy_32(const uint8_t* from, uint8_t* to) {
 #if defined(__SSE2__)
@@ -170,6 +165,11 @@ inline void copy_32(const uint8_t* from, uint8_t* to) {
 #endif
 }
 
+// Removing the entry at place `at` (at < count <= 32) and inserting cell at place
+// `at` (at <= count < 32): the entries past the place move one slot as one 32-byte
+// copy, and the 32 slots from the old (or new) last one on are written back as
+// they were, so that the slots past the count keep what they held. No loop over
+// the entries that move.
 inline void remove_entry(PieceList& list, int at, int count) {
   uint8_t* const slots = list.data();
   uint8_t kept[32];

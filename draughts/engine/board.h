@@ -228,9 +228,8 @@ inline void store_word(uint8_t* bytes, uint64_t word) { std::memcpy(bytes, &word
 // came to lo from above) or lose one (Up: a man went from lo to hi). No count
 // carries into the next: none is above 50 and those that lose one hold lo.
 template <bool Up>
-inline void shift_counts_near(uint8_t* below, int lo, int hi, ManStepUndo* undo = nullptr) {
+inline void shift_counts_near(uint8_t* below, int lo, int hi) {
   const uint64_t word = load_word(below + lo + 1);
-  if (undo) undo->counts_word = word;
   store_word(below + lo + 1, Up ? word - ONES_BELOW[hi - lo] : word + ONES_BELOW[hi - lo]);
 }
 
@@ -243,7 +242,7 @@ inline void shift_counts_near(uint8_t* below, int lo, int hi, ManStepUndo* undo 
 // only cut to three bits to keep the tables' indices in bounds. Otherwise false,
 // with the list untouched, when more than six entries lie between.
 template <bool Down, bool Near = false>
-inline bool slide_entry(PieceList& list, const uint8_t* below, int from, int to, ManStepUndo* undo = nullptr) {
+inline bool slide_entry(PieceList& list, const uint8_t* below, int from, int to) {
   static_assert(PIECE_LIST_MAX + 8 <= PIECE_LIST_SLOTS);
   const int lo = Down ? to : from;
   const int hi = Down ? from : to;
@@ -255,7 +254,6 @@ inline bool slide_entry(PieceList& list, const uint8_t* below, int from, int to,
   else if (between > 6u)
     return false;
   uint64_t word = load_word(list.data() + first);
-  if (undo) undo->list_word = word;
   // Bytes 0 .. between change: moving down, to comes first and the others move up
   // a byte; moving up, they move down a byte and to comes last.
   const uint64_t changed = Down ? word << 8 | static_cast<uint64_t>(to)
@@ -267,8 +265,8 @@ inline bool slide_entry(PieceList& list, const uint8_t* below, int from, int to,
 
 // A man's step (board, list, mask and counts) of at most 7 cells from a man's cell
 // to an empty one, its list entry slid in one word. Down: to < from, as a white
-// man moves and a black man's move is taken back. False, with nothing changed,
-// for any other step.
+// man moves and a black man's move is taken back. undo, when given, keeps what the
+// step changes (see ManStepUndo). False, with nothing changed, for any other step.
 template <bool White, bool Down>
 inline bool slide_man(BoardState& s, int from, int to, ManStepUndo* undo = nullptr) {
   uint64_t& cells = White ? s.white_men_cells : s.black_men_cells;
@@ -276,9 +274,12 @@ inline bool slide_man(BoardState& s, int from, int to, ManStepUndo* undo = nullp
   const uint64_t before = cells;
   if ((Down ? from - to : to - from) - 1u >= 7u || (before & (cell_bit(from) | cell_bit(to))) != cell_bit(from))
     return false;
-  slide_entry<Down, true>(White ? s.white_men : s.black_men, below, from, to, undo);
-  shift_counts_near<!Down>(below, Down ? to : from, Down ? from : to, undo);
-  if (undo) undo->mask_change = cell_bit(from) | cell_bit(to);
+  PieceList& list = White ? s.white_men : s.black_men;
+  const int lo = Down ? to : from;
+  // The two words the slide and the counts change, as they are before.
+  if (undo) *undo = {load_word(list.data() + below[lo]), load_word(below + lo + 1), cell_bit(from) | cell_bit(to)};
+  slide_entry<Down, true>(list, below, from, to);
+  shift_counts_near<!Down>(below, lo, Down ? from : to);
   cells = before ^ (cell_bit(from) | cell_bit(to));
   s.game_board[from] = CELL_EMPTY;
   s.game_board[to] = White ? WHITE_MAN : BLACK_MAN;

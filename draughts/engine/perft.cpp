@@ -152,8 +152,8 @@ class BulkPerft {
   template <bool White>
   uint64_t count(int depth) {
     constexpr int16_t side = White ? WHITE : BLACK;
-    const MoveListRefs& out = refs_[depth - 1];
     constexpr int16_t other = -side;
+    const MoveListRefs& out = refs_[depth - 1];
     const MoveCounts mc = generate_moves(s_, side, out);
     if (depth == 1) return listed(mc);
     uint64_t total = 0;
